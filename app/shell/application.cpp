@@ -1,10 +1,10 @@
-// Start-up of the program. The main window does not exist yet: at step 9 the
-// first instance does what the window's initialisation will do that needs no
-// window (configuration, device manager, layout and database, the first
-// device scan and the hot-plug watch), reports it through the console front
-// end, and serves the single-instance socket. The window takes the front
-// end's place, and starts the worker, the key filter and the virtual
-// keyboard, which act on the user's keyboard and so wait for the pages.
+// Start-up of the program. At step 9 the first instance builds the main
+// window and runs it. What the window's initialisation will do beyond the
+// window is still done by the console front end (configuration, device
+// manager, layout and database, the device scans and the hot-plug watch),
+// which reports on the console and shows each scan in the window; the
+// worker, the key filter and the virtual keyboard, which act on the user's
+// keyboard, are not started yet.
 //
 // This file is built into the program itself, not its core library: it is
 // the one place that joins the core with the simulator.
@@ -13,16 +13,23 @@
 #include <iostream>
 #include <memory>
 
+#include "QorUI/controls.h"
+#include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
 #include "platform/event_loop.h"
 #include "platform/instance_channel.h"
+#include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
 #include "shell/current_language.h"
 #include "shell/exit_sequence.h"
+#include "shell/home_page.h"
 #include "shell/language_choice.h"
+#include "shell/main_window/frame_actions.h"
+#include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
+#include "shell/render_pages.h"
 #include "shell/settings.h"
 #include "shell/windowless_start.h"
 #include "sim/hid_backend_factory.h"
@@ -71,11 +78,53 @@ int SendQuit() {
 }
 
 // Commands of later starts, on the main loop's thread.
-void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence) {
+void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence,
+                           KeyboardDlg& window) {
   if (command == "quit") exit_sequence.Run();
   if (command == "activate") {
-    // Bringing the main window forward replaces this note once it exists.
     std::cerr << kProgram << ": another start asked this instance to come forward\n";
+    window.BringToTop();
+  }
+}
+
+// Until the close button's choice between the tray and quitting exists, it quits.
+class CloseQuits final : public FrameActions {
+ public:
+  explicit CloseQuits(ExitSequence& exit_sequence) : m_exit_sequence(exit_sequence) {}
+  void OnCloseRequest() override { m_exit_sequence.Run(); }
+
+ private:
+  ExitSequence& m_exit_sequence;
+};
+
+// config.xml's models go to the console and to the home page's list.
+class BothDeviceLists final : public DeviceListSink {
+ public:
+  BothDeviceLists(DeviceListSink& first, DeviceListSink& second)
+      : m_first(first), m_second(second) {}
+  void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override {
+    m_first.AddDevice(name, a, b, device_type, unavailable);
+    m_second.AddDevice(name, a, b, device_type, unavailable);
+  }
+
+ private:
+  DeviceListSink& m_first;
+  DeviceListSink& m_second;
+};
+
+// A device scan, reported on the console and shown in the window.
+void Scan(DeviceConnection& connection, HidDeviceManager& manager, ConsoleStatus& status,
+          const Configuration& config, KeyboardDlg& window) {
+  ScanDevices(connection, manager, status);
+  const std::vector<bool> present = connection.GetModesPresent();
+  window.Home().ResetDeviceStatus();
+  for (std::size_t i = 0; i < present.size() && i < config.modes.size(); ++i) {
+    if (present[i]) window.Home().SetDevicePresent(config.modes[i].device_type);
+  }
+  if (status.ShownConnected()) {
+    window.ShowConnected();
+  } else {
+    window.ShowNotConnected();
   }
 }
 
@@ -98,41 +147,62 @@ int Run(bool simulate) {
     if (another || sent == SendResult::kDelivered) return 0;
   }
 
+  // The window needs a desktop; without one nothing is stored or started.
+  std::unique_ptr<Host> desktop = CreateGtkHost();
+  if (!desktop) {
+    std::cerr << kProgram << ": cannot open the display (DISPLAY is unset or its X server "
+                             "cannot be reached); "
+              << Manager::GetDeviceName() << " needs a desktop to show its window\n";
+    return 1;
+  }
+  Host::Install(std::move(desktop));
+
   // 5. The program language.
   SettingsFile settings_file(GetSettingsFilePath(env));
   Settings settings(settings_file);
   SetCurrentLanguage(ChooseLanguage(settings, env));
 
-  // 7. The database folder.
+  // 4. and 7. The drawing library and the database folder.
+  Manager::InitGdiplus();
+  RegisterControls();
   EnsureDirectory(GetDataDirectory(env) + "db");
 
-  // 9. The main loop, with the socket of later starts and the signals that
-  // must not leave the process without its exit sequence.
-  // The signals are taken over first: once the socket exists, a later
-  // start may already count on this instance answering.
+  // 9. The main window on the main loop, with the socket of later starts
+  // and the signals that must not leave the process without its exit
+  // sequence. The signals are taken over first: once the socket exists, a
+  // later start may already count on this instance answering.
   std::unique_ptr<EventLoop> loop = CreateMainEventLoop();
   ExitSequence exit_sequence;
   loop->OnTerminationSignal([&exit_sequence] { exit_sequence.Run(); });
+
+  Configuration config;
+  ConsoleStatus status(std::cout, config);
+  std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
+  CloseQuits close_quits(exit_sequence);
+  KeyboardDlg window({settings, *shell_open, status, close_quits});
+  if (!window.CreateMainWindow()) {
+    std::cerr << kProgram << ": the main window could not be created\n";
+    return 1;
+  }
+
   std::unique_ptr<InstanceServer> server =
       runtime_dir.empty() ? nullptr : InstanceServer::Listen(SocketPath(runtime_dir));
   exit_sequence.AddStep([&server] { server.reset(); });
   if (server) {
-    loop->WatchReadable(server->fd(), [&server, &exit_sequence] {
-      if (auto command = server->AcceptCommand()) HandleInstanceCommand(*command, exit_sequence);
+    loop->WatchReadable(server->fd(), [&server, &exit_sequence, &window] {
+      if (auto command = server->AcceptCommand())
+        HandleInstanceCommand(*command, exit_sequence, window);
     });
   }
 
-  // The window-less front end in place of the window's initialisation.
-  Configuration config;
-  ConsoleStatus status(std::cout, config);
-  status.Say(Manager::GetDeviceName() +
-             " runs without its main window, which is not built yet; this console shows what "
-             "it finds");
+  // The console front end in place of the rest of the window's initialisation.
   HidBackendChoice backend = CreateHidBackend(simulate);
   HidDeviceManager manager(std::move(backend.backend));
   KeyboardLayout layout;
+  BothDeviceLists device_lists(status, window.Home());
   LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(), config,
-             layout, manager, status);
+             layout, manager, device_lists, status);
+  window.SetProductStrings(config.product);
   if (backend.simulator) {
     backend.simulator->AddKeyboardsFor(manager.GetDeviceFilters());
     status.Say("Simulating one keyboard of each configured model (--simulate)");
@@ -143,19 +213,20 @@ int Run(bool simulate) {
   if (notices) {
     loop->WatchReadable(notices->Fd(), [&] {
       for (const DeviceNotice& notice : notices->ReadNotices()) connection.OnDeviceChange(notice);
-      if (status.TakeRefreshRequest()) ScanDevices(connection, manager, status);
+      if (status.TakeRefreshRequest()) Scan(connection, manager, status, config, window);
     });
   } else {
     status.Say(
         "Keyboards plugged in or out from now on go unnoticed: the udev monitor could "
         "not be started");
   }
-  ScanDevices(connection, manager, status);
-  status.Say("Ready; `tervane --quit` or Ctrl+C ends it");
+  Scan(connection, manager, status, config, window);
+  status.Say("Ready; `tervane --quit`, the close button or Ctrl+C ends it");
 
-  loop->Run();
+  window.ShowModal(SW_SHOW);
 
-  // 10. The loop ended without the exit sequence.
+  // 10. The window was closed without the exit sequence.
+  Manager::UnInitGdiplus();
   return 1;
 }
 
@@ -174,8 +245,7 @@ int RunApplication(const CommandLine& command_line) {
     case CommandLine::Action::kQuit:
       return SendQuit();
     case CommandLine::Action::kRenderPages:
-      std::cerr << kProgram << ": --render-pages needs the main window, which this build lacks\n";
-      return 1;
+      return RenderPages(command_line.render_dir, std::cerr);
     case CommandLine::Action::kRun:
       break;
   }

@@ -40,6 +40,8 @@ class ConsoleStatus final : public DeviceListSink, public LayoutView, public Con
 
   // True once when a notice asked for a refresh since the last call.
   bool TakeRefreshRequest();
+  // Whether the last connection step showed a connected keyboard.
+  bool ShownConnected() const { return m_shown_connected; }
 
   // DeviceListSink.
   void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override;

@@ -8,13 +8,13 @@
 
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
                 Configuration& config, KeyboardLayout& layout, HidDeviceManager& manager,
-                ConsoleStatus& status) {
+                DeviceListSink& devices, ConsoleStatus& status) {
   KeyboardLayoutLoader loader(store, status, program_dir, data_dir);
   LayoutLoadResult loaded;
   const auto load_layout = [&](int device_type) {
     loaded = loader.LoadLayout(device_type, config.models, layout);
   };
-  if (!LoadConfiguration(program_dir, config, manager, status, load_layout)) {
+  if (!LoadConfiguration(program_dir, config, manager, devices, load_layout)) {
     status.Say("The configuration " + ConfigurationFilePath(program_dir) +
                " could not be read: no keyboard can be recognised");
   }

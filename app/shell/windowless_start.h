@@ -13,12 +13,12 @@
 
 class ProfileStore;
 
-// config.xml's models and modes into `status` and `manager`, then the layout
-// of the start-up model, which opens that model's database in `store`.
-// `program_dir` and `data_dir` end with "/".
+// config.xml's models into `devices` and its modes into `manager`, then the
+// layout of the start-up model, which opens that model's database in
+// `store`; `status` reports it. `program_dir` and `data_dir` end with "/".
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
                 Configuration& config, KeyboardLayout& layout, HidDeviceManager& manager,
-                ConsoleStatus& status);
+                DeviceListSink& devices, ConsoleStatus& status);
 
 // The refresh and connection step (worker jobs 1 to 3 once the worker runs
 // them) and the firmware version of the keyboard commands go to, reported.

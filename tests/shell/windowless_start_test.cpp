@@ -35,7 +35,7 @@ class WindowlessStart : public testing::Test {
 
   void Load() {
     LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store, m_config, m_layout,
-               *m_manager, m_status);
+               *m_manager, m_status, m_status);
   }
 
   VirtualClock m_clock;
