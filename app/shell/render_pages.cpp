@@ -1,6 +1,7 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "QorUI/controls.h"
@@ -115,7 +116,9 @@ int RenderPages(const std::string& dir, std::ostream& err) {
   for (const Language& language : kLanguages) {
     SetCurrentLanguage(language.id);
     for (const RenderState& state : RenderStates()) {
-      const std::string path = folder + state.name + "-" + language.suffix + ".png";
+      char name[128];
+      std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
+      const std::string path = folder + name;
       all_saved = RenderOne(host, state, path, err) && all_saved;
     }
   }

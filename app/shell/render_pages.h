@@ -2,8 +2,8 @@
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
 // named state and in English and Chinese, and saved as 1280 × 720 PNGs
-// named "<state>-<en|zh>.png". Nothing is written outside `dir`: no
-// settings, no database.
+// named after the state and the language (home-connected-en.png). Nothing
+// is written outside `dir`: no settings, no database.
 #pragma once
 
 #include <functional>
