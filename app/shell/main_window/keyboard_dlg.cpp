@@ -1,6 +1,8 @@
 // The main window's frame, tab strip, routing and states.
 #include "shell/main_window/keyboard_dlg.h"
 
+#include <initializer_list>
+
 #include "QorUI/buttons.h"
 #include "QorUI/device_controls.h"
 #include "QorUI/manager.h"
@@ -112,7 +114,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_settings_page(std::make_unique<SettingsPage>()) {}
 
 KeyboardDlg::~KeyboardDlg() {
-  // The controls go before the pages that point at them.
+  // The controls go while the pages that point at them, and that their last
+  // notifications reach, still exist.
   DestroyWindow();
 }
 
@@ -186,6 +189,7 @@ void KeyboardDlg::CreateFrame() {
   SetButtonTooltips();
 }
 
+// The page layouts, the strip's background and the strip with its items.
 void KeyboardDlg::CreateTabStrip() {
   for (const StripItem& item : kStripItems)
     CreateControl("MTabLayout", item.page, CRect(), "", item.page == kPageHome ? 1 : 0);
@@ -373,8 +377,7 @@ void KeyboardDlg::Relabel() {
   }
   m_strip->UpdateControl(1);
   m_home->Relabel();
-  for (Page* page : {static_cast<Page*>(m_key_page.get()), static_cast<Page*>(m_light_page.get()),
-                     static_cast<Page*>(m_settings_page.get()),
-                     static_cast<Page*>(m_macro_page.get())})
-    page->Relabel();
+  const std::initializer_list<Page*> in_relabel_order = {
+      m_key_page.get(), m_light_page.get(), m_settings_page.get(), m_macro_page.get()};
+  for (Page* page : in_relabel_order) page->Relabel();
 }
