@@ -142,6 +142,11 @@ void KeyboardDlg::CreateFrame() {
     if (auto* border = dynamic_cast<CArea*>(CreateControl("CArea", id, CRect())))
       border->SetTransparent(kBorderAlpha, kBorderAlpha, kFrameColour);
   }
+  CreateCaptionBand();
+  CreateWindowButtons();
+}
+
+void KeyboardDlg::CreateCaptionBand() {
   m_caption_line = dynamic_cast<CArea*>(CreateControl("CArea", kCtrlCaptionLine, CRect(), "", 0));
   if (m_caption_line) m_caption_line->SetTransparent(kBandAlpha, kBandAlpha, kFrameColour);
   if (auto* band = dynamic_cast<MPicture*>(CreateControl("MPicture", kCtrlCaptionBand, CRect())))
@@ -179,6 +184,9 @@ void KeyboardDlg::CreateFrame() {
     m_connection_icon->SetImage("icon\\mode_usb.png", 1);
     m_connection_icon->SetShowMode(kShowCenter);
   }
+}
+
+void KeyboardDlg::CreateWindowButtons() {
   if (auto* close = dynamic_cast<MButton*>(CreateControl("CImageButton", kCtrlClose, CRect())))
     close->SetImage("main_sysbtn_close.png", 4);
   if (auto* minimise =
@@ -191,8 +199,8 @@ void KeyboardDlg::CreateFrame() {
 
 // The page layouts, the strip's background and the strip with its items.
 void KeyboardDlg::CreateTabStrip() {
-  for (const StripItem& item : kStripItems)
-    CreateControl("MTabLayout", item.page, CRect(), "", item.page == kPageHome ? 1 : 0);
+  for (UINT page : {kPageHome, kPageKeys, kPageLighting, kPageMacros, kPageSettings})
+    CreateControl("MTabLayout", page, CRect(), "", page == kPageHome ? 1 : 0);
   m_strip_back =
       dynamic_cast<CArea*>(CreateControl("CArea", kCtrlTabStripBack, CRect(), "", 0));
   if (m_strip_back) m_strip_back->SetTransparent(kBandAlpha, kBandAlpha, kFrameColour);

@@ -87,6 +87,8 @@ class KeyboardDlg final : public MDialog, private PageRequests {
   int GetDeviceType() const override { return m_device_type; }
 
   void CreateFrame();
+  void CreateCaptionBand();
+  void CreateWindowButtons();
   void CreateTabStrip();
   void CreatePages();
   void OnTabChange(int index);
