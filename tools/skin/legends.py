@@ -2,6 +2,7 @@
 fitted to a cap with the text metrics the renderer draws with (Pango, as
 rsvg-convert uses it), and the table written as C++ for the function picker."""
 
+import math
 import tomllib
 from dataclasses import dataclass
 
@@ -107,14 +108,14 @@ def _cpp_string(text):
 
 def cpp_table(table, keyboard):
     """The C++ include that the picker's legend lookup is built from."""
-    left, top, right, bottom = keyboard["face_inset"]
     pad = keyboard["legend_pad"]
-    smallest = keyboard["legend_px"][2]
+    left, top, right, bottom = (math.ceil(inset + pad) for inset in keyboard["face_inset"])
+    smallest = math.ceil(keyboard["legend_px"][2])
     lines = [
         "// Written by tools/skin/skin.py legends from install/skins-src/key_legends.toml",
         "// and the cap geometry of install/skins-src/theme1.toml; edit those instead.",
-        f"constexpr int kLegendMinPx = {int(smallest)};",
-        f"constexpr CRect kLegendInsets({left + pad}, {top + pad}, {right + pad}, {bottom + pad});",
+        f"constexpr int kLegendMinPx = {smallest};",
+        f"constexpr CRect kLegendInsets({left}, {top}, {right}, {bottom});",
         "constexpr KeyLegend kKeyLegends[] = {",
     ]
     for code in sorted(table):

@@ -325,7 +325,7 @@ def check_legends(args):
                 misfits.append(line)
     if misfits:
         raise LegendCheckError(
-            f"{len(misfits)} legends do not fit their caps at {keyboard_style['legend_px'][2]} px:\n"
+            f"these legends do not fit their caps at {keyboard_style['legend_px'][2]} px:\n"
             + "\n".join(misfits)
         )
 
@@ -353,6 +353,7 @@ def main():
         COMMANDS[args.command][0](args)
     except (
         PlanError,
+        LayoutError,
         LegendCheckError,
         legends.LegendError,
         OSError,
