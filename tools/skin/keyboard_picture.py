@@ -8,7 +8,7 @@ import xml.etree.ElementTree as ET
 from dataclasses import dataclass
 
 from keycap import CapStyle, cap_svg, legend_box
-from legends import fit, legend_for
+from legends import Fit, fit, legend_for
 from svgkit import document, text, vertical_gradient
 
 
@@ -60,18 +60,15 @@ def read_layout(path):
 
 @dataclass(frozen=True)
 class PlacedLegend:
-    """A key's legend as the picture draws it: the text or glyph, its box
-    inside the cap face, and the fitted size."""
+    """A key's legend as the picture draws it: the text, or the glyph drawn in
+    its place, its box inside the cap face, and how it was fitted there."""
 
     key: Key
     text: str
     glyph: str
     accent: bool
     box: tuple
-    px: float
-    width: float
-    height: float
-    fits: bool
+    fit: Fit
 
 
 def _cap_rect(key, inset):
@@ -84,8 +81,8 @@ def _drawn(cap_rect):
 
 
 def place_legends(keys, table, keyboard, cap, measure):
-    """Every key's legend placed on its cap; glyph legends take the glyph's
-    size and fit when the glyph does."""
+    """Every key's legend placed on its cap; a glyph has the glyph's size and
+    fits when the glyph does."""
     placed = []
     for key in keys:
         legend = legend_for(table, key.code, key.name)
@@ -95,26 +92,20 @@ def place_legends(keys, table, keyboard, cap, measure):
         box = legend_box(*cap_rect, cap)
         if legend.glyph:
             size = keyboard["glyph_px"]
-            fits = size <= box[2] and size <= box[3]
-            placed.append(PlacedLegend(key, legend.text, legend.glyph, legend.accent, box, size, size, size, fits))
-            continue
-        result = fit(measure, legend.text, box[2], box[3], keyboard["legend_px"])
-        placed.append(
-            PlacedLegend(
-                key, legend.text, "", legend.accent, box, result.px, result.width, result.height, result.fits
-            )
-        )
+            result = Fit(size, size, size, 0, size <= box[2] and size <= box[3])
+        else:
+            result = fit(measure, legend.text, box[2], box[3], keyboard["legend_px"])
+        placed.append(PlacedLegend(key, legend.text, legend.glyph, legend.accent, box, result))
     return placed
 
 
-def _legend_svg(placed, colour, measure, glyphs):
+def _legend_svg(placed, colour, glyphs):
     x, y, w, h = placed.box
     cx, cy = x + w / 2, y + h / 2
     if placed.glyph:
-        return glyphs.place(placed.glyph, cx, cy, placed.px, colour)
-    measure.size(placed.text, placed.px)
-    baseline = cy - placed.height / 2 + measure.baseline()
-    return text(cx, baseline, placed.px, colour, placed.text)
+        return glyphs.place(placed.glyph, cx, cy, placed.fit.px, colour)
+    baseline = cy - placed.fit.height / 2 + placed.fit.baseline
+    return text(cx, baseline, placed.fit.px, colour, placed.text)
 
 
 def keyboard_svg(layout_path, keyboard, look, table, measure, glyphs):
@@ -142,5 +133,5 @@ def keyboard_svg(layout_path, keyboard, look, table, measure, glyphs):
             body.append(cap_svg(*cap_rect, cap, "capface")[1])
     for placed in place_legends(keys, table, keyboard, cap, measure):
         colour = keyboard["legend_accent"] if placed.accent else cap.legend
-        body.append(_legend_svg(placed, colour, measure, glyphs))
+        body.append(_legend_svg(placed, colour, glyphs))
     return document(width, height, "".join(body), "".join(defs))

@@ -64,25 +64,27 @@ class Measure:
         context.set_round_glyph_positions(False)
         self._layout = Pango.Layout.new(context)
 
-    def size(self, text, px):
+    def extents(self, text, px):
+        """(width, height, baseline below the top) of the text at px pixels."""
         font = Pango.FontDescription.new()
         font.set_family(FONT_FAMILY)
         font.set_absolute_size(px * Pango.SCALE)
         self._layout.set_font_description(font)
         self._layout.set_text(text, -1)
         _, logical = self._layout.get_extents()
-        return logical.width / Pango.SCALE, logical.height / Pango.SCALE
-
-    def baseline(self):
-        """Baseline of the last measured text below its logical top."""
-        return self._layout.get_baseline() / Pango.SCALE
+        return (
+            logical.width / Pango.SCALE,
+            logical.height / Pango.SCALE,
+            self._layout.get_baseline() / Pango.SCALE,
+        )
 
 
 @dataclass(frozen=True)
 class Fit:
-    px: float
+    px: int
     width: float
     height: float
+    baseline: float
     fits: bool
 
 
@@ -94,11 +96,10 @@ def fit(measure, text, box_w, box_h, legend_px):
     single, longer, smallest = legend_px
     px = single if len(text) == 1 else longer
     while True:
-        width, height = measure.size(text, px)
-        if width <= box_w and height <= box_h:
-            return Fit(px, width, height, True)
-        if px - 1 < smallest:
-            return Fit(px, width, height, False)
+        width, height, baseline = measure.extents(text, px)
+        fits = width <= box_w and height <= box_h
+        if fits or px - 1 < smallest:
+            return Fit(px, width, height, baseline, fits)
         px -= 1
 
 

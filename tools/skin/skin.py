@@ -317,11 +317,11 @@ def check_legends(args):
             box_w, box_h = placed.box[2], placed.box[3]
             line = (
                 f"{layout.name}: {placed.key.name!r} (0x{placed.key.code:02X}) "
-                f"{placed.glyph or placed.text!r} {placed.px:g} px, {placed.width:.1f} x {placed.height:.1f} "
-                f"in {box_w} x {box_h}"
+                f"{placed.glyph or placed.text!r} {placed.fit.px} px, "
+                f"{placed.fit.width:.1f} x {placed.fit.height:.1f} in {box_w} x {box_h}"
             )
             print(line)
-            if not placed.fits:
+            if not placed.fit.fits:
                 misfits.append(line)
     if misfits:
         raise LegendCheckError(
