@@ -169,11 +169,16 @@ TEST_F(KeyFuncTest, KeysShowThePicturesLegends) {
     bool glyph;
   };
   const Case cases[] = {
-      {71, "Scroll Lock", "ScrLk", false}, {83, "NumLock", "Num", false},
-      {70, "Print", "PrtSc", false},       {72, "Pause", "Pause", false},
-      {101, "App", "Menu", false},         {4, "A", "A", false},
-      {82, "Up", "Up", true},              {80, "Left", "Left", true},
-      {81, "Down", "Down", true},          {79, "Right", "Right", true},
+      {71, "Scroll Lock", "ScrLk", false},
+      {83, "NumLock", "Num", false},
+      {70, "Print", "PrtSc", false},
+      {72, "Pause", "Pause", false},
+      {101, "App", "Menu", false},
+      {4, "A", "A", false},
+      {82, "Up", "Up", true},
+      {80, "Left", "Left", true},
+      {81, "Down", "Down", true},
+      {79, "Right", "Right", true},
   };
   for (const Case& c : cases) {
     const KeyFuncItem& item = *picker->GetItem(Find(c.item_data));

@@ -22,8 +22,7 @@ bool SameFont(const FontSpec& a, const FontSpec& b) {
 
 CRect CentredIn(const CRect& box, CSize size) {
   return CRect(
-      CPoint(box.left + (box.Width() - size.cx) / 2, box.top + (box.Height() - size.cy) / 2),
-      size);
+      CPoint(box.left + (box.Width() - size.cx) / 2, box.top + (box.Height() - size.cy) / 2), size);
 }
 
 void DrawWhole(Canvas& mem, const Image& image, const CRect& dest) {

@@ -71,6 +71,6 @@ class KeyFuncControl : public MPanel {
   int m_hover = -1;
   int m_clicked = -1;
   int m_checked = -1;
-  int m_tip = -1;  // item whose tooltip is shown
+  int m_tip = -1;                 // item whose tooltip is shown
   FontSpec m_legend_font{"", 0};  // the font the legends were last fitted for
 };
