@@ -199,10 +199,7 @@ TEST_F(KeyFuncTest, KeysShowThePicturesLegends) {
 TEST_F(KeyFuncTest, EveryKeyLegendFitsItsCapAtNinePixelsOrMore) {
   OpenPicker();
   ASSERT_GE(controls::LegendMinPx(), 9);
-  for (const int font_px : {14, 12, 18}) {
-    picker->SetFontWidth(font_px);
-    picker->UpdateControl(1);
-    host->Pump();
+  auto check_legends = [&](int font_px) {
     for (int i = 0; i < picker->GetItemCount(); ++i) {
       const KeyFuncItem& item = *picker->GetItem(i);
       if (item.icon || item.glyph) continue;
@@ -216,7 +213,16 @@ TEST_F(KeyFuncTest, EveryKeyLegendFitsItsCapAtNinePixelsOrMore) {
       EXPECT_LE(extent.cx, box.Width());
       EXPECT_LE(extent.cy, box.Height());
     }
+  };
+  for (const int font_px : {14, 12, 18}) {
+    picker->SetFontWidth(font_px);
+    picker->UpdateControl(1);
+    host->Pump();
+    check_legends(font_px);
   }
+  picker->InitItemInfo();
+  host->Pump();
+  check_legends(18);
   // TERVANE_LOOK_DIR=<folder> keeps the picker and the full-size keyboard
   // picture in one PNG, to be looked at side by side.
   if (const char* dir = std::getenv("TERVANE_LOOK_DIR")) {

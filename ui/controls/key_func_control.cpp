@@ -82,7 +82,6 @@ void KeyFuncControl::SetItemDesc(int item_data, const std::string& text) {
   it->legend = text;
   it->glyph.reset();
   it->legend_px = 0;
-  m_legend_font = FontSpec{"", 0};
   UpdateControl(1);
 }
 
@@ -151,9 +150,10 @@ int KeyFuncControl::OnControlLButtonDown(UINT, CPoint pt) {
 
 void KeyFuncControl::FitLegends() {
   const FontSpec font{Manager::GetFontName(), m_font_size, m_font_style};
-  if (SameFont(font, m_legend_font)) return;
+  const bool font_changed = !SameFont(font, m_legend_font);
   for (KeyFuncItem& item : m_items)
-    if (!item.legend.empty()) item.legend_px = FitLegend(item, font);
+    if (!item.legend.empty() && (font_changed || item.legend_px == 0))
+      item.legend_px = FitLegend(item, font);
   m_legend_font = font;
 }
 

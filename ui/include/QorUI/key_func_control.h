@@ -62,7 +62,8 @@ class KeyFuncControl : public MPanel {
  private:
   void AddItem(const std::string& name, int item_data, CRect rect, const std::string& icon);
   CRect WindowRect(const KeyFuncItem& item) const;
-  // Sizes every legend to its cap for the current font, once per font.
+  // Sizes each legend to its cap: all of them when the font changed, else
+  // those not sized yet.
   void FitLegends();
   int FitLegend(const KeyFuncItem& item, const FontSpec& font) const;
   void DrawItem(Canvas& mem, const KeyFuncItem& item, int state) const;
