@@ -68,8 +68,7 @@ for script in postinst postrm; do
 done
 desktop-file-validate "$root/usr/share/applications/org.tervane.Tervane.desktop" ||
   fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.tervane.Tervane.metainfo.xml" ||
-  fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
 echo "== device access"
 python3 "$source/tests/package/check_installed_rules.py" "$source/install/config.xml" \
