@@ -21,7 +21,7 @@ set_tests_properties(skin.keyboard_picture_refuses_a_broken_rect PROPERTIES
 add_test(NAME skin.desktop_entry_is_valid
   COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.desktop)
 add_test(NAME skin.metainfo_is_valid
-  COMMAND ${APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.metainfo.xml)
+  COMMAND ${APPSTREAMCLI} validate --no-net ${PACKAGE_FILES_DIR}/org.tervane.Tervane.metainfo.xml)
 
 # Every legend of the installed layouts' pictures fits its cap at the smallest
 # legend size, measured as the renderer lays text out; a legend that cannot is
