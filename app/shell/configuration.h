@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_nodes.h"
 #include "shell/device_sinks.h"
 #include "shell/keyboard_model.h"
 
@@ -49,5 +50,15 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
                        DeviceFilterSink& filters, DeviceListSink& devices,
                        const LayoutLoadHook& load_layout);
 
+// The whole file, handed to no sink and loading no layout: for `--version`
+// and for the build, which names the keyboards in the package's udev rules.
+// False as LoadConfiguration.
+bool ReadConfiguration(const std::string& program_dir, Configuration& config);
+
 // Only the product strings, for `--version`; false as LoadConfiguration.
 bool LoadProductStrings(const std::string& program_dir, ProductStrings& product);
+
+// The USB ids of every mode, in file order, each once: the keyboards the
+// device access is granted for. A mode without both ids names no device and
+// is left out.
+std::vector<UsbId> ConfiguredKeyboards(const Configuration& config);
