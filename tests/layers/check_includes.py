@@ -15,8 +15,7 @@ from pathlib import Path
 ALLOWED = {
     "state": set(),
     "store": {"state"},
-    # The adapters implement the back-end interfaces the device link declares.
-    "platform": {"state", "device"},
+    "platform": {"state"},
     "device": {"state", "store", "keys"},
     "keys": {"state", "store", "platform"},
     "interchange": {"state", "store", "platform", "keys"},
@@ -29,8 +28,11 @@ APP_FOLDERS = set(ALLOWED) | {"shell"}
 
 # Headers some layer may include although their folder sits above it: the XML class is
 # the one reader of every XML file, so it sits below the key layouts that interchange/
-# itself builds on.
-SHARED_HEADERS = {"keys": ("interchange/xml_document.h", "interchange/xml_encoding.h")}
+# itself builds on; the platform adapters implement the device link's back-end interfaces.
+SHARED_HEADERS = {
+    "keys": ("interchange/xml_document.h", "interchange/xml_encoding.h"),
+    "platform": ("device/hid_backend.h", "device/device_notice.h"),
+}
 
 # QorUI headers any file may include; the control headers belong to the window (shell/),
 # the pages and their dialogs and panels, and the keyboard pictures.
