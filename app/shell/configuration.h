@@ -9,6 +9,7 @@
 
 #include "device/device_filter_sink.h"
 #include "keys/keyboard_model.h"
+#include "platform/keyboard_nodes.h"
 #include "shell/device_list_sink.h"
 
 // The device type whose layout is loaded at start-up.
@@ -50,5 +51,15 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
                        DeviceFilterSink& filters, DeviceListSink& devices,
                        const LayoutLoadHook& load_layout);
 
+// The whole file, handed to no sink and loading no layout: for `--version`
+// and for the build, which names the keyboards in the package's udev rules.
+// False as LoadConfiguration.
+bool ReadConfiguration(const std::string& program_dir, Configuration& config);
+
 // Only the product strings, for `--version`; false as LoadConfiguration.
 bool LoadProductStrings(const std::string& program_dir, ProductStrings& product);
+
+// The USB ids of every mode, in file order, each once: the keyboards the
+// device access is granted for. A mode without both ids names no device and
+// is left out.
+std::vector<UsbId> ConfiguredKeyboards(const Configuration& config);

@@ -124,8 +124,8 @@ std::vector<std::string> ConsoleStatus::DeviceLines(
   const KeyboardMode* mode = ModeOf(device_type, connection_mode);
   if (!m_state.IsAttached() || !m_shown_connected || mode == nullptr) {
     lines.push_back("Not connected: no " + model +
-                    " found (one that is plugged in but not found needs the access rules of "
-                    "driver/install.sh)");
+                    " found (one that is plugged in but not found needs the udev access rules "
+                    "of the package or of driver/install.sh)");
     return lines;
   }
   std::string line = "Connected: " + model + " over " + mode->description + " (connection mode " +

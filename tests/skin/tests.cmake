@@ -21,4 +21,4 @@ set_tests_properties(skin.keyboard_picture_refuses_a_broken_rect PROPERTIES
 add_test(NAME skin.desktop_entry_is_valid
   COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.desktop)
 add_test(NAME skin.metainfo_is_valid
-  COMMAND ${APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.metainfo.xml)
+  COMMAND ${APPSTREAMCLI} validate --no-net ${PACKAGE_FILES_DIR}/org.tervane.Tervane.metainfo.xml)
