@@ -4,7 +4,6 @@
 #include "interchange/xml_encoding.h"
 #include "interchange/xml_entities.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
 
 namespace {
 
@@ -36,10 +35,6 @@ bool XmlDocument::Parse(std::string_view text) {
   m_text.assign(text);
   m_well_formed = xml::ParseXml(m_text, m_index, m_diagnostics);
   return m_well_formed;
-}
-
-bool XmlDocument::LoadFile(const std::string& path) {
-  return LoadFile(path, LegacyEncodingFor(CurrentLanguage()));
 }
 
 bool XmlDocument::LoadFile(const std::string& path, std::string_view legacy_encoding) {

@@ -20,8 +20,7 @@ class XmlDocument {
   // Reads and decodes the file (see xml_encoding.h), then parses it like
   // SetText. False when the file cannot be read (the document is then
   // empty) or is not well-formed. Undeclared 8-bit text that is not UTF-8
-  // is read in the legacy encoding of the current program language.
-  bool LoadFile(const std::string& path);
+  // is read in `legacy_encoding` (LegacyEncodingFor the program language).
   bool LoadFile(const std::string& path, std::string_view legacy_encoding);
 
   // Writes the text in the encoding of its XML declaration (UTF-8 when there

@@ -10,8 +10,6 @@ class PageRequests {
   // The tab strip and its backgrounds shown, with the key page selected when
   // the model family has one (a model was chosen on the home page).
   virtual void OpenDeviceTabs() = 0;
-  // The device type of the connected, or else the start-up, model.
-  virtual int GetDeviceType() const = 0;
 
  protected:
   ~PageRequests() = default;

@@ -18,13 +18,14 @@
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
 #include "platform/event_loop.h"
+#include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
 #include "shell/current_language.h"
 #include "shell/exit_sequence.h"
-#include "shell/home_page.h"
+#include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
@@ -32,7 +33,7 @@
 #include "shell/render_pages.h"
 #include "shell/settings.h"
 #include "shell/windowless_start.h"
-#include "sim/hid_backend_factory.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -112,21 +113,30 @@ class BothDeviceLists final : public DeviceListSink {
   DeviceListSink& m_second;
 };
 
-// A device scan, reported on the console and shown in the window.
-void Scan(DeviceConnection& connection, HidDeviceManager& manager, ConsoleStatus& status,
-          const Configuration& config, KeyboardDlg& window) {
-  ScanDevices(connection, manager, status);
-  const std::vector<bool> present = connection.GetModesPresent();
-  window.Home().ResetDeviceStatus();
-  for (std::size_t i = 0; i < present.size() && i < config.modes.size(); ++i) {
-    if (present[i]) window.Home().SetDevicePresent(config.modes[i].device_type);
+// What a device scan changes is reported on the console and shown in the window.
+class ConsoleAndWindow final : public ConnectionHost {
+ public:
+  ConsoleAndWindow(ConnectionHost& console, ConnectionHost& window)
+      : m_console(console), m_window(window) {}
+  void ResetDeviceStatus() override { Both(&ConnectionHost::ResetDeviceStatus); }
+  void SetDevicePresent(int device_type) override {
+    m_console.SetDevicePresent(device_type);
+    m_window.SetDevicePresent(device_type);
   }
-  if (status.ShownConnected()) {
-    window.ShowConnected();
-  } else {
-    window.ShowNotConnected();
+  void ShowDeviceTabs() override { Both(&ConnectionHost::ShowDeviceTabs); }
+  void ShowRestoreButton() override { Both(&ConnectionHost::ShowRestoreButton); }
+  void ShowNotConnected() override { Both(&ConnectionHost::ShowNotConnected); }
+  void ShowConnected() override { Both(&ConnectionHost::ShowConnected); }
+
+ private:
+  void Both(void (ConnectionHost::*show)()) {
+    (m_console.*show)();
+    (m_window.*show)();
   }
-}
+
+  ConnectionHost& m_console;
+  ConnectionHost& m_window;
+};
 
 int Run(bool simulate) {
   const Environment env = ProcessEnvironment();
@@ -176,10 +186,11 @@ int Run(bool simulate) {
   loop->OnTerminationSignal([&exit_sequence] { exit_sequence.Run(); });
 
   Configuration config;
-  ConsoleStatus status(std::cout, config);
+  SharedState state;
+  ConsoleStatus status(std::cout, config, state);
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   CloseQuits close_quits(exit_sequence);
-  KeyboardDlg window({settings, *shell_open, status, close_quits});
+  KeyboardDlg window({state, settings, *shell_open, status, close_quits});
   if (!window.CreateMainWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;
@@ -199,28 +210,29 @@ int Run(bool simulate) {
   HidBackendChoice backend = CreateHidBackend(simulate);
   HidDeviceManager manager(std::move(backend.backend));
   KeyboardLayout layout;
-  BothDeviceLists device_lists(status, window.Home());
-  LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(), config,
-             layout, manager, device_lists, status);
+  BothDeviceLists device_lists(status, window.DeviceList());
+  LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(),
+             {config, layout, state}, manager, device_lists, status);
   window.SetProductStrings(config.product);
   if (backend.simulator) {
     backend.simulator->AddKeyboardsFor(manager.GetDeviceFilters());
     status.Say("Simulating one keyboard of each configured model (--simulate)");
   }
-  DeviceConnection connection(manager, status);
+  ConsoleAndWindow connection_host(status, window);
+  DeviceConnection connection(manager, state, connection_host, status);
   // Watched before the first scan, so a keyboard plugged in meanwhile is not missed.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();
   if (notices) {
     loop->WatchReadable(notices->Fd(), [&] {
       for (const DeviceNotice& notice : notices->ReadNotices()) connection.OnDeviceChange(notice);
-      if (status.TakeRefreshRequest()) Scan(connection, manager, status, config, window);
+      if (status.TakeRefreshRequest()) ScanDevices(connection, manager, status);
     });
   } else {
     status.Say(
         "Keyboards plugged in or out from now on go unnoticed: the udev monitor could "
         "not be started");
   }
-  Scan(connection, manager, status, config, window);
+  ScanDevices(connection, manager, status);
   status.Say("Ready; `tervane --quit`, the close button or Ctrl+C ends it");
 
   window.ShowModal(SW_SHOW);

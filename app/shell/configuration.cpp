@@ -8,6 +8,8 @@
 #include "QorUI/manager.h"
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
+#include "shell/current_language.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ bool IsUsableDeviceName(const std::string& name) {
 
 // Opens config.xml with the cursor inside `config`.
 bool OpenConfiguration(const std::string& program_dir, XmlDocument& doc) {
-  return doc.LoadFile(ConfigurationFilePath(program_dir)) && doc.FindElement("config") &&
-         doc.EnterElement();
+  return doc.LoadFile(ConfigurationFilePath(program_dir), LegacyEncodingFor(CurrentLanguage())) &&
+         doc.FindElement("config") && doc.EnterElement();
 }
 
 void ReadModes(XmlDocument& doc, KeyboardMode record, Configuration& config,

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "device/device_filter_sink.h"
+#include "keys/keyboard_model.h"
 #include "platform/keyboard_nodes.h"
-#include "shell/device_sinks.h"
-#include "shell/keyboard_model.h"
+#include "shell/device_list_sink.h"
 
 // The device type whose layout is loaded at start-up.
 inline constexpr int kStartupDeviceType = 201;

@@ -4,10 +4,10 @@
 #include "QorUI/device_controls.h"
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
-#include "device/connection_host.h"
-#include "macros/job_table.h"
 #include "shell/language_text.h"
 #include "shell/main_window/frame_ids.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ T* Create(MTabLayout& layout, const char* class_name, UINT id, const char* title
 
 }  // namespace
 
-HomePage::HomePage(PageRequests& requests, WorkerJobSink& jobs)
-    : m_requests(requests), m_jobs(jobs) {}
+HomePage::HomePage(PageRequests& requests, const SharedState& state, WorkerJobSink& jobs)
+    : m_requests(requests), m_state(state), m_jobs(jobs) {}
 
 void HomePage::Build(MTabLayout& layout) {
   m_status = Create<MText>(layout, "MText", kCtrlStatusText,
@@ -76,7 +76,7 @@ bool HomePage::OnModelChosen() {
   m_requests.OpenDeviceTabs();
   const int chosen = m_devices ? m_devices->GetCurDeviceType() : 0;
   if (chosen == 0) return false;
-  if (chosen != m_requests.GetDeviceType()) m_jobs.EnqueueJob(kJobNothing);
+  if (chosen != m_state.DeviceType()) m_jobs.EnqueueJob(JobCode::kNothing);
   return true;
 }
 

@@ -7,15 +7,16 @@
 
 #include "page/page.h"
 #include "page/page_requests.h"
-#include "shell/device_sinks.h"
+#include "shell/device_list_sink.h"
 
 class CDeviceCtrl;
 class MText;
+class SharedState;
 class WorkerJobSink;
 
 class HomePage final : public Page, public DeviceListSink {
  public:
-  HomePage(PageRequests& requests, WorkerJobSink& jobs);
+  HomePage(PageRequests& requests, const SharedState& state, WorkerJobSink& jobs);
 
   void Build(MTabLayout& layout) override;
   void Layout(const CRect& client) override;
@@ -39,6 +40,7 @@ class HomePage final : public Page, public DeviceListSink {
   bool OnModelChosen();
 
   PageRequests& m_requests;
+  const SharedState& m_state;
   WorkerJobSink& m_jobs;
   MText* m_status = nullptr;
   CDeviceCtrl* m_devices = nullptr;

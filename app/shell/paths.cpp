@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "QorUI/manager.h"
 
 namespace {
@@ -36,12 +34,6 @@ std::string GetDataDirectory() {
 std::string GetDataDirectory(const Environment& env) {
   return WithSlash(XdgDirectory(env, "XDG_DATA_HOME", ".local/share")) + Manager::GetDeviceName() +
          " Files/";
-}
-
-bool EnsureDirectory(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
 }
 
 std::string GetSettingsFilePath(const Environment& env) {

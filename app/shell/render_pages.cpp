@@ -7,17 +7,18 @@
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
-#include "device/connection_host.h"
+#include "platform/file_io.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
 #include "shell/current_language.h"
-#include "shell/home_page.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class NoSettings final : public SettingsBackend {
 class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
  public:
   bool OpenUri(const std::string&) override { return false; }
-  void EnqueueJob(int) override {}
+  void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
 };
 class NoFilters final : public DeviceFilterSink {
@@ -49,8 +50,8 @@ class NoFilters final : public DeviceFilterSink {
 // The simulator offers one keyboard of every configured model; commands go
 // to the start-up model.
 void ConnectSimulated(KeyboardDlg& dlg, const Configuration& config) {
-  dlg.Home().ResetDeviceStatus();
-  for (const KeyboardModel& model : config.models) dlg.Home().SetDevicePresent(model.device_type);
+  dlg.ResetDeviceStatus();
+  for (const KeyboardModel& model : config.models) dlg.SetDevicePresent(model.device_type);
   dlg.ShowConnected();
 }
 
@@ -66,14 +67,16 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
-  KeyboardDlg dlg({settings, offline, offline, offline});
+  SharedState shared;
+  shared.SetDeviceType(kStartupDeviceType);
+  KeyboardDlg dlg({shared, settings, offline, offline, offline});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
   }
   Configuration config;
   NoFilters no_filters;
-  LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.Home(), nullptr);
+  LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
   state.setup(dlg, config);
   dlg.ShowWindow(SW_SHOW);

@@ -107,3 +107,7 @@ void SettingsPage::Relabel() {
   SetText(m_program_update, kTextProgramUpdate);
   SetText(m_firmware_update, kTextFirmwareUpdate);
 }
+
+void SettingsPage::ShowRestoreButton() {
+  if (m_restore) m_restore->SetVisible(1);
+}

@@ -21,6 +21,9 @@ class SettingsPage final : public Page {
   void Reload() override {}
   void Relabel() override;
 
+  // The restore button, for the models whose settings it restores.
+  void ShowRestoreButton();
+
  private:
   CArea* m_background = nullptr;
   MText* m_language_label = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "QorUI/text.h"
+#include "interchange/xml_encoding.h"
+#include "state/language_id.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -343,11 +345,13 @@ TEST_F(XmlFileTest, CutOffSequencesAndNulsAreDropped) {
 TEST_F(XmlFileTest, LoadFileFailsCleanly) {
   XmlDocument doc;
   ASSERT_TRUE(doc.SetText("<old/>"));
-  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml")));
+  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml"), LegacyEncodingFor(kLanguageEnglish)));
   EXPECT_EQ(doc.GetText(), "") << "a failed load leaves the document empty";
   EXPECT_FALSE(doc.FindElement("old"));
-  EXPECT_FALSE(doc.LoadFile(m_dir.path())) << "a folder is not a file";
-  EXPECT_FALSE(doc.LoadFile(m_dir.Write("bad.xml", "<a><b></a>")));
+  EXPECT_FALSE(doc.LoadFile(m_dir.path(), LegacyEncodingFor(kLanguageEnglish)))
+      << "a folder is not a file";
+  EXPECT_FALSE(
+      doc.LoadFile(m_dir.Write("bad.xml", "<a><b></a>"), LegacyEncodingFor(kLanguageEnglish)));
 }
 
 TEST_F(XmlFileTest, SaveFileWritesTheDeclaredEncoding) {
@@ -369,7 +373,7 @@ TEST_F(XmlFileTest, SaveFileWritesTheDeclaredEncoding) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r v=\"caf\xE9 &#20013;\"/>\r\n")
       << "a character Latin-1 lacks becomes a character reference";
   XmlDocument back;
-  ASSERT_TRUE(back.LoadFile(latin_path));
+  ASSERT_TRUE(back.LoadFile(latin_path, LegacyEncodingFor(kLanguageEnglish)));
   back.FindElement("r");
   EXPECT_EQ(back.GetAttribute("v"), "caf\xC3\xA9 \xE4\xB8\xAD");
 

@@ -94,9 +94,14 @@ TEST_F(FrameLayout, SettingsItemStaysAtTheBottomOfTheStrip) {
   ExpectSettingsItemPinned();
 
   // Hiding an item closes its gap; the settings item keeps its place.
-  m_dlg->SetTabItemVisible(kTabItemMacros, false);
+  m_dlg->SetTabItemVisible(TabItem::kMacros, false);
   EXPECT_TRUE(strip->GetItemInfo(kTabIndexMacros)->rect.IsRectEmpty());
   EXPECT_EQ(strip->GetItemInfo(kTabIndexLighting)->rect, CRect(1, 222, 79, 302));
+  ExpectSettingsItemPinned();
+
+  // The device family's tabs come back, and the pin holds again.
+  m_dlg->ShowDeviceTabs();
+  EXPECT_EQ(strip->GetItemInfo(kTabIndexMacros)->rect, CRect(1, 222, 79, 302));
   ExpectSettingsItemPinned();
 
   // The pinned item is where a click selects it.

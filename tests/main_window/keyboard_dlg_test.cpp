@@ -8,7 +8,6 @@
 
 #include "QorUI/device_controls.h"
 #include "QorUI/tab_ctrl.h"
-#include "macros/job_table.h"
 #include "shell/language_text.h"
 #include "shell/main_window/frame_ids.h"
 #include "support/temp_dir.h"
@@ -114,10 +113,10 @@ TEST_F(KeyboardDlgTest, ChoosingAModelOpensItsPagesAndAnotherModelQueuesAJob) {
 
   m_host->Click(Hwnd(), ItemRect(kTabIndexHome).CenterPoint());
   m_host->Click(Hwnd(), RowOf("Tervane K101").CenterPoint());
-  EXPECT_EQ(m_program.jobs, std::vector<int>{kJobNothing});
+  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kNothing});
 
   // With no model connected nothing is chosen.
-  m_dlg->Home().ResetDeviceStatus();
+  m_dlg->ResetDeviceStatus();
   EXPECT_EQ(m_dlg->OnMessage(kCtrlDeviceList, kNotifyPressed, 0, 0), 0);
   EXPECT_EQ(m_program.jobs.size(), 1u);
 }

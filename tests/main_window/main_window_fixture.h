@@ -14,16 +14,17 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "QorUI/static_controls.h"
-#include "device/connection_host.h"
+#include "device/device_filter_sink.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
 #include "shell/current_language.h"
-#include "shell/home_page.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -35,11 +36,11 @@ class RecordingProgram final : public ShellOpen, public WorkerJobSink, public Fr
     opened.push_back(uri);
     return true;
   }
-  void EnqueueJob(int code) override { jobs.push_back(code); }
+  void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void OnCloseRequest() override { ++close_requests; }
 
   std::vector<std::string> opened;
-  std::vector<int> jobs;
+  std::vector<JobCode> jobs;
   int close_requests = 0;
 };
 
@@ -81,13 +82,15 @@ class MainWindowTest : public testing::Test {
 
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
+    m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_settings, m_program, m_program, m_program});
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
     } no_filters;
-    LoadConfiguration(Manager::GetProgramFolder(), m_config, no_filters, m_dlg->Home(), nullptr);
+    LoadConfiguration(Manager::GetProgramFolder(), m_config, no_filters, m_dlg->DeviceList(),
+                      nullptr);
     m_dlg->SetProductStrings(m_config.product);
     m_dlg->ShowWindow(SW_SHOW);
     m_host->Pump();
@@ -96,8 +99,8 @@ class MainWindowTest : public testing::Test {
 
   // Both configured models present, commands going to the start-up model.
   void Connect() {
-    m_dlg->Home().ResetDeviceStatus();
-    for (const KeyboardModel& model : m_config.models) m_dlg->Home().SetDevicePresent(model.device_type);
+    m_dlg->ResetDeviceStatus();
+    for (const KeyboardModel& model : m_config.models) m_dlg->SetDevicePresent(model.device_type);
     m_dlg->ShowConnected();
     m_host->Pump();
   }
@@ -119,6 +122,7 @@ class MainWindowTest : public testing::Test {
   }
 
   HeadlessHost* m_host = nullptr;
+  SharedState m_state;
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;

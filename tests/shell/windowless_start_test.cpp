@@ -10,6 +10,7 @@
 #include "shell/windowless_start.h"
 #include "sim/keyboard_simulator.h"
 #include "sim/sim_clock.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "support/temp_dir.h"
 
@@ -34,8 +35,8 @@ class WindowlessStart : public testing::Test {
   }
 
   void Load() {
-    LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store, m_config, m_layout,
-               *m_manager, m_status, m_status);
+    LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store,
+               {m_config, m_layout, m_state}, *m_manager, m_status, m_status);
   }
 
   VirtualClock m_clock;
@@ -43,7 +44,8 @@ class WindowlessStart : public testing::Test {
   ProfileStore m_store;
   std::ostringstream m_out;
   Configuration m_config;
-  ConsoleStatus m_status{m_out, m_config};
+  SharedState m_state;
+  ConsoleStatus m_status{m_out, m_config, m_state};
   KeyboardLayout m_layout;
   KeyboardSimulator* m_simulator = nullptr;
   std::unique_ptr<HidDeviceManager> m_manager;
@@ -58,7 +60,7 @@ TEST_F(WindowlessStart, ConfiguredModelsAreFoundConnectedAndTheirDatabaseIsCreat
   ASSERT_EQ(m_manager->GetDeviceFilters().size(), 4u) << "one filter per configured mode";
   m_simulator->AddKeyboardsFor(m_manager->GetDeviceFilters());
   m_simulator->SetFirmwareVersion(0, 0x0203);
-  DeviceConnection connection(*m_manager, m_status);
+  DeviceConnection connection(*m_manager, m_state, m_status, m_status);
   ScanDevices(connection, *m_manager, m_status);
 
   const std::string out = TakeOutput();
@@ -82,7 +84,7 @@ TEST_F(WindowlessStart, ConfiguredModelsAreFoundConnectedAndTheirDatabaseIsCreat
 TEST_F(WindowlessStart, UnplugAndReplugReportOncePerChange) {
   Load();
   m_simulator->AddKeyboardsFor(m_manager->GetDeviceFilters());
-  DeviceConnection connection(*m_manager, m_status);
+  DeviceConnection connection(*m_manager, m_state, m_status, m_status);
   ScanDevices(connection, *m_manager, m_status);
   TakeOutput();
 

@@ -1,10 +1,11 @@
 // The ids the main window's frame is built and routed by: the frame and home
-// page controls, the five page layouts, the tab strip's item ids and indices,
-// and the notification type of the key picture's menu. Notifications arrive
-// by control id, so these numbers are fixed.
+// page controls, the five page layouts, the tab strip's item indices, and the
+// notification type of the key picture's menu. Notifications arrive by
+// control id, so these numbers are fixed.
 #pragma once
 
 #include "QorUI/types.h"
+#include "state/tab_item.h"
 
 enum FrameControlId : UINT {
   kCtrlBackground = 30,
@@ -37,23 +38,12 @@ enum FrameControlId : UINT {
   kCtrlVersion = 58,
 };
 
-// Item ids of the tab strip. Id 4 (text 55) names a page no model offers;
-// it has a caption and a title but no item.
-enum TabItemId : UINT {
-  kTabItemHome = 0,
-  kTabItemKeys = 1,
-  kTabItemMacros = 2,
-  kTabItemLighting = 3,
-  kTabItemAdvanced = 4,
-  kTabItemSettings = 5,
-};
-
-// Positions of the items in the strip.
+// Positions of the items in the strip (their item ids are TabItem).
 enum TabIndex : int {
   kTabIndexHome = 0,
   kTabIndexKeys = 1,
   kTabIndexMacros = 2,
-  kTabIndexLighting = 3,
+  kTabIndexLighting = kLightingTabIndex,
   kTabIndexSettings = 4,
 };
 

@@ -9,7 +9,6 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "QorUI/tab_ctrl.h"
-#include "device/connection_host.h"
 #include "keys/key_page.h"
 #include "lighting/light_page.h"
 #include "macros/macro_page.h"
@@ -22,6 +21,7 @@
 #include "shell/main_window/routing_table.h"
 #include "shell/settings.h"
 #include "shell/settings_page.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -43,6 +43,12 @@ constexpr int kExitModeQuit = 2;
 constexpr const char* kCaptionText = "Vornis  Q210X-LT GAMING  KEYBOARD";
 constexpr const char* kLogo = "logo\\logo.png";
 
+constexpr UINT ItemId(TabItem item) {
+  return static_cast<UINT>(item);
+}
+// Item id 4 has a caption and a title (text 55) but no page any model offers.
+constexpr UINT kAdvancedItemId = 4;
+
 // What each tab item id shows: its caption (also the page title) and the
 // page icon beside the title. Id 0 shows no title; ids without an icon
 // leave title and icon as they are when selected.
@@ -52,12 +58,12 @@ struct ItemLook {
   const char* page_icon;
 };
 constexpr ItemLook kItemLooks[] = {
-    {kTabItemHome, 50, nullptr},
-    {kTabItemKeys, 51, "icon\\icon_keyboard.png"},
-    {kTabItemMacros, 52, "icon\\icon_macro.png"},
-    {kTabItemLighting, 53, "icon\\icon_lightmode.png"},
-    {kTabItemAdvanced, 55, nullptr},
-    {kTabItemSettings, 56, "icon\\icon_config.png"},
+    {ItemId(TabItem::kHome), 50, nullptr},
+    {ItemId(TabItem::kKeys), 51, "icon\\icon_keyboard.png"},
+    {ItemId(TabItem::kMacros), 52, "icon\\icon_macro.png"},
+    {ItemId(TabItem::kLighting), 53, "icon\\icon_lightmode.png"},
+    {kAdvancedItemId, 55, nullptr},
+    {ItemId(TabItem::kSettings), 56, "icon\\icon_config.png"},
 };
 
 const ItemLook* LookOf(UINT item_id) {
@@ -68,16 +74,16 @@ const ItemLook* LookOf(UINT item_id) {
 
 // The strip's items in insertion order, each with the page it shows.
 struct StripItem {
-  UINT item_id;
+  TabItem item;
   const char* icon;
   UINT page;
 };
 constexpr StripItem kStripItems[] = {
-    {kTabItemHome, "icon\\tab_home.png", kPageHome},
-    {kTabItemKeys, "icon\\tab_customkey.png", kPageKeys},
-    {kTabItemMacros, "icon\\tab_macro.png", kPageMacros},
-    {kTabItemLighting, "icon\\tab_light.png", kPageLighting},
-    {kTabItemSettings, "icon\\tab_config.png", kPageSettings},
+    {TabItem::kHome, "icon\\tab_home.png", kPageHome},
+    {TabItem::kKeys, "icon\\tab_customkey.png", kPageKeys},
+    {TabItem::kMacros, "icon\\tab_macro.png", kPageMacros},
+    {TabItem::kLighting, "icon\\tab_light.png", kPageLighting},
+    {TabItem::kSettings, "icon\\tab_config.png", kPageSettings},
 };
 
 // The frame controls UISize places, in the frame table's order.
@@ -96,7 +102,7 @@ std::string Text(int number) {
 // The page title of an item id: none for the home page.
 std::string TitleOf(UINT item_id) {
   const ItemLook* look = LookOf(item_id);
-  return look && item_id != kTabItemHome ? Text(look->caption) : std::string();
+  return look && item_id != ItemId(TabItem::kHome) ? Text(look->caption) : std::string();
 }
 
 void Show(MControl* control, bool show) {
@@ -107,7 +113,8 @@ void Show(MControl* control, bool show) {
 
 KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
     : m_services(services),
-      m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.jobs)),
+      m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
+                                        services.jobs)),
       m_key_page(std::make_unique<KeyPage>()),
       m_light_page(std::make_unique<LightPage>()),
       m_macro_page(std::make_unique<MacroPage>()),
@@ -214,8 +221,8 @@ void KeyboardDlg::CreateTabStrip() {
   m_strip->SetTopBottomPading(0, 400);
   m_strip->SetTextColor(kTabTextColour);
   for (const StripItem& item : kStripItems) {
-    const std::string caption = Text(LookOf(item.item_id)->caption);
-    m_strip->InsertItem(item.item_id, caption.c_str(), item.icon, GetControl(item.page),
+    const std::string caption = Text(LookOf(ItemId(item.item))->caption);
+    m_strip->InsertItem(ItemId(item.item), caption.c_str(), item.icon, GetControl(item.page),
                         kTabIconFrames, kTabItemSize);
   }
   m_strip->SetItemWidth(kTabItemSize, 0, 0);
@@ -302,14 +309,14 @@ void KeyboardDlg::OpenLink(const std::string& link) {
 
 void KeyboardDlg::OnTabChange(int index) {
   const UINT item_id = m_strip ? m_strip->GetItemID(index) : 0;
-  if (item_id == kTabItemHome) {
+  if (item_id == ItemId(TabItem::kHome)) {
     ShowTabStrip(false);
     if (m_title) m_title->SetTitle("");
     if (m_page_icon) m_page_icon->SetImage("", 1);
   } else if (const ItemLook* look = LookOf(item_id); look && look->page_icon) {
     ShowPageTitle(item_id);
   }
-  m_current_tab = index;
+  m_services.state.SetCurrentTab(index);
 }
 
 void KeyboardDlg::ShowPageTitle(UINT item_id) {
@@ -327,18 +334,45 @@ void KeyboardDlg::SelectTab(int index) {
   if (m_strip) m_strip->SetSelectItem(index);
 }
 
-void KeyboardDlg::SetTabItemVisible(UINT item_id, bool visible) {
+int KeyboardDlg::GetCurrentTab() const {
+  return m_services.state.CurrentTab();
+}
+
+void KeyboardDlg::SetTabItemVisible(TabItem item, bool visible) {
   if (!m_strip) return;
   for (int i = 0; i < m_strip->GetItemCount(); ++i) {
-    if (m_strip->GetItemID(i) == item_id) m_strip->SetItemVisible(i, visible ? 1 : 0);
+    if (m_strip->GetItemID(i) == ItemId(item)) m_strip->SetItemVisible(i, visible ? 1 : 0);
   }
   PinSettingsItem();
+}
+
+void KeyboardDlg::ShowDeviceTabs() {
+  if (!m_strip) return;
+  for (int index = kTabIndexKeys; index <= kTabIndexSettings; ++index)
+    m_strip->SetItemVisible(index, 1);
+  PinSettingsItem();
+}
+
+void KeyboardDlg::ShowRestoreButton() {
+  m_settings_page->ShowRestoreButton();
+}
+
+void KeyboardDlg::ResetDeviceStatus() {
+  m_home->ResetDeviceStatus();
+}
+
+void KeyboardDlg::SetDevicePresent(int device_type) {
+  m_home->SetDevicePresent(device_type);
+}
+
+DeviceListSink& KeyboardDlg::DeviceList() {
+  return *m_home;
 }
 
 void KeyboardDlg::OpenDeviceTabs() {
   ShowTabStrip(true);
   Show(m_caption_line, true);
-  if (m_device_type < 300) SelectTab(kTabIndexKeys);
+  if (m_services.state.DeviceType() < 300) SelectTab(kTabIndexKeys);
 }
 
 void KeyboardDlg::ShowNotConnected() {
@@ -357,7 +391,7 @@ void KeyboardDlg::ShowConnected() {
   Show(m_caption_line, true);
   Show(m_battery, true);
   Show(m_connection_icon, true);
-  ShowPageTitle(kTabItemKeys);
+  ShowPageTitle(ItemId(TabItem::kKeys));
   SelectTab(kTabIndexKeys);
 }
 
@@ -377,7 +411,7 @@ void KeyboardDlg::SetButtonTooltips() {
 
 void KeyboardDlg::Relabel() {
   if (!m_strip) return;
-  if (m_title) m_title->SetTitle(TitleOf(m_strip->GetItemID(m_current_tab)).c_str());
+  if (m_title) m_title->SetTitle(TitleOf(m_strip->GetItemID(GetCurrentTab())).c_str());
   SetButtonTooltips();
   for (int i = 0; i < m_strip->GetItemCount(); ++i) {
     if (const ItemLook* look = LookOf(m_strip->GetItemID(i)))

@@ -13,11 +13,14 @@
 #include <utility>
 
 #include "QorUI/dialog.h"
+#include "device/connection_host.h"
 #include "page/page_requests.h"
 #include "shell/configuration.h"
+#include "state/tab_item.h"
 
 class BatteryCtrl;
 class CArea;
+class DeviceListSink;
 class FrameActions;
 class HomePage;
 class KeyPage;
@@ -30,18 +33,20 @@ class MText;
 class Page;
 class Settings;
 class SettingsPage;
+class SharedState;
 class ShellOpen;
 class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
+  SharedState& state;     // device type, current tab, ...
   Settings& settings;     // "exit_mode", for the close button's tooltip
   ShellOpen& shell_open;  // the web site and store links
   WorkerJobSink& jobs;    // the worker queue
   FrameActions& actions;  // the close button
 };
 
-class KeyboardDlg final : public MDialog, private PageRequests {
+class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
   static constexpr UINT kRelabelMessage = 2022;
@@ -55,21 +60,27 @@ class KeyboardDlg final : public MDialog, private PageRequests {
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
 
-  // --- states the device connection shows ---
+  // --- what a device refresh shows (ConnectionHost) ---
+  void ResetDeviceStatus() override;
+  void SetDevicePresent(int device_type) override;
+  void ShowDeviceTabs() override;
+  void ShowRestoreButton() override;
   // Status text 61, the home page, no tab strip, battery or connection icon.
-  void ShowNotConnected();
+  void ShowNotConnected() override;
   // Status text 60, the tab strip with the key page, battery and connection icon.
-  void ShowConnected();
-  HomePage& Home() { return *m_home; }
+  void ShowConnected() override;
+
+  // The home page's list of configured models (config.xml's models go there).
+  DeviceListSink& DeviceList();
+  // Version, copyright and links.
   void SetProductStrings(const ProductStrings& product);
-  void SetDeviceType(int device_type) { m_device_type = device_type; }
 
   // --- tab strip ---
   // Selecting a tab reports it like a click: title and icon follow.
   void SelectTab(int index);
-  int GetCurrentTab() const { return m_current_tab; }
+  int GetCurrentTab() const;
   // Shows or hides the item with that id; the settings item stays pinned.
-  void SetTabItemVisible(UINT item_id, bool visible);
+  void SetTabItemVisible(TabItem item, bool visible);
 
   // Every text of the window again from the language file.
   void Relabel();
@@ -84,7 +95,6 @@ class KeyboardDlg final : public MDialog, private PageRequests {
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
-  int GetDeviceType() const override { return m_device_type; }
 
   void CreateFrame();
   void CreateCaptionBand();
@@ -108,8 +118,6 @@ class KeyboardDlg final : public MDialog, private PageRequests {
   std::unique_ptr<MacroPage> m_macro_page;
   std::unique_ptr<SettingsPage> m_settings_page;
   ProductStrings m_product;
-  int m_device_type = kStartupDeviceType;
-  int m_current_tab = 0;
 
   // Owned by the window's control tree.
   MTabCtrl* m_strip = nullptr;
