@@ -23,7 +23,7 @@
 #include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
-#include "shell/current_language.h"
+#include "language/current_language.h"
 #include "shell/exit_sequence.h"
 #include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"

@@ -9,7 +9,7 @@
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
 #include "interchange/xml_encoding.h"
-#include "shell/current_language.h"
+#include "language/current_language.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "QorUI/device_controls.h"
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
-#include "shell/language_text.h"
+#include "language/language_text.h"
 #include "shell/main_window/frame_ids.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"

@@ -21,12 +21,6 @@ std::string WithSlash(std::string path) {
 
 }  // namespace
 
-std::string GetModuleDirectory() {
-  const std::string exe = ExecutablePath();
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
-}
-
 std::string GetDataDirectory() {
   return GetDataDirectory(ProcessEnvironment());
 }

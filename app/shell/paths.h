@@ -7,8 +7,7 @@
 
 #include "platform/environment.h"
 
-// The folder of the running executable.
-std::string GetModuleDirectory();
+// GetModuleDirectory, the program folder, comes with platform/environment.h.
 
 // $XDG_DATA_HOME (default ~/.local/share) + "/<device name> Files/".
 std::string GetDataDirectory();

@@ -7,8 +7,8 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
-#include "shell/current_language.h"
-#include "shell/language_text.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
 
 namespace {
 

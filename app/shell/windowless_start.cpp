@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "keys/keyboard_layout_loader.h"
-#include "shell/current_language.h"
+#include "language/current_language.h"
 #include "store/profile_store.h"
 
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,

@@ -6,4 +6,4 @@ tervane_fuzz_target(xml_document_fuzz SEEDS xml
           app/platform/file_io.cpp ui/framework/text.cpp)
 
 tervane_fuzz_target(language_ini_fuzz SEEDS language
-  SOURCES tests/fuzz/language_ini_fuzz.cpp app/shell/ini_reader.cpp ui/framework/text.cpp)
+  SOURCES tests/fuzz/language_ini_fuzz.cpp app/language/ini_reader.cpp ui/framework/text.cpp)

@@ -14,7 +14,7 @@
 #include "keys/layout_file.h"
 #include "recording_layout_view.h"
 #include "shell/configuration.h"
-#include "shell/language_text.h"
+#include "language/language_text.h"
 #include "state/language_id.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"

@@ -10,21 +10,22 @@ import re
 import sys
 from pathlib import Path
 
-# What each folder of app/ may include besides itself. state/ is the bottom layer; page/ is
-# the contract between the window and its pages; shell/ joins everything and may include
-# anything.
+# What each folder of app/ may include besides itself. state/ is the bottom layer; language/
+# looks the user's texts up for every layer above it; page/ is the contract between the window
+# and its pages; shell/ joins everything and may include anything.
 ALLOWED = {
     "state": set(),
-    "page": {"state"},
-    "store": {"state"},
     "platform": {"state"},
+    "language": {"state", "platform"},
+    "page": {"state", "language"},
+    "store": {"state"},
     "device": {"state", "store", "keys"},
-    "keys": {"state", "store", "platform"},
-    "interchange": {"state", "store", "platform", "keys"},
-    "update": {"state", "platform"},
-    "vkeyboard": {"state", "store", "platform", "device", "keys"},
-    "lighting": {"state", "store", "platform", "device", "keys"},
-    "macros": {"state", "store", "platform", "device", "keys", "vkeyboard"},
+    "keys": {"state", "store", "platform", "language"},
+    "interchange": {"state", "store", "platform", "keys", "language"},
+    "update": {"state", "platform", "language"},
+    "vkeyboard": {"state", "store", "platform", "device", "keys", "language"},
+    "lighting": {"state", "store", "platform", "device", "keys", "language"},
+    "macros": {"state", "store", "platform", "device", "keys", "vkeyboard", "language"},
 }
 APP_FOLDERS = set(ALLOWED) | {"shell"}
 

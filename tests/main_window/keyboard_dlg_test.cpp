@@ -8,7 +8,7 @@
 
 #include "QorUI/device_controls.h"
 #include "QorUI/tab_ctrl.h"
-#include "shell/language_text.h"
+#include "language/language_text.h"
 #include "shell/main_window/frame_ids.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include "interchange/xml_document.h"
 #include "interchange/xml_encoding.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
-#include "shell/ini_reader.h"
-#include "shell/language_text.h"
+#include "language/current_language.h"
+#include "language/ini_reader.h"
+#include "language/language_text.h"
 #include "shell/paths.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "macros/macro_page.h"
 #include "platform/shell_open.h"
 #include "shell/home_page.h"
-#include "shell/language_text.h"
+#include "language/language_text.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/frame_layout.h"

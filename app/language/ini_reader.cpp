@@ -1,5 +1,5 @@
 // INI decoding and lookup.
-#include "shell/ini_reader.h"
+#include "language/ini_reader.h"
 
 #include "QorUI/text.h"
 

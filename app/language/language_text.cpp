@@ -1,11 +1,11 @@
 // Language file lookups.
-#include "shell/language_text.h"
+#include "language/language_text.h"
 
 #include "QorUI/text.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
-#include "shell/ini_reader.h"
-#include "shell/paths.h"
+#include "language/current_language.h"
+#include "language/ini_reader.h"
+#include "platform/environment.h"
 
 namespace {
 // Language files are a few tens of kilobytes; anything huge is not one.

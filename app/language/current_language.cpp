@@ -1,5 +1,5 @@
 // The process-wide program language.
-#include "shell/current_language.h"
+#include "language/current_language.h"
 
 #include <atomic>
 
