@@ -9,15 +9,24 @@
 #include "keys/keyboard_layout.h"
 #include "keys/layout_file.h"
 #include "shell/keyboard_model.h"
+#include "store/database_file.h"
 
 class KeyboardPicture;
 class LayoutView;
 class ProfileStore;
 
 struct LayoutLoadResult {
+  // A model of the device type is configured; without one no database is
+  // opened and no file is read.
+  bool model_configured = false;
   bool database_open = false;
+  // Why the database is not open; kNone when it is.
+  DatabaseProblem database_problem = DatabaseProblem::kNone;
   // Anything but kRead left the model data and the pictures as they were.
   LayoutFileStatus file = LayoutFileStatus::kUnreadable;
+  std::string file_path;
+  // Why the file was not read (see LayoutFileResult).
+  std::string file_problem;
 };
 
 class KeyboardLayoutLoader {
@@ -29,11 +38,12 @@ class KeyboardLayoutLoader {
 
   // Loads the layout of the first model of `models` with `device_type` into
   // `layout`. The database switch happens even when the file cannot be read.
+  // Without such a model the open database is closed and nothing else
+  // happens: no database may be named after a model that is not there.
   LayoutLoadResult LoadLayout(int device_type, const std::vector<KeyboardModel>& models,
                               KeyboardLayout& layout);
 
  private:
-  bool SwitchDatabase(const std::string& name);
   void Apply(const LayoutFile& file, KeyboardLayout& layout);
   void ShowPages(BYTE page_flags);
   std::vector<KeyboardPicture*> EnabledPictures(BYTE page_flags);

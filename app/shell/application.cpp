@@ -45,9 +45,15 @@ int PrintVersion() {
   const std::string program_dir = GetModuleDirectory();
   LoadDeviceName(program_dir);
   ProductStrings product;
-  if (!LoadProductStrings(program_dir, product) || product.version.empty()) {
+  std::string problem;
+  if (!LoadProductStrings(program_dir, product, problem)) {
     std::cerr << kProgram << ": cannot read the version from " << ConfigurationFilePath(program_dir)
-              << "\n";
+              << " (" << problem << ")\n";
+    return 1;
+  }
+  if (product.version.empty()) {
+    std::cerr << kProgram << ": " << ConfigurationFilePath(program_dir)
+              << " names no version (attribute version of software)\n";
     return 1;
   }
   std::cout << Manager::GetDeviceName() << " " << product.version << "\n";

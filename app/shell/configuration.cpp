@@ -16,7 +16,7 @@ bool IsUsableDeviceName(const std::string& name) {
 
 // Opens config.xml with the cursor inside `config`.
 bool OpenConfiguration(const std::string& program_dir, XmlDocument& doc) {
-  return doc.LoadFile(ConfigurationFilePath(program_dir)) && doc.FindElement("config") &&
+  return doc.LoadInstalledFile(ConfigurationFilePath(program_dir)) && doc.FindElement("config") &&
          doc.EnterElement();
 }
 
@@ -86,12 +86,16 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
   if (read) {
     ReadModels(doc, config, filters, devices);
     ReadProduct(doc, config.product);
+  } else {
+    config.read_problem =
+        doc.GetProblem().empty() ? "its root element is not config" : doc.GetProblem();
   }
   if (load_layout) load_layout(kStartupDeviceType);
   return read;
 }
 
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product) {
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem) {
   // The models are read and dropped: the forward search must pass them to
   // reach `software` exactly as the full load does.
   struct Ignored : DeviceFilterSink, DeviceListSink {
@@ -101,5 +105,6 @@ bool LoadProductStrings(const std::string& program_dir, ProductStrings& product)
   Configuration config;
   const bool read = LoadConfiguration(program_dir, config, ignored, ignored, nullptr);
   product = config.product;
+  problem = config.read_problem;
   return read;
 }

@@ -25,6 +25,9 @@ struct Configuration {
   std::vector<KeyboardModel> models;  // file order
   std::vector<KeyboardMode> modes;    // file order across all models
   ProductStrings product;
+  // Why config.xml could not be read (see XmlDocument::GetProblem); empty
+  // when it was.
+  std::string read_problem;
 };
 
 // "<program folder>config.xml".
@@ -49,5 +52,7 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
                        DeviceFilterSink& filters, DeviceListSink& devices,
                        const LayoutLoadHook& load_layout);
 
-// Only the product strings, for `--version`; false as LoadConfiguration.
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product);
+// Only the product strings, for `--version`; false as LoadConfiguration,
+// with the reason in `problem`.
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem);

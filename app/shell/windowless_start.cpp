@@ -15,11 +15,11 @@ void LoadModels(const std::string& program_dir, const std::string& data_dir, Pro
     loaded = loader.LoadLayout(device_type, config.models, layout);
   };
   if (!LoadConfiguration(program_dir, config, manager, status, load_layout)) {
-    status.Say("The configuration " + ConfigurationFilePath(program_dir) +
-               " could not be read: no keyboard can be recognised");
+    status.Say("The configuration " + ConfigurationFilePath(program_dir) + " could not be read (" +
+               config.read_problem + "): no keyboard can be recognised");
   }
   status.ReportLayout(layout, loaded);
-  status.ReportDatabase(loaded.database_open, store.DatabasePath(), store.SetAsideFile());
+  status.ReportDatabase(loaded, store.DatabasePath(), store.SetAsideFile());
 }
 
 void ScanDevices(DeviceConnection& connection, HidDeviceManager& manager, ConsoleStatus& status) {

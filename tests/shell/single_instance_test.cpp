@@ -114,6 +114,35 @@ TEST_F(TwoProcesses, TerminationSignalsRunTheExitSequence) {
   }
 }
 
+// A program folder whose config.xml is 2 MB of end tags that match no start
+// tag: once that took minutes to read, at every start and for --version.
+// Now the read is quick, says why the file is refused, and a Ctrl+C during
+// it still ends the program through its exit sequence.
+TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheStart) {
+  const std::string program = m_dir.File("program/tervane");
+  std::filesystem::create_directories(m_dir.File("program"));
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/tervane", program);
+  std::string config = "<config>";
+  for (int i = 0; i < 250'000; ++i) config += "<a>";
+  for (int i = 0; i < 250'000; ++i) config += "</b>";
+  m_dir.Write("program/config.xml", config + "</config>");
+  const std::string reason = "(not well-formed XML: end tag without a start tag at offset " +
+                             std::to_string(8 + 3 * 250'000) + ")";
+
+  ChildProcess version({program, "--version"}, m_env);
+  EXPECT_EQ(version.Wait(60s), 1);
+  EXPECT_NE(version.Stderr().find("cannot read the version from " + m_dir.File("program/config.xml") +
+                                  " " + reason),
+            std::string::npos)
+      << version.Stderr();
+
+  ChildProcess first({program}, m_env);
+  ASSERT_TRUE(WaitForSocket(true)) << first.Stderr();
+  first.Signal(SIGINT);
+  EXPECT_EQ(first.Wait(60s), 0) << "the exit sequence ends with code 0";
+  EXPECT_FALSE(std::filesystem::exists(Socket())) << "the exit sequence removed the socket";
+}
+
 TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
   m_env["LANG"] = "zh_CN.UTF-8";
   auto first = StartFirst();
