@@ -10,8 +10,11 @@
 // the one place that joins the core with the simulator.
 #include "shell/application.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
@@ -32,13 +35,36 @@ namespace {
 
 constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
+// How long a later start has to send its command once connected.
+constexpr std::chrono::milliseconds kCommandDeadline{500};
 
-std::string LockPath(const std::string& runtime_dir) {
-  return runtime_dir + Manager::GetDeviceName() + ".lock";
+// Where the lock and the socket of the single instance live, or why they
+// cannot.
+struct InstancePaths {
+  std::string lock;
+  std::string socket;
+  std::string problem;
+};
+
+InstancePaths ChooseInstancePaths(const Environment& env) {
+  const RuntimeDirectory runtime = GetRuntimeDirectory(env);
+  if (runtime.path.empty()) return {{}, {}, runtime.problem};
+  InstancePaths paths{runtime.path + Manager::GetDeviceName() + ".lock",
+                      runtime.path + Manager::GetDeviceName() + ".sock", {}};
+  if (paths.socket.size() > kMaxSocketPathBytes) {
+    paths.problem = "the socket path " + paths.socket + " is longer than the " +
+                    std::to_string(kMaxSocketPathBytes) + " bytes a socket name may have";
+  }
+  return paths;
 }
 
-std::string SocketPath(const std::string& runtime_dir) {
-  return runtime_dir + Manager::GetDeviceName() + ".sock";
+// Running without the lock and the socket would let a second instance work
+// on the same profile database, so the program says so and does not start.
+int RefuseUnprotectedStart(const std::string& problem) {
+  std::cerr << kProgram << ": " << Manager::GetDeviceName()
+            << " cannot make sure it runs only once (" << problem
+            << "), so it does not start: two instances would share one profile database\n";
+  return 1;
 }
 
 int PrintVersion() {
@@ -62,8 +88,13 @@ int PrintVersion() {
 
 int SendQuit() {
   LoadDeviceName(GetModuleDirectory());
-  const std::string runtime_dir = GetRuntimeDirectory(ProcessEnvironment());
-  switch (SendInstanceCommand(SocketPath(runtime_dir), "quit", kAnswerTimeoutMs)) {
+  const InstancePaths paths = ChooseInstancePaths(ProcessEnvironment());
+  if (!paths.problem.empty()) {
+    std::cerr << kProgram << ": cannot reach a running " << Manager::GetDeviceName() << " ("
+              << paths.problem << ")\n";
+    return 1;
+  }
+  switch (SendInstanceCommand(paths.socket, "quit", kAnswerTimeoutMs)) {
     case SendResult::kDelivered:
       return 0;
     case SendResult::kNoInstance:
@@ -76,7 +107,9 @@ int SendQuit() {
   return 1;
 }
 
-// Commands of later starts, on the main loop's thread.
+// Commands of later starts, on the main loop's thread. Only these are answered.
+const std::vector<std::string> kInstanceCommands = {"activate", "quit"};
+
 void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence) {
   if (command == "quit") exit_sequence.Run();
   if (command == "activate") {
@@ -91,18 +124,17 @@ int Run(bool simulate) {
   LoadDeviceName(GetModuleDirectory());
 
   // 2. One instance per device name; a second start activates the first.
-  const std::string runtime_dir = GetRuntimeDirectory(env);
+  const InstancePaths instance = ChooseInstancePaths(env);
+  if (!instance.problem.empty()) return RefuseUnprotectedStart(instance.problem);
   std::unique_ptr<InstanceLock> lock;
-  if (!runtime_dir.empty()) {
-    const bool another = InstanceLock::Acquire(LockPath(runtime_dir), lock) ==
-                         InstanceLock::Result::kAnotherIsRunning;
-    // Without the lock only an answer on the socket tells whether an
-    // instance runs; replacing its socket would leave it unreachable.
-    const SendResult sent = another || !lock ? SendInstanceCommand(SocketPath(runtime_dir),
-                                                                   "activate", kAnswerTimeoutMs)
-                                             : SendResult::kNoInstance;
-    if (another || sent == SendResult::kDelivered) return 0;
-  }
+  const bool another =
+      InstanceLock::Acquire(instance.lock, lock) == InstanceLock::Result::kAnotherIsRunning;
+  // Without the lock only an answer on the socket tells whether an instance
+  // runs; replacing its socket would leave it unreachable.
+  const SendResult sent = another || !lock
+                              ? SendInstanceCommand(instance.socket, "activate", kAnswerTimeoutMs)
+                              : SendResult::kNoInstance;
+  if (another || sent == SendResult::kDelivered) return 0;
 
   // 5. The program language.
   SettingsFile settings_file(GetSettingsFilePath(env));
@@ -119,13 +151,17 @@ int Run(bool simulate) {
   std::unique_ptr<EventLoop> loop = CreateMainEventLoop();
   ExitSequence exit_sequence;
   loop->OnTerminationSignal([&exit_sequence] { exit_sequence.Run(); });
-  std::unique_ptr<InstanceServer> server =
-      runtime_dir.empty() ? nullptr : InstanceServer::Listen(SocketPath(runtime_dir));
+  std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket);
+  if (!server && !lock) {
+    return RefuseUnprotectedStart("neither the lock " + instance.lock + " nor the socket " +
+                                  instance.socket + " can be made");
+  }
   exit_sequence.AddStep([&server] { server.reset(); });
   if (server) {
-    loop->WatchReadable(server->fd(), [&server, &exit_sequence] {
-      if (auto command = server->AcceptCommand()) HandleInstanceCommand(*command, exit_sequence);
-    });
+    server->Serve(*loop, kCommandDeadline, kInstanceCommands,
+                  [&exit_sequence](const std::string& command) {
+                    HandleInstanceCommand(command, exit_sequence);
+                  });
   }
 
   // The window-less front end in place of the window's initialisation.

@@ -1,9 +1,13 @@
 // The program as two real processes: a second start reaches the first,
 // --quit and the termination signals run the exit sequence.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "child_process.h"
 #include "support/temp_dir.h"
@@ -141,6 +145,90 @@ TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheSta
   first.Signal(SIGINT);
   EXPECT_EQ(first.Wait(60s), 0) << "the exit sequence ends with code 0";
   EXPECT_FALSE(std::filesystem::exists(Socket())) << "the exit sequence removed the socket";
+}
+
+// Idle peers of the same user once held the socket half a second each, in
+// turn, so a quit behind eight of them timed out while the instance quit
+// later anyway.
+TEST_F(TwoProcesses, IdlePeersDoNotHoldUpAQuit) {
+  auto first = StartFirst();
+  std::vector<int> idle;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, Socket().c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+  for (int fd : idle) ::close(fd);
+}
+
+// Without XDG_RUNTIME_DIR the lock and socket move to the user's own cache
+// folder: a folder another user made first in /tmp (where they once were)
+// no longer turns the protection off.
+TEST_F(TwoProcesses, WithoutARuntimeFolderTheUsersCacheKeepsOneInstance) {
+  m_env.erase("XDG_RUNTIME_DIR");
+  const std::string squatted = "/tmp/Tervane-" + std::to_string(::getuid());
+  const bool squat = ::geteuid() == 0 && ::mkdir(squatted.c_str(), 0777) == 0;
+  if (squat) {
+    ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  }
+  const std::string socket = m_dir.File(".cache/Tervane/Tervane.sock");
+
+  auto first = Start();
+  for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(std::filesystem::exists(socket)) << first->Stderr();
+  auto second = Start();
+  EXPECT_EQ(second->Wait(10s), 0) << "the second start reached the first";
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0);
+  if (squat) std::filesystem::remove(squatted);
+}
+
+// Where no lock or socket can be made safely, the program says so and does
+// not start rather than run unprotected.
+TEST_F(TwoProcesses, AStartThatCannotBeProtectedIsRefused) {
+  struct Case {
+    const char* what;
+    bool needs_root;  // to make a folder of another user
+    std::function<void()> arrange;
+    std::string said;
+  };
+  const std::string long_run = m_dir.File("run/" + std::string(100, 'r'));
+  const Case cases[] = {
+      {"a socket path too long for a socket", false,
+       [&] {
+         ::mkdir(long_run.c_str(), 0700);
+         m_env["XDG_RUNTIME_DIR"] = long_run;
+       },
+       "is longer than the 107 bytes a socket name may have"},
+      {"a fallback folder of another user", true,
+       [&] {
+         m_env.erase("XDG_RUNTIME_DIR");
+         std::filesystem::create_directories(m_dir.File(".cache"));
+         ::mkdir(m_dir.File(".cache/Tervane").c_str(), 0700);
+         ASSERT_EQ(::chown(m_dir.File(".cache/Tervane").c_str(), 65534, 65534), 0);
+       },
+       ".cache/Tervane/ belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    c.arrange();
+    auto start = Start();
+    EXPECT_EQ(start->Wait(10s), 1);
+    const std::string err = start->Stderr();
+    EXPECT_NE(err.find("cannot make sure it runs only once"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    auto quit = Start({"--quit"});
+    EXPECT_EQ(quit->Wait(10s), 1);
+    EXPECT_NE(quit->Stderr().find(c.said), std::string::npos) << quit->Stderr();
+  }
 }
 
 TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
