@@ -107,9 +107,8 @@ int SendQuit() {
   return 1;
 }
 
-// Commands of later starts, on the main loop's thread. Only these are answered.
-const std::vector<std::string> kInstanceCommands = {"activate", "quit"};
-
+// Commands of later starts, on the main loop's thread; the socket answers
+// no others.
 void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence) {
   if (command == "quit") exit_sequence.Run();
   if (command == "activate") {
@@ -158,7 +157,7 @@ int Run(bool simulate) {
   }
   exit_sequence.AddStep([&server] { server.reset(); });
   if (server) {
-    server->Serve(*loop, kCommandDeadline, kInstanceCommands,
+    server->Serve(*loop, kCommandDeadline, {"activate", "quit"},
                   [&exit_sequence](const std::string& command) {
                     HandleInstanceCommand(command, exit_sequence);
                   });
