@@ -7,7 +7,9 @@
 #include <string>
 
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 #include "shell/paths.h"
+#include "state/language_id.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ void BM_LoadAndWalkLayout(benchmark::State& state) {
   const std::string path = GetModuleDirectory() + "layouts/tervane_k201.xml";
   for (auto _ : state) {
     XmlDocument doc;
-    if (!doc.LoadFile(path)) state.SkipWithError("layout missing");
+    if (!doc.LoadFile(path, LegacyEncodingFor(kLanguageEnglish)))
+      state.SkipWithError("layout missing");
     doc.FindElement("device.info");
     doc.EnterElement();
     doc.FindElement("Keyboard");

@@ -4,6 +4,7 @@
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 
 namespace interchange {
 
@@ -26,10 +27,12 @@ bool WriteMacroFile(ProfileStore& store, int macro_id, const std::string& path) 
   return doc.SaveFile(path);
 }
 
-MacroImport ReadMacroFile(ProfileStore& store, const std::string& path) {
+MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int language) {
   MacroImport result;
   XmlDocument doc;
-  if (!doc.LoadFile(path) || !doc.FindElement(kMacroRoot) || !doc.EnterElement()) return result;
+  if (!doc.LoadFile(path, LegacyEncodingFor(language)) || !doc.FindElement(kMacroRoot) ||
+      !doc.EnterElement())
+    return result;
   result.readable = true;
 
   MacroRow macro;

@@ -23,6 +23,7 @@ struct MacroImport {
 };
 
 // Always adds a new macro, named after the file (see NameFromFileName).
-MacroImport ReadMacroFile(ProfileStore& store, const std::string& path);
+// `language` (the program language) reads an undeclared 8-bit file.
+MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int language);
 
 }  // namespace interchange

@@ -10,6 +10,7 @@
 #include "interchange/macro_items.h"
 #include "interchange/program_start_consent.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 #include "keys/assignment_kind.h"
 
 namespace interchange {
@@ -151,10 +152,10 @@ bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
   return doc.SaveFile(path);
 }
 
-ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path) {
+ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language) {
   ProfileImport result;
   XmlDocument macros_pass;
-  macros_pass.LoadFile(path);
+  macros_pass.LoadFile(path, LegacyEncodingFor(language));
   if (!EnterRoot(macros_pass, kProfileRoot)) return result;
   result.readable = true;
   result.name = NameFromFileName(path);

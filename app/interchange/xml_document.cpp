@@ -7,7 +7,6 @@
 #include "interchange/xml_encoding.h"
 #include "interchange/xml_entities.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
 
 namespace {
 
@@ -45,12 +44,8 @@ bool XmlDocument::Parse(std::string_view text) {
   return m_well_formed;
 }
 
-bool XmlDocument::LoadFile(const std::string& path) {
-  return LoadFile(path, LegacyEncodingFor(CurrentLanguage()));
-}
-
-bool XmlDocument::LoadInstalledFile(const std::string& path) {
-  return LoadFile(path, LegacyEncodingFor(CurrentLanguage()), kMaxInstalledFileBytes);
+bool XmlDocument::LoadInstalledFile(const std::string& path, std::string_view legacy_encoding) {
+  return LoadFile(path, legacy_encoding, kMaxInstalledFileBytes);
 }
 
 bool XmlDocument::LoadFile(const std::string& path, std::string_view legacy_encoding,

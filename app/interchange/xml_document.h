@@ -27,12 +27,11 @@ class XmlDocument {
   // Reads and decodes the file (see xml_encoding.h), then parses it like
   // SetText. False when the file cannot be read (the document is then
   // empty) or is not well-formed. Undeclared 8-bit text that is not UTF-8
-  // is read in the legacy encoding of the current program language.
-  bool LoadFile(const std::string& path);
+  // is read in `legacy_encoding` (LegacyEncodingFor the program language).
   bool LoadFile(const std::string& path, std::string_view legacy_encoding,
                 std::size_t max_bytes = kMaxFileBytes);
   // LoadFile for config.xml and the layout files, with their smaller limit.
-  bool LoadInstalledFile(const std::string& path);
+  bool LoadInstalledFile(const std::string& path, std::string_view legacy_encoding);
 
   // Writes the text in the encoding of its XML declaration (UTF-8 when there
   // is none, without a byte-order mark), replacing the file atomically.

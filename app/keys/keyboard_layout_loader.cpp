@@ -6,26 +6,33 @@
 
 #include "keys/keyboard_picture.h"
 #include "keys/layout_view.h"
+#include "state/shared_state.h"
+#include "state/tab_item.h"
 #include "store/profile_store.h"
 
 namespace {
 
 // Tab strip items shown or hidden by the page flags, with their flag.
 struct TabItemFlag {
-  int item_id;
+  TabItem item;
   BYTE flag;
 };
-constexpr TabItemFlag kTabItems[] = {
-    {1, kPageKeys}, {2, kPageMacros}, {3, kPageLighting}, {7, kPageSettingsPicture}};
+constexpr TabItemFlag kTabItems[] = {{TabItem::kKeys, kPageKeys},
+                                     {TabItem::kMacros, kPageMacros},
+                                     {TabItem::kLighting, kPageLighting},
+                                     {TabItem::kSettingsPicture, kPageSettingsPicture}};
 
 }  // namespace
 
 KeyboardLayoutLoader::KeyboardLayoutLoader(ProfileStore& store, LayoutView& view,
-                                           std::string program_dir, std::string data_dir)
+                                           SharedState& state, std::string program_dir,
+                                           std::string data_dir, int language)
     : m_store(store),
       m_view(view),
+      m_state(state),
       m_program_dir(std::move(program_dir)),
-      m_data_dir(std::move(data_dir)) {}
+      m_data_dir(std::move(data_dir)),
+      m_language(language) {}
 
 LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
                                                   const std::vector<KeyboardModel>& models,
@@ -37,7 +44,7 @@ LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
       break;
     }
   }
-  layout.device_type = device_type;
+  m_state.SetDeviceType(device_type);
 
   LayoutLoadResult result;
   if (m_store.IsOpen()) m_store.Close();
@@ -51,7 +58,7 @@ LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
   layout.database_name = model->name;
 
   result.file_path = m_program_dir + "layouts/" + model->layout_name + ".xml";
-  const LayoutFileResult read = ReadLayoutFile(result.file_path);
+  const LayoutFileResult read = ReadLayoutFile(result.file_path, m_language);
   result.file = read.status;
   result.file_problem = read.problem;
   if (read.status == LayoutFileStatus::kRead) Apply(read.file, layout);
@@ -60,8 +67,8 @@ LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
 
 void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout) {
   if (file.page_flags) {
-    layout.page_flags = *file.page_flags;
-    ShowPages(layout.page_flags);
+    m_state.SetCapabilityFlags(*file.page_flags);
+    ShowPages(*file.page_flags);
   }
 
   // Every other value is replaced, so a section the file lacks reads as empty.
@@ -78,7 +85,7 @@ void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout)
   layout.col_count = 0;
   layout.grid = KeyboardLayout::EmptyGrid();
   layout.keys.clear();
-  const std::vector<KeyboardPicture*> pictures = EnabledPictures(layout.page_flags);
+  const std::vector<KeyboardPicture*> pictures = EnabledPictures(m_state.CapabilityFlags());
   for (KeyboardPicture* p : pictures) p->ClearItem();
   if (!file.picture) return;
 
@@ -103,7 +110,7 @@ void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout)
 }
 
 void KeyboardLayoutLoader::ShowPages(BYTE page_flags) {
-  for (const TabItemFlag& t : kTabItems) m_view.SetTabItemVisible(t.item_id, page_flags & t.flag);
+  for (const TabItemFlag& t : kTabItems) m_view.SetTabItemVisible(t.item, page_flags & t.flag);
 }
 
 std::vector<KeyboardPicture*> KeyboardLayoutLoader::EnabledPictures(BYTE page_flags) {

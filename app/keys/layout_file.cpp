@@ -6,6 +6,7 @@
 
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ CRect ParseKeyRect(std::string_view t) {
   return CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]);
 }
 
-LayoutFileResult ReadLayoutFile(const std::string& path) {
+LayoutFileResult ReadLayoutFile(const std::string& path, int language) {
   LayoutFileResult result;
   XmlDocument doc;
-  if (!doc.LoadInstalledFile(path)) {
+  if (!doc.LoadInstalledFile(path, LegacyEncodingFor(language))) {
     result.problem = doc.GetProblem();
     return result;
   }

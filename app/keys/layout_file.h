@@ -40,7 +40,9 @@ struct LayoutFileResult {
   LayoutFile file;
 };
 
-LayoutFileResult ReadLayoutFile(const std::string& path);
+// `language` (a program language id) picks the legacy encoding of an
+// undeclared 8-bit file.
+LayoutFileResult ReadLayoutFile(const std::string& path, int language);
 
 // The grid cell of a `row_col` text: the row is its first character, the
 // column its last character when the text has three, else its last two.

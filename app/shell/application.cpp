@@ -19,16 +19,18 @@
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
 #include "platform/event_loop.h"
+#include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
 #include "shell/current_language.h"
 #include "shell/exit_sequence.h"
+#include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "shell/windowless_start.h"
-#include "sim/hid_backend_factory.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -165,20 +167,21 @@ int Run(bool simulate) {
 
   // The window-less front end in place of the window's initialisation.
   Configuration config;
-  ConsoleStatus status(std::cout, config);
+  SharedState state;
+  ConsoleStatus status(std::cout, config, state);
   status.Say(Manager::GetDeviceName() +
              " runs without its main window, which is not built yet; this console shows what "
              "it finds");
   HidBackendChoice backend = CreateHidBackend(simulate);
   HidDeviceManager manager(std::move(backend.backend));
   KeyboardLayout layout;
-  LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(), config,
-             layout, manager, status);
+  LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(),
+             {config, layout, state}, manager, status);
   if (backend.simulator) {
     backend.simulator->AddKeyboardsFor(manager.GetDeviceFilters());
     status.Say("Simulating one keyboard of each configured model (--simulate)");
   }
-  DeviceConnection connection(manager, status);
+  DeviceConnection connection(manager, state, status, status);
   // Watched before the first scan, so a keyboard plugged in meanwhile is not missed.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();
   if (notices) {

@@ -3,8 +3,7 @@
 // undeclared 8-bit XML files.
 #pragma once
 
-inline constexpr int kLanguageEnglish = 1033;
-inline constexpr int kLanguageChinese = 2052;
+#include "state/language_id.h"
 
 // Safe from any thread: the settings page changes it on the UI thread while
 // the worker looks texts up.

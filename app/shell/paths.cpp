@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "QorUI/manager.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -49,12 +48,6 @@ std::string GetDataDirectory() {
 std::string GetDataDirectory(const Environment& env) {
   return WithSlash(XdgDirectory(env, "XDG_DATA_HOME", ".local/share")) + Manager::GetDeviceName() +
          " Files/";
-}
-
-bool EnsureDirectory(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
 }
 
 std::string GetSettingsFilePath(const Environment& env) {

@@ -14,9 +14,6 @@ std::string GetModuleDirectory();
 std::string GetDataDirectory();
 std::string GetDataDirectory(const Environment& env);
 
-// Creates every missing folder of `path`; true when it is a folder afterwards.
-bool EnsureDirectory(const std::string& path);
-
 // $XDG_CONFIG_HOME (default ~/.config) + "/<device name>/settings.ini".
 std::string GetSettingsFilePath(const Environment& env);
 

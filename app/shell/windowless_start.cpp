@@ -4,21 +4,21 @@
 #include <optional>
 
 #include "keys/keyboard_layout_loader.h"
+#include "shell/current_language.h"
 #include "store/profile_store.h"
 
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
-                Configuration& config, KeyboardLayout& layout, HidDeviceManager& manager,
-                ConsoleStatus& status) {
-  KeyboardLayoutLoader loader(store, status, program_dir, data_dir);
+                const StartupModel& model, HidDeviceManager& manager, ConsoleStatus& status) {
+  KeyboardLayoutLoader loader(store, status, model.state, program_dir, data_dir, CurrentLanguage());
   LayoutLoadResult loaded;
   const auto load_layout = [&](int device_type) {
-    loaded = loader.LoadLayout(device_type, config.models, layout);
+    loaded = loader.LoadLayout(device_type, model.config.models, model.layout);
   };
-  if (!LoadConfiguration(program_dir, config, manager, status, load_layout)) {
+  if (!LoadConfiguration(program_dir, model.config, manager, status, load_layout)) {
     status.Say("The configuration " + ConfigurationFilePath(program_dir) + " could not be read (" +
-               config.read_problem + "): no keyboard can be recognised");
+               model.config.read_problem + "): no keyboard can be recognised");
   }
-  status.ReportLayout(layout, loaded);
+  status.ReportLayout(model.layout, loaded);
   status.ReportDatabase(loaded, store.DatabasePath(), store.SetAsideFile());
 }
 

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "QorUI/text.h"
-#include "shell/paths.h"
+#include "platform/file_io.h"
 #include "update/archive_checksum.h"
 #include "update/version_text.h"
 
@@ -54,23 +54,25 @@ UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, std::string
       m_downloader(services.client),
       m_launcher(services.launcher),
       m_host(services.host),
+      m_firmware(services.firmware),
+      m_jobs(services.jobs),
       m_question(services.question),
       m_progress(services.progress),
       m_data_directory(std::move(data_directory)),
       m_limits(limits) {}
 
-bool UpdateJobs::Run(int code) {
+bool UpdateJobs::Run(JobCode code) {
   switch (code) {
-    case kProgramCheckJob:
+    case JobCode::kProgramCheck:
       CheckProgramVersion();
       return true;
-    case kFirmwareCheckJob:
+    case JobCode::kFirmwareCheck:
       CheckFirmwareVersion();
       return true;
-    case kProgramDownloadJob:
+    case JobCode::kProgramDownload:
       DownloadUpdate(UpdateTarget::kProgram);
       return true;
-    case kFirmwareDownloadJob:
+    case JobCode::kFirmwareDownload:
       DownloadUpdate(UpdateTarget::kFirmware);
       return true;
     default:
@@ -103,11 +105,11 @@ void UpdateJobs::CheckFirmwareVersion() {
   const std::string latest = FetchVersion(UpdateTarget::kFirmware);
   if (latest.empty()) return;
   m_state.SetLatestVersion(UpdateTarget::kFirmware, latest);
-  const int firmware = m_host.ReadFirmwareVersion();
+  const int firmware = m_firmware.ReadFirmwareVersion();
   if (firmware < 0) return;
   if (FirmwareVersionAsDecimal(firmware) < text::ParseDecimal(latest)) {
     m_host.MarkUpdateAvailable(UpdateTarget::kFirmware);
-    m_host.EnqueueJob(kFirmwareDownloadJob);
+    m_jobs.EnqueueJob(JobCode::kFirmwareDownload);
   }
 }
 

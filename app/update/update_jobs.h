@@ -1,12 +1,13 @@
-// The four update jobs of the worker queue: the program and firmware version
-// checks and the two downloads, which unpack the archive and, once the user
-// agreed, start the program inside it and end this one.
+// The four update jobs of the worker queue (codes 12 to 15): the program and
+// firmware version checks and the two downloads, which unpack the archive and,
+// once the user agreed, start the program inside it and end this one.
 #pragma once
 
 #include <string>
 
 #include "platform/http_client.h"
 #include "platform/program_launcher.h"
+#include "state/job_code.h"
 #include "update/downloader.h"
 #include "update/update_host.h"
 #include "update/update_state.h"
@@ -30,17 +31,15 @@ enum class UpdateOutcome {
 
 class UpdateJobs {
  public:
-  static constexpr int kProgramCheckJob = 12;
-  static constexpr int kFirmwareCheckJob = 13;
-  static constexpr int kProgramDownloadJob = 14;
-  static constexpr int kFirmwareDownloadJob = 15;
-
   // What the jobs reach besides their own state; `question` and `progress`
   // may be null.
   struct Services {
     HttpClient& client;
     ProgramLauncher& launcher;
     UpdateHost& host;
+    FirmwareVersionSource& firmware;
+    // Where the firmware check queues the firmware download.
+    WorkerJobSink& jobs;
     StartQuestion* question = nullptr;
     ProgressSink* progress = nullptr;
   };
@@ -52,7 +51,7 @@ class UpdateJobs {
              ExtractLimits limits = {});
 
   // Runs job `code` when it is one of the four; false for any other code.
-  bool Run(int code);
+  bool Run(JobCode code);
 
   // Job 12: a newer (or differently numbered) program version is downloaded
   // at once; when that returns, the program update button is marked.
@@ -77,6 +76,8 @@ class UpdateJobs {
   Downloader m_downloader;
   ProgramLauncher& m_launcher;
   UpdateHost& m_host;
+  FirmwareVersionSource& m_firmware;
+  WorkerJobSink& m_jobs;
   StartQuestion* m_question;
   ProgressSink* m_progress;
   std::string m_data_directory;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "QorUI/text.h"
+#include "interchange/xml_encoding.h"
+#include "state/language_id.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -390,10 +392,11 @@ TEST_F(XmlFileTest, CutOffSequencesAndNulsAreDropped) {
 TEST_F(XmlFileTest, LoadFileFailsCleanlyAndSaysWhy) {
   XmlDocument doc;
   ASSERT_TRUE(doc.SetText("<old/>"));
-  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml")));
+  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml"), LegacyEncodingFor(kLanguageEnglish)));
   EXPECT_EQ(doc.GetText(), "") << "a failed load leaves the document empty";
   EXPECT_FALSE(doc.FindElement("old"));
 
+  const std::string english = LegacyEncodingFor(kLanguageEnglish);
   const std::string huge = m_dir.File("huge.xml");
   ASSERT_EQ(::truncate(m_dir.Write("huge.xml", "").c_str(), (64 << 20) + 1), 0);
   struct Case {
@@ -409,15 +412,15 @@ TEST_F(XmlFileTest, LoadFileFailsCleanlyAndSaysWhy) {
       {m_dir.Write("empty.xml", ""), "not well-formed XML: no root element"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(doc.LoadFile(c.path)) << c.path;
+    EXPECT_FALSE(doc.LoadFile(c.path, english)) << c.path;
     EXPECT_EQ(doc.GetProblem(), c.problem) << c.path;
   }
   // The installed files are read at every start, so they are held smaller.
   const std::string big = m_dir.Write("big.xml", "<a/>" + std::string(4 << 20, ' '));
-  EXPECT_TRUE(doc.LoadFile(big));
-  EXPECT_FALSE(doc.LoadInstalledFile(big));
+  EXPECT_TRUE(doc.LoadFile(big, english));
+  EXPECT_FALSE(doc.LoadInstalledFile(big, english));
   EXPECT_EQ(doc.GetProblem(), "larger than 4 MiB");
-  EXPECT_TRUE(doc.LoadFile(m_dir.Write("good.xml", "<a/>")));
+  EXPECT_TRUE(doc.LoadFile(m_dir.Write("good.xml", "<a/>"), english));
   EXPECT_EQ(doc.GetProblem(), "");
 }
 
@@ -440,7 +443,7 @@ TEST_F(XmlFileTest, SaveFileWritesTheDeclaredEncoding) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r v=\"caf\xE9 &#20013;\"/>\r\n")
       << "a character Latin-1 lacks becomes a character reference";
   XmlDocument back;
-  ASSERT_TRUE(back.LoadFile(latin_path));
+  ASSERT_TRUE(back.LoadFile(latin_path, LegacyEncodingFor(kLanguageEnglish)));
   back.FindElement("r");
   EXPECT_EQ(back.GetAttribute("v"), "caf\xC3\xA9 \xE4\xB8\xAD");
 

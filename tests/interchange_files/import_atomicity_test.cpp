@@ -122,8 +122,8 @@ class ImportAtomicity : public InterchangeTest {
     m_profile_file = Write("big.profile.xml", ProfileFile());
     m_macro_file = Write("solo.xml", MacroFile());
     // Something to lose: one whole import already in the database.
-    ASSERT_GT(ReadProfileFile(m_store, m_profile_file).profile, 0);
-    ASSERT_GT(ReadMacroFile(m_store, m_macro_file).macro_id, 0);
+    ASSERT_GT(ReadProfileFile(m_store, m_profile_file, kLanguageEnglish).profile, 0);
+    ASSERT_GT(ReadMacroFile(m_store, m_macro_file, kLanguageEnglish).macro_id, 0);
   }
 
   void Refuse(const std::string& trigger) {
@@ -152,7 +152,7 @@ TEST_F(ImportAtomicity, ARefusalAtAnyStepLeavesTheDatabaseAsItWas) {
     SCOPED_TRACE(c.what);
     Refuse(c.trigger);
     const std::string before = Dump(m_store.DatabasePath());
-    const interchange::ProfileImport profile = ReadProfileFile(m_store, m_profile_file);
+    const interchange::ProfileImport profile = ReadProfileFile(m_store, m_profile_file, kLanguageEnglish);
     EXPECT_TRUE(profile.readable);
     EXPECT_EQ(profile.profile, 0);
     EXPECT_TRUE(profile.macros.empty()) << "no macro reaches the lists";
@@ -162,7 +162,7 @@ TEST_F(ImportAtomicity, ARefusalAtAnyStepLeavesTheDatabaseAsItWas) {
   Refuse("BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 39 "
          "BEGIN SELECT RAISE(ABORT, 'no'); END");
   const std::string before = Dump(m_store.DatabasePath());
-  const interchange::MacroImport macro = ReadMacroFile(m_store, m_macro_file);
+  const interchange::MacroImport macro = ReadMacroFile(m_store, m_macro_file, kLanguageEnglish);
   EXPECT_TRUE(macro.readable);
   EXPECT_EQ(macro.macro_id, 0);
   EXPECT_EQ(Difference(before, Dump(m_store.DatabasePath())), "");
@@ -175,13 +175,13 @@ TEST_F(ImportAtomicity, AFullDiskLeavesTheDatabaseAsItWas) {
     if (std::string r = MountPrivateTmpfs(disk, 1 << 20); !r.empty()) return r;
     ProfileStore store;
     if (!store.OpenForDevice(disk, "k201")) return "cannot create the database";
-    if (ReadProfileFile(store, m_profile_file).profile <= 0) return "the first import failed";
+    if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile <= 0) return "the first import failed";
     const std::string db = store.DatabasePath();
     const std::string before = Dump(db);
     FillDisk(disk);
     for (int i = 0; i < 3; ++i) {
-      if (ReadProfileFile(store, m_profile_file).profile != 0) return "an import on a full disk";
-      if (ReadMacroFile(store, m_macro_file).macro_id != 0) return "a macro on a full disk";
+      if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile != 0) return "an import on a full disk";
+      if (ReadMacroFile(store, m_macro_file, kLanguageEnglish).macro_id != 0) return "a macro on a full disk";
     }
     store.Close();
     return Difference(before, Dump(db));
@@ -208,8 +208,8 @@ TEST_F(ImportAtomicity, KilledImportsLeaveWholeImportsOnly) {
       ProfileStore store;
       if (!store.OpenForDevice(m_dir.path(), "k201")) _exit(2);
       for (;;) {
-        ReadProfileFile(store, m_profile_file);
-        ReadMacroFile(store, m_macro_file);
+        ReadProfileFile(store, m_profile_file, kLanguageEnglish);
+        ReadMacroFile(store, m_macro_file, kLanguageEnglish);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));

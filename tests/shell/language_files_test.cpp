@@ -7,6 +7,7 @@
 
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 #include "platform/file_io.h"
 #include "shell/current_language.h"
 #include "shell/ini_reader.h"
@@ -98,7 +99,9 @@ TEST(LanguageFiles, EveryLightModeOfTheLayoutsHasAName) {
   const auto english = Texts(kLanguageEnglish);
   for (const char* layout : {"tervane_k201", "tervane_k101"}) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(GetModuleDirectory() + "layouts/" + layout + ".xml")) << layout;
+    ASSERT_TRUE(doc.LoadFile(GetModuleDirectory() + "layouts/" + layout + ".xml",
+                             LegacyEncodingFor(CurrentLanguage())))
+        << layout;
     ASSERT_TRUE(doc.FindElement("device.info"));
     doc.EnterElement();
     ASSERT_TRUE(doc.FindElement("light")) << layout;

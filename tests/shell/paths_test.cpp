@@ -8,6 +8,7 @@
 
 #include "QorUI/manager.h"
 #include "fake_environment.h"
+#include "platform/file_io.h"
 #include "support/temp_dir.h"
 
 namespace {

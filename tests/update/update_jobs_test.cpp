@@ -18,14 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RecordingHost : UpdateHost {
+// The window, the device link's firmware answer and the worker queue, recorded.
+struct RecordingHost : UpdateHost, FirmwareVersionSource, WorkerJobSink {
   void MarkUpdateAvailable(UpdateTarget target) override { marked.push_back(target); }
   int ReadFirmwareVersion() override { return firmware_version; }
-  void EnqueueJob(int code) override { jobs.push_back(code); }
+  void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void EndProgram() override { ++ended; }
 
   std::vector<UpdateTarget> marked;
-  std::vector<int> jobs;
+  std::vector<JobCode> jobs;
   int firmware_version = -1;
   int ended = 0;
 };
@@ -70,8 +71,9 @@ class UpdateJobsTest : public testing::Test {
   }
 
   UpdateJobs Jobs(ExtractLimits limits = {}) {
-    return UpdateJobs(m_state, {*m_client, m_launcher, m_host, &m_question, nullptr}, m_data.path(),
-                      limits);
+    return UpdateJobs(m_state,
+                      {*m_client, m_launcher, m_host, m_host, m_host, &m_question, nullptr},
+                      m_data.path(), limits);
   }
 
   // The program archive of `version` with the executable and `more` entries.
@@ -169,7 +171,7 @@ TEST_F(UpdateJobsTest, NothingStartsWithoutTheUsersYes) {
   EXPECT_EQ(m_host.marked, (std::vector<UpdateTarget>{UpdateTarget::kProgram}));
 
   // With nobody to ask, the answer is no.
-  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host}, m_data.path());
+  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host}, m_data.path());
   EXPECT_EQ(headless.DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
   EXPECT_TRUE(m_launcher.started.empty());
 }
@@ -313,7 +315,8 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
     m_server.Put("fw/version", c.reply);
     Jobs().CheckFirmwareVersion();
     EXPECT_EQ(!m_host.marked.empty(), c.update);
-    EXPECT_EQ(m_host.jobs, c.update ? std::vector<int>{15} : std::vector<int>{});
+    EXPECT_EQ(m_host.jobs,
+              c.update ? std::vector<JobCode>{JobCode::kFirmwareDownload} : std::vector<JobCode>{});
   }
   // A failed check clears what an earlier one found.
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "");
@@ -330,10 +333,10 @@ TEST_F(UpdateJobsTest, FirmwareDownloadStartsTheUpdateTool) {
   m_server.Put("fw/FirmwareUpdateTool-106.zip",
                ZipBytes({ZipEntrySpec("FirmwareUpdateTool-106.exe", "#!/bin/sh\n")}));
   UpdateJobs jobs = Jobs();
-  EXPECT_TRUE(jobs.Run(UpdateJobs::kFirmwareDownloadJob));
+  EXPECT_TRUE(jobs.Run(JobCode::kFirmwareDownload));
   ExpectStartedFromItsOwnFolder("FirmwareUpdateTool-106", "FirmwareUpdateTool-106.exe");
   EXPECT_EQ(m_host.ended, 1);
-  EXPECT_FALSE(jobs.Run(7));
+  EXPECT_FALSE(jobs.Run(JobCode::kSendLightMode));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The choice of HID back end: the real hidapi back end, or the keyboard
-// simulator for `tervane --simulate`.
+// simulator for `tervane --simulate`. Made here, so the simulator never
+// depends on the real back end; built into the program, not its core, as it
+// joins the core with the simulator.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Picking the HID back end.
-#include "sim/hid_backend_factory.h"
+#include "shell/hid_backend_factory.h"
 
 #include "platform/hidapi_backend.h"
 

@@ -1,5 +1,5 @@
-// Where LoadConfiguration hands what config.xml lists: each connection mode
-// to the device manager, each model to the home page's device-status list.
+// Where LoadConfiguration hands each connection mode config.xml lists: the
+// device manager, which accepts only the devices of these filters.
 #pragma once
 
 #include <string>
@@ -13,13 +13,4 @@ class DeviceFilterSink {
   virtual void AddDeviceFilter(int vendor_id, int product_id, const std::string& product_name,
                                int device_type, int connection_mode,
                                const std::string& interface_pattern) = 0;
-};
-
-class DeviceListSink {
- public:
-  virtual ~DeviceListSink() = default;
-  // One model row; `a` and `b` are the two integers kept for the program
-  // (the model's ids, always 0), `unavailable` starts the row greyed out.
-  virtual void AddDevice(const std::string& name, int a, int b, int device_type,
-                         bool unavailable) = 0;
 };

@@ -1,9 +1,10 @@
 // The program's job table against the keyboard simulator and a real store: what each job sends,
 // the page reloads by capability flags, and a dropped job that sends nothing.
+#include "shell/worker_jobs.h"
+
 #include <gtest/gtest.h>
 
 #include "macros/worker.h"
-#include "macros/worker_jobs.h"
 #include "tests/device/recording_host.h"
 #include "tests/device/sim_fixture.h"
 #include "tests/store/store_fixture.h"
@@ -17,35 +18,20 @@ KeyAssignmentRow ProfileAssignment(int key, int kind, int value) {
   return row;
 }
 
-class FakeJobHost final : public JobHost {
+// The three pages' job interfaces, recording into one list.
+class RecordingPages final : public KeyPageJobs, public MacroPageJobs, public LightPageJobs {
  public:
   std::vector<std::string> calls;
-  std::uint8_t flags = 0x07;
-  bool parameters_sent = false;
-  KeyboardLayout layout;
 
-  int DeviceType() override { return 201; }
-  int ConnectionMode() override { return 0; }
-  int CurrentProfile() override { return 1; }
-  int CurrentLayer() override { return 0; }
-  int LightingProfile() override { return 1; }
-  std::uint8_t CapabilityFlags() override { return flags; }
-  const KeyboardLayout& Layout() override { return layout; }
   void StartMusic() override { calls.push_back("music"); }
   void ReloadMacroList() override { calls.push_back("macros"); }
   void ReloadProfileList() override { calls.push_back("profiles"); }
   void ReloadLightList() override { calls.push_back("lights"); }
   void LoadMusicLayer() override { calls.push_back("music layer"); }
-  int SelectedCustomSlot() override { return 0; }
-  bool LightParametersSent() override { return parameters_sent; }
-  void SetLightParametersSent() override { parameters_sent = true; }
 };
 
-class AbsentKeyboardHost final : public WorkerHost {
+class NoWindow final : public WorkerHost {
  public:
-  bool IsKeyboardAttached() override { return false; }
-  bool IsKeyboardConnected() override { return false; }
-  bool WantsStreamFrames() override { return false; }
   void SetWindowEnabled(bool) override {}
   bool CloseWaitDialog() override { return false; }
 };
@@ -56,10 +42,13 @@ class WorkerJobsTest : public ::testing::Test {
     ASSERT_TRUE(store.OpenForDevice(dir.path(), "K201"));
     ASSERT_TRUE(AddDefaultProfiles(store));
     keyboard = sim.AddFamily2();
+    // The device type and connection mode of the connected family 2 keyboard; pages 1 to 3.
+    shared.SetConnectionMode(0);
+    shared.SetCapabilityFlags(0x07);
   }
-  void Run(int code) {
+  void Run(JobCode code) {
     const WorkerJob* job = table.Find(code);
-    ASSERT_TRUE(job && job->run) << code;
+    ASSERT_TRUE(job && job->run) << static_cast<int>(code);
     job->run();
   }
 
@@ -68,27 +57,36 @@ class WorkerJobsTest : public ::testing::Test {
   SimRig sim;
   int keyboard = 0;
   RecordingHost connection_host;
-  DeviceConnection connection{*sim.manager, connection_host};
+  SharedState& shared = connection_host.state;
+  DeviceConnection connection{*sim.manager, shared, connection_host, connection_host};
   LightProtocol light{*sim.manager};
   VirtualKeyboardRig virtual_keyboard;
   ScriptedKeySource* source = new ScriptedKeySource;
   KeyFilter filter{std::unique_ptr<KeyEventSource>(source), virtual_keyboard.vhidev};
-  FakeJobHost host;
-  JobServices services{store, connection, *sim.manager, light, filter, host};
+  KeyboardLayout layout;
+  RecordingPages pages;
+  JobServices services{store, shared, layout, connection, *sim.manager,
+                       light, filter, pages,  pages,      pages};
   JobTable table = BuildWorkerJobs(services);
 };
 
 TEST_F(WorkerJobsTest, FirstSetUpScansOnceAndStartsTheMusicCapture) {
-  const WorkerJob* first = table.Find(kJobFirstSetup);
+  const WorkerJob* first = table.Find(JobCode::kFirstSetup);
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->once_per_run);
   EXPECT_FALSE(first->needs_keyboard);
-  Run(kJobFirstSetup);
-  EXPECT_TRUE(connection_host.connected);
-  EXPECT_EQ(host.calls, std::vector<std::string>{"music"});
-  for (int code : {2, 3, 12}) EXPECT_FALSE(table.Find(code)->needs_keyboard) << code;
-  for (int code : {5, 6, 7, 8, 10, 13, 14, 15}) EXPECT_TRUE(table.Find(code)->needs_keyboard);
-  for (int code : {6, 7, 8, 10}) EXPECT_TRUE(table.Find(code)->closes_wait_dialog) << code;
+  Run(JobCode::kFirstSetup);
+  EXPECT_TRUE(shared.IsConnected());
+  EXPECT_EQ(pages.calls, std::vector<std::string>{"music"});
+  for (int code : {2, 3, 12}) {
+    EXPECT_FALSE(table.Find(static_cast<JobCode>(code))->needs_keyboard) << code;
+  }
+  for (int code : {5, 6, 7, 8, 10, 13, 14, 15}) {
+    EXPECT_TRUE(table.Find(static_cast<JobCode>(code))->needs_keyboard) << code;
+  }
+  for (int code : {6, 7, 8, 10}) {
+    EXPECT_TRUE(table.Find(static_cast<JobCode>(code))->closes_wait_dialog) << code;
+  }
 }
 
 TEST_F(WorkerJobsTest, DeviceJobsReachTheKeyboard) {
@@ -100,32 +98,32 @@ TEST_F(WorkerJobsTest, DeviceJobsReachTheKeyboard) {
   ASSERT_GT(store.AddLight(mode), 0);
   ASSERT_TRUE(store.SetActiveLight(1, 3));
   ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x04, RGB(7, 8, 9))}));
-  host.layout.light_map = {{0x04, 0}};
+  layout.light_map = {{0x04, 0}};
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
   sim.Connect(201);
 
-  Run(kJobResetKeyboard);
-  Run(kJobSendLightMode);
-  Run(kJobSendCustomColours);
-  Run(kJobSendKeyMap);
+  Run(JobCode::kResetKeyboard);
+  Run(JobCode::kSendLightMode);
+  Run(JobCode::kSendCustomColours);
+  Run(JobCode::kSendKeyMap);
   const KeyboardState state = sim.sim->GetState(keyboard);
   EXPECT_EQ(state.mode, 3);
-  EXPECT_TRUE(host.parameters_sent);
+  EXPECT_TRUE(shared.LightParametersSent());
   EXPECT_EQ(state.custom_colours[0], 7);
   EXPECT_EQ(state.custom_colours[2], 9);
   ASSERT_EQ(state.remap_slots.count(1), 1u);
   EXPECT_EQ(state.remap_slots.at(1).value, 0x05);
   EXPECT_EQ(state.resets, 1);
   EXPECT_EQ(state.unknown_reports, 0);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
+  EXPECT_EQ(pages.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
       << "a reset reloads the pages";
 }
 
 TEST_F(WorkerJobsTest, ALayoutWithoutLightIndicesUploadsEveryKeyAtPositionZero) {
   ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x05, RGB(1, 2, 3))}));
-  ASSERT_TRUE(host.layout.light_map.empty());
+  ASSERT_TRUE(layout.light_map.empty());
   sim.Connect(201);
-  Run(kJobSendCustomColours);
+  Run(JobCode::kSendCustomColours);
   const KeyboardState state = sim.sim->GetState(keyboard);
   EXPECT_EQ(state.custom_colours[0], 1);
   EXPECT_EQ(state.custom_colours[2], 3);
@@ -133,29 +131,30 @@ TEST_F(WorkerJobsTest, ALayoutWithoutLightIndicesUploadsEveryKeyAtPositionZero) 
 
 TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
-  host.flags = kPageMacros;
-  Run(kJobReloadPages);
-  EXPECT_EQ(host.calls, std::vector<std::string>{"macros"});
+  shared.SetCapabilityFlags(kPageMacros);
+  Run(JobCode::kReloadPages);
+  EXPECT_EQ(pages.calls, std::vector<std::string>{"macros"});
   EXPECT_TRUE(source->calls.empty());
 
-  host.calls.clear();
-  host.flags = kPageKeys | kPageLighting;
-  Run(kJobReloadPages);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
+  pages.calls.clear();
+  shared.SetCapabilityFlags(kPageKeys | kPageLighting);
+  Run(JobCode::kReloadPages);
+  EXPECT_EQ(pages.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
   EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"}));
   filter.StopAndClear();
 }
 
 TEST_F(WorkerJobsTest, AQueuedLightModeWithTheKeyboardUnpluggedSendsNothing) {
   sim.Connect(201);
-  AbsentKeyboardHost absent;
+  SharedState absent;  // what the worker sees: no keyboard attached or connected
+  NoWindow window;
   MacroPlayer player(store, virtual_keyboard.vhidev, sim.clock, nullptr);
-  Worker worker(table, absent, player, sim.clock);
-  worker.EnqueueJob(kJobSendLightMode);
+  Worker worker(table, absent, window, player, sim.clock);
+  worker.EnqueueJob(JobCode::kSendLightMode);
   worker.RunCycle();
   worker.RunCycle();
   EXPECT_TRUE(sim.sim->GetLog().empty());
-  EXPECT_FALSE(host.parameters_sent);
+  EXPECT_FALSE(shared.LightParametersSent());
 }
 
 }  // namespace
