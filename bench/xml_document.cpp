@@ -96,9 +96,9 @@ void BM_ReadCrafted(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.SetText(text));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["s_per_byte"] =
-      benchmark::Counter(static_cast<double>(text.size()),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["s_per_byte"] = benchmark::Counter(
+      static_cast<double>(text.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadCrafted)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kShapes) - 1, 1),

@@ -60,12 +60,12 @@ class GlibEventLoop : public EventLoop {
                           std::function<bool()> on_readable,
                           std::function<void()> on_deadline) override {
     auto* watch = new DeadlineWatch{this, std::move(on_readable), std::move(on_deadline)};
-    watch->fd_source = g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd, G_IO_IN,
-                                          &GlibEventLoop::OnDeadlineFd, watch,
-                                          &GlibEventLoop::ForgetFdSource);
-    watch->timeout_source = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(deadline.count()), &GlibEventLoop::OnDeadline,
-        watch, &GlibEventLoop::ForgetTimeoutSource);
+    watch->fd_source =
+        g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd, G_IO_IN, &GlibEventLoop::OnDeadlineFd, watch,
+                           &GlibEventLoop::ForgetFdSource);
+    watch->timeout_source =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(deadline.count()),
+                           &GlibEventLoop::OnDeadline, watch, &GlibEventLoop::ForgetTimeoutSource);
     m_sources.insert(watch->fd_source);
     m_sources.insert(watch->timeout_source);
   }

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 #include "platform/unique_fd.h"

@@ -52,7 +52,8 @@ InstancePaths ChooseInstancePaths(const Environment& env) {
   const RuntimeDirectory runtime = GetRuntimeDirectory(env);
   if (runtime.path.empty()) return {{}, {}, runtime.problem};
   InstancePaths paths{runtime.path + Manager::GetDeviceName() + ".lock",
-                      runtime.path + Manager::GetDeviceName() + ".sock", {}};
+                      runtime.path + Manager::GetDeviceName() + ".sock",
+                      {}};
   if (paths.socket.size() > kMaxSocketPathBytes) {
     paths.problem = "the socket path " + paths.socket + " is longer than the " +
                     std::to_string(kMaxSocketPathBytes) + " bytes a socket name may have";

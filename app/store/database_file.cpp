@@ -119,7 +119,9 @@ bool DiskFull(const std::string& path) {
 
 DatabaseProblem Diagnose(const std::string& path, int sqlite_rc) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DatabaseProblem::kFolderInPlace;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return DatabaseProblem::kFolderInPlace;
+  }
   for (const std::string& file : {path, path + kLogSuffix, path + kIndexSuffix}) {
     const DatabaseProblem problem = FileProblem(file);
     if (problem != DatabaseProblem::kNone) return problem;

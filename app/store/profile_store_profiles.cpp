@@ -92,9 +92,9 @@ int ProfileStore::SaveKeyAssignment(const KeyAssignmentRow& row) {
   // an insert after it would give the key a second row.
   SQLiteAutoTransaction transaction(&m_db);
   if (!transaction.Started()) return 0;
-  if (!IsDone(Run(m_db,
-                  "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
-                  row.profile, row.fn_layer, row.key_code))) {
+  if (!IsDone(Run(
+          m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+          row.profile, row.fn_layer, row.key_code))) {
     return 0;
   }
   int key_id = 0;

@@ -29,7 +29,6 @@ class SQLiteAutoTransaction final {
  private:
   bool Start();
 
-
   SQLiteDB* m_db;
   bool m_in_transaction = false;
   bool m_started = false;

@@ -52,8 +52,8 @@ std::string ProfileFile() {
   for (int m = 0; m < kMacros; ++m) {
     keys += Item(4 + m, 3, kFileMacroIdBase + m);
     macros += "<macroinfo name=\"M" + std::to_string(m) + "\" macro_id=\"" +
-              std::to_string(kFileMacroIdBase + m) + "\" times=\"1\" type=\"1\" delaytime=\"0\">\r\n" +
-              Records() + "</macroinfo>\r\n";
+              std::to_string(kFileMacroIdBase + m) +
+              "\" times=\"1\" type=\"1\" delaytime=\"0\">\r\n" + Records() + "</macroinfo>\r\n";
   }
   for (int k = 0; k < kPlainKeys; ++k) keys += Item(100 + k, 2, 5);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<profileinfo name=\"x\"/>\r\n"
@@ -141,26 +141,31 @@ TEST_F(ImportAtomicity, ARefusalAtAnyStepLeavesTheDatabaseAsItWas) {
   };
   const Case cases[] = {
       {"the profile", "BEFORE INSERT ON t_profile_data BEGIN SELECT RAISE(ABORT, 'no'); END"},
-      {"the last key", "BEFORE INSERT ON t_key_macro_data WHEN NEW.key_code = 159 "
-                       "BEGIN SELECT RAISE(ABORT, 'no'); END"},
-      {"a macro", "BEFORE INSERT ON t_macro_data WHEN NEW.name = 'M7' "
-                  "BEGIN SELECT RAISE(ABORT, 'no'); END"},
-      {"a record", "BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 39 "
-                   "BEGIN SELECT RAISE(ABORT, 'no'); END"},
+      {"the last key",
+       "BEFORE INSERT ON t_key_macro_data WHEN NEW.key_code = 159 "
+       "BEGIN SELECT RAISE(ABORT, 'no'); END"},
+      {"a macro",
+       "BEFORE INSERT ON t_macro_data WHEN NEW.name = 'M7' "
+       "BEGIN SELECT RAISE(ABORT, 'no'); END"},
+      {"a record",
+       "BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 39 "
+       "BEGIN SELECT RAISE(ABORT, 'no'); END"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Refuse(c.trigger);
     const std::string before = Dump(m_store.DatabasePath());
-    const interchange::ProfileImport profile = ReadProfileFile(m_store, m_profile_file, kLanguageEnglish);
+    const interchange::ProfileImport profile =
+        ReadProfileFile(m_store, m_profile_file, kLanguageEnglish);
     EXPECT_TRUE(profile.readable);
     EXPECT_EQ(profile.profile, 0);
     EXPECT_TRUE(profile.macros.empty()) << "no macro reaches the lists";
     EXPECT_EQ(Difference(before, Dump(m_store.DatabasePath())), "");
     QueryColumn(m_store.DatabasePath(), "DROP TRIGGER refuse");
   }
-  Refuse("BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 39 "
-         "BEGIN SELECT RAISE(ABORT, 'no'); END");
+  Refuse(
+      "BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 39 "
+      "BEGIN SELECT RAISE(ABORT, 'no'); END");
   const std::string before = Dump(m_store.DatabasePath());
   const interchange::MacroImport macro = ReadMacroFile(m_store, m_macro_file, kLanguageEnglish);
   EXPECT_TRUE(macro.readable);
@@ -175,13 +180,16 @@ TEST_F(ImportAtomicity, AFullDiskLeavesTheDatabaseAsItWas) {
     if (std::string r = MountPrivateTmpfs(disk, 1 << 20); !r.empty()) return r;
     ProfileStore store;
     if (!store.OpenForDevice(disk, "k201")) return "cannot create the database";
-    if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile <= 0) return "the first import failed";
+    if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile <= 0)
+      return "the first import failed";
     const std::string db = store.DatabasePath();
     const std::string before = Dump(db);
     FillDisk(disk);
     for (int i = 0; i < 3; ++i) {
-      if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile != 0) return "an import on a full disk";
-      if (ReadMacroFile(store, m_macro_file, kLanguageEnglish).macro_id != 0) return "a macro on a full disk";
+      if (ReadProfileFile(store, m_profile_file, kLanguageEnglish).profile != 0)
+        return "an import on a full disk";
+      if (ReadMacroFile(store, m_macro_file, kLanguageEnglish).macro_id != 0)
+        return "a macro on a full disk";
     }
     store.Close();
     return Difference(before, Dump(db));

@@ -76,7 +76,8 @@ TEST(Paths, RuntimeFolderIsAPrivateFolderOfThisUser) {
       {"a runtime folder that is not there",
        {{"XDG_RUNTIME_DIR", dir.File("gone")}, {"XDG_CACHE_HOME", dir.File("cache")}},
        cache},
-      {"no cache folder either", {{"HOME", dir.File("home")}},
+      {"no cache folder either",
+       {{"HOME", dir.File("home")}},
        dir.File("home") + "/.cache/TervaneRuntimeTest/"},
   };
   for (const Case& c : cases) {
@@ -110,8 +111,8 @@ TEST(Paths, RuntimeFolderIsAPrivateFolderOfThisUser) {
     ASSERT_EQ(::chown(cache.c_str(), 65534, 65534), 0);
     refused = GetRuntimeDirectory(env);
     EXPECT_EQ(refused.path, "");
-    EXPECT_EQ(refused.problem,
-              "XDG_RUNTIME_DIR is not set or not usable, and " + cache + " belongs to another user");
+    EXPECT_EQ(refused.problem, "XDG_RUNTIME_DIR is not set or not usable, and " + cache +
+                                   " belongs to another user");
   }
   Manager::SetDeviceName("Tervane");
 }

@@ -135,8 +135,8 @@ TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheSta
 
   ChildProcess version({program, "--version"}, m_env);
   EXPECT_EQ(version.Wait(60s), 1);
-  EXPECT_NE(version.Stderr().find("cannot read the version from " + m_dir.File("program/config.xml") +
-                                  " " + reason),
+  EXPECT_NE(version.Stderr().find("cannot read the version from " +
+                                  m_dir.File("program/config.xml") + " " + reason),
             std::string::npos)
       << version.Stderr();
 
@@ -180,7 +180,8 @@ TEST_F(TwoProcesses, WithoutARuntimeFolderTheUsersCacheKeepsOneInstance) {
   const std::string socket = m_dir.File(".cache/Tervane/Tervane.sock");
 
   auto first = Start();
-  for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(std::filesystem::exists(socket)) << first->Stderr();
   auto second = Start();
   EXPECT_EQ(second->Wait(10s), 0) << "the second start reached the first";

@@ -55,7 +55,8 @@ inline std::string RunInChild(const std::function<std::string()>& body) {
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (report.empty()) return "the child ended without a report (status " + std::to_string(status) + ")";
+  if (report.empty())
+    return "the child ended without a report (status " + std::to_string(status) + ")";
   return report.substr(1);
 }
 

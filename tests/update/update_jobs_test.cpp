@@ -243,18 +243,28 @@ TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothingAndLeaveNothingUn
     std::set<std::string> left;  // in the update folder afterwards
   };
   const Case cases[] = {
-      {"archive missing on the server", "", UpdateOutcome::kDownloadFailed, {"Keyboard-Software-1.0.2.exe"}},
+      {"archive missing on the server",
+       "",
+       UpdateOutcome::kDownloadFailed,
+       {"Keyboard-Software-1.0.2.exe"}},
       {"a zip bomb",
        ProgramArchive("1.0.2", {ZipEntrySpec("a", std::string(600 << 10, 'a')),
                                 ZipEntrySpec("bomb", std::string(3 << 20, '\0'))}),
-       UpdateOutcome::kArchiveRefused, {"Keyboard-Software-1.0.2.exe"}},
-      {"too many entries", ProgramArchive("1.0.2", many_files), UpdateOutcome::kArchiveRefused,
+       UpdateOutcome::kArchiveRefused,
+       {"Keyboard-Software-1.0.2.exe"}},
+      {"too many entries",
+       ProgramArchive("1.0.2", many_files),
+       UpdateOutcome::kArchiveRefused,
        {"Keyboard-Software-1.0.2.exe"}},
       // The archive stays as the download left it; nothing came out of it.
-      {"not a zip", "<html>Not here</html>", UpdateOutcome::kNothingToStart,
+      {"not a zip",
+       "<html>Not here</html>",
+       UpdateOutcome::kNothingToStart,
        {"Keyboard-Software-1.0.2.exe", "Keyboard-Software-1.0.2.zip"}},
-      {"no program inside", ZipBytes({ZipEntrySpec("readme.txt", "hi")}),
-       UpdateOutcome::kNothingToStart, {"Keyboard-Software-1.0.2.exe"}},
+      {"no program inside",
+       ZipBytes({ZipEntrySpec("readme.txt", "hi")}),
+       UpdateOutcome::kNothingToStart,
+       {"Keyboard-Software-1.0.2.exe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
