@@ -1,8 +1,9 @@
-// ConsoleStatus: the window-less front end. Until the main window exists it is
-// what the start-up steps report to (the device-status list, the layout's
-// view, the connection host, the worker queue), and it tells the user in plain
-// lines on a console what was configured, opened and found, as the shared
-// state shows it. The main window replaces it.
+// ConsoleStatus: the console front end. Until the main window's start-up is
+// complete it is what the start-up steps report to (the device-status list,
+// the layout's view, the connection host beside the window, the worker
+// queue), and it tells the user in plain lines on a console what was
+// configured, opened and found, as the shared state shows it. The main window
+// replaces it.
 #pragma once
 
 #include <cstdint>

@@ -8,13 +8,14 @@
 #include "store/profile_store.h"
 
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
-                const StartupModel& model, HidDeviceManager& manager, ConsoleStatus& status) {
+                const StartupModel& model, HidDeviceManager& manager, DeviceListSink& devices,
+                ConsoleStatus& status) {
   KeyboardLayoutLoader loader(store, status, model.state, program_dir, data_dir, CurrentLanguage());
   LayoutLoadResult loaded;
   const auto load_layout = [&](int device_type) {
     loaded = loader.LoadLayout(device_type, model.config.models, model.layout);
   };
-  if (!LoadConfiguration(program_dir, model.config, manager, status, load_layout)) {
+  if (!LoadConfiguration(program_dir, model.config, manager, devices, load_layout)) {
     status.Say("The configuration " + ConfigurationFilePath(program_dir) + " could not be read (" +
                model.config.read_problem + "): no keyboard can be recognised");
   }

@@ -21,11 +21,13 @@ struct StartupModel {
   SharedState& state;
 };
 
-// config.xml's models and modes into `status` and `manager`, then the layout
-// of the start-up model, which opens that model's database in `store` and
-// sets the state's device type. `program_dir` and `data_dir` end with "/".
+// config.xml's models into `devices` and its modes into `manager`, then the
+// layout of the start-up model, which opens that model's database in `store`
+// and sets the state's device type; `status` reports it. `program_dir` and
+// `data_dir` end with "/".
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
-                const StartupModel& model, HidDeviceManager& manager, ConsoleStatus& status);
+                const StartupModel& model, HidDeviceManager& manager, DeviceListSink& devices,
+                ConsoleStatus& status);
 
 // The refresh and connection step (worker jobs 1 to 3 once the worker runs
 // them) and the firmware version of the keyboard commands go to, reported.

@@ -10,10 +10,12 @@ import re
 import sys
 from pathlib import Path
 
-# What each folder of app/ may include besides itself. state/ is the bottom layer; shell/
-# joins everything and may include anything.
+# What each folder of app/ may include besides itself. state/ is the bottom layer; page/ is
+# the contract between the window and its pages; shell/ joins everything and may include
+# anything.
 ALLOWED = {
     "state": set(),
+    "page": {"state"},
     "store": {"state"},
     "platform": {"state"},
     "device": {"state", "store", "keys"},
@@ -39,6 +41,8 @@ SHARED_HEADERS = {
 QORUI_BASICS = {"QorUI/types.h", "QorUI/text.h", "QorUI/manager.h"}
 
 PAGE_FILE = re.compile(r"_(page|dlg|panel)\.(h|cpp)$")
+# The main window hosts the pages; its files are not pages, though the window is a dialog.
+WINDOW_FOLDER = Path("app/shell/main_window")
 PAGE_HEADER = re.compile(r"_page\.h$")
 PICTURE_FILE = re.compile(r"_picture\.(h|cpp)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
@@ -50,25 +54,30 @@ def rule_for(path):
     return parts[1] if len(parts) > 2 else "shell"
 
 
+def is_page_file(path):
+    return bool(PAGE_FILE.search(path.name)) and WINDOW_FOLDER not in path.parents
+
+
 def app_violation(path, folder, header):
     top = header.split("/", 1)[0]
     name = path.name
+    page_file = is_page_file(path)
     if header.startswith("QorUI/"):
         if header in QORUI_BASICS or folder == "shell":
             return None
-        if PAGE_FILE.search(name) or PICTURE_FILE.search(name):
+        if page_file or PICTURE_FILE.search(name):
             return None
         return "only shell/, pages and pictures include QorUI control headers"
     if top == "sim":
         return None if folder == "shell" else "only shell/ chooses the simulator"
     if top not in APP_FOLDERS or top == folder:
-        if top == folder and PAGE_HEADER.search(header) and PAGE_FILE.search(name):
+        if top == folder and PAGE_HEADER.search(header) and page_file:
             if Path(header).stem != Path(name).stem:
                 return "pages never include each other"
         return None
     if folder == "shell":
         return None
-    if PAGE_FILE.search(name):
+    if page_file:
         if top == "shell":
             return "pages reach the window only through their interfaces"
         if PAGE_HEADER.search(header):

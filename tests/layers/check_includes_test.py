@@ -44,6 +44,13 @@ CASES = [
     ("app/keys/custom_key_dlg.cpp", "keys/key_page.h", "pages never include each other"),
     ("app/lighting/light_page.cpp", "shell/main_window/page.h",
      "pages reach the window only through their interfaces"),
+    ("app/lighting/light_page.h", "page/page.h", None),
+    ("app/lighting/stream_step.h", "page/page.h",
+     "lighting/ may include only device/, keys/, platform/, state/, store/"),
+    ("app/page/page_requests.h", "shell/paths.h", "page/ may include only state/"),
+    ("app/shell/main_window/keyboard_dlg.cpp", "shell/home_page.h", None),
+    ("app/shell/main_window/keyboard_dlg.cpp", "keys/key_page.h", None),
+    ("app/shell/home_page.cpp", "shell/settings_page.h", "pages never include each other"),
 ]
 
 

@@ -9,7 +9,7 @@ set -euo pipefail
 
 # The line to flip when the main window lands: "pages" expects `--render-pages` to write the
 # pages as PNG files; "needs-window" expects what the program answers without its window.
-render_pages_expect=needs-window
+render_pages_expect=pages
 
 build=$1
 source=$2

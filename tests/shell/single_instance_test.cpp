@@ -1,5 +1,6 @@
 // The program as two real processes: a second start reaches the first,
-// --quit and the termination signals run the exit sequence.
+// --quit and the termination signals run the exit sequence. The program
+// shows its window, so the instances run on a private X server.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "child_process.h"
+#include "qorui_gtk/xvfb_session.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,7 +27,11 @@ class TwoProcesses : public testing::Test {
              {"XDG_DATA_HOME", m_dir.File("data")},
              {"HOME", m_dir.path()},
              {"LANG", "en_US.UTF-8"}};
+    if (const Xvfb* xvfb = SharedXvfb()) m_env["DISPLAY"] = xvfb->Display();
   }
+
+  // Starts that open the window need the X server.
+  bool HaveDisplay() const { return m_env.count("DISPLAY") != 0; }
 
   std::unique_ptr<ChildProcess> Start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), std::string(TERVANE_BIN_DIR) + "/tervane");
@@ -56,6 +62,7 @@ class TwoProcesses : public testing::Test {
 };
 
 TEST_F(TwoProcesses, SecondStartAsksTheFirstToComeForwardThenQuitEndsIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   auto first = StartFirst();
   auto second = Start();
   EXPECT_EQ(second->Wait(10s), 0);
@@ -75,6 +82,7 @@ TEST_F(TwoProcesses, SecondStartAsksTheFirstToComeForwardThenQuitEndsIt) {
 }
 
 TEST_F(TwoProcesses, WithoutALockFileTheSecondStartStillReachesTheFirst) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   // A directory where the lock file belongs: no process can take the lock.
   ::mkdir(m_dir.File("run/Tervane.lock").c_str(), 0700);
   auto first = StartFirst();
@@ -86,6 +94,7 @@ TEST_F(TwoProcesses, WithoutALockFileTheSecondStartStillReachesTheFirst) {
 }
 
 TEST_F(TwoProcesses, SimulatedStartReportsWhatItFoundThenQuitEndsIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   auto first = Start({"--simulate"});
   ASSERT_TRUE(first->started());
   std::string out;
@@ -110,6 +119,7 @@ TEST_F(TwoProcesses, SimulatedStartReportsWhatItFoundThenQuitEndsIt) {
 }
 
 TEST_F(TwoProcesses, TerminationSignalsRunTheExitSequence) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     auto first = StartFirst();
     first->Signal(signal);
@@ -140,6 +150,7 @@ TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheSta
             std::string::npos)
       << version.Stderr();
 
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   ChildProcess first({program}, m_env);
   ASSERT_TRUE(WaitForSocket(true)) << first.Stderr();
   first.Signal(SIGINT);
@@ -151,6 +162,7 @@ TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheSta
 // turn, so a quit behind eight of them timed out while the instance quit
 // later anyway.
 TEST_F(TwoProcesses, IdlePeersDoNotHoldUpAQuit) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   auto first = StartFirst();
   std::vector<int> idle;
   for (int i = 0; i < 8; ++i) {
@@ -171,6 +183,7 @@ TEST_F(TwoProcesses, IdlePeersDoNotHoldUpAQuit) {
 // folder: a folder another user made first in /tmp (where they once were)
 // no longer turns the protection off.
 TEST_F(TwoProcesses, WithoutARuntimeFolderTheUsersCacheKeepsOneInstance) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   m_env.erase("XDG_RUNTIME_DIR");
   const std::string squatted = "/tmp/Tervane-" + std::to_string(::getuid());
   const bool squat = ::geteuid() == 0 && ::mkdir(squatted.c_str(), 0777) == 0;
@@ -233,6 +246,7 @@ TEST_F(TwoProcesses, AStartThatCannotBeProtectedIsRefused) {
 }
 
 TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   m_env["LANG"] = "zh_CN.UTF-8";
   auto first = StartFirst();
   EXPECT_NE(TempDir::Read(m_dir.File("config/Tervane/settings.ini")).find("LCID=2052"),
@@ -240,6 +254,31 @@ TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("data/Tervane Files/db")));
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(10s), 0);
+}
+
+TEST_F(TwoProcesses, SimulatedStartMapsItsWindowTitledWithTheDeviceName) {
+  if (!HaveDisplay() || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  auto first = Start({"--simulate"});
+  ASSERT_TRUE(first->started());
+  const std::string wid =
+      Output("xdotool search --sync --onlyvisible --name '^Tervane$' | head -1");
+  ASSERT_FALSE(wid.empty()) << first->Stderr();
+  const std::string geometry = Output("xdotool getwindowgeometry " + wid);
+  EXPECT_NE(geometry.find("Geometry: 1280x720"), std::string::npos) << geometry;
+
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+}
+
+TEST_F(TwoProcesses, WithoutADisplayTheStartSaysSoAndStoresNothing) {
+  m_env.erase("DISPLAY");
+  auto start = Start();
+  EXPECT_EQ(start->Wait(10s), 1);
+  EXPECT_NE(start->Stderr().find("cannot open the display"), std::string::npos)
+      << start->Stderr();
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("config/Tervane/settings.ini")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("data")));
 }
 
 TEST_F(TwoProcesses, CommandsThatNeedNoInstance) {

@@ -36,7 +36,7 @@ class WindowlessStart : public testing::Test {
 
   void Load() {
     LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store,
-               {m_config, m_layout, m_state}, *m_manager, m_status);
+               {m_config, m_layout, m_state}, *m_manager, m_status, m_status);
   }
 
   VirtualClock m_clock;
@@ -182,7 +182,7 @@ TEST_F(WindowlessStart, FilesThatCannotBeReadAreToldWithTheirReason) {
     if (!c.config.empty()) program.Write("config.xml", c.config);
     if (!c.layout.empty()) program.Write("layouts/k.xml", c.layout);
     LoadModels(program.path() + "/", data.path() + "/", m_store, {m_config, m_layout, m_state},
-               *m_manager, m_status);
+               *m_manager, m_status, m_status);
     const std::string out = TakeOutput();
     for (const std::string& line : c.lines) EXPECT_TRUE(Has(out, line)) << line << "\n" << out;
     for (const std::string& line : c.absent) EXPECT_FALSE(Has(out, line)) << line << "\n" << out;
