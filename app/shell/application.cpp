@@ -142,7 +142,8 @@ class BothDeviceLists final : public DeviceListSink {
  public:
   BothDeviceLists(DeviceListSink& first, DeviceListSink& second)
       : m_first(first), m_second(second) {}
-  void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override {
+  void AddDevice(const std::string& name, int a, int b, int device_type,
+                 bool unavailable) override {
     m_first.AddDevice(name, a, b, device_type, unavailable);
     m_second.AddDevice(name, a, b, device_type, unavailable);
   }
@@ -198,8 +199,9 @@ int Run(bool simulate) {
   // The window needs a desktop; without one nothing is stored or started.
   std::unique_ptr<Host> desktop = CreateGtkHost();
   if (!desktop) {
-    std::cerr << kProgram << ": cannot open the display (DISPLAY is unset or its X server "
-                             "cannot be reached); "
+    std::cerr << kProgram
+              << ": cannot open the display (DISPLAY is unset or its X server "
+                 "cannot be reached); "
               << Manager::GetDeviceName() << " needs a desktop to show its window\n";
     return 1;
   }

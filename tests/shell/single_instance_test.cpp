@@ -275,8 +275,7 @@ TEST_F(TwoProcesses, WithoutADisplayTheStartSaysSoAndStoresNothing) {
   m_env.erase("DISPLAY");
   auto start = Start();
   EXPECT_EQ(start->Wait(10s), 1);
-  EXPECT_NE(start->Stderr().find("cannot open the display"), std::string::npos)
-      << start->Stderr();
+  EXPECT_NE(start->Stderr().find("cannot open the display"), std::string::npos) << start->Stderr();
   EXPECT_FALSE(std::filesystem::exists(m_dir.File("config/Tervane/settings.ini")));
   EXPECT_FALSE(std::filesystem::exists(m_dir.File("data")));
 }
