@@ -37,31 +37,32 @@ KeyboardLayoutLoader::KeyboardLayoutLoader(ProfileStore& store, LayoutView& view
 LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
                                                   const std::vector<KeyboardModel>& models,
                                                   KeyboardLayout& layout) {
-  std::string name;
-  std::string layout_name;
+  const KeyboardModel* model = nullptr;
   for (const KeyboardModel& m : models) {
     if (m.device_type == device_type) {
-      name = m.name;
-      layout_name = m.layout_name;
+      model = &m;
       break;
     }
   }
   m_state.SetDeviceType(device_type);
 
   LayoutLoadResult result;
-  result.database_open = SwitchDatabase(name);
-  layout.database_name = name;
+  if (m_store.IsOpen()) m_store.Close();
+  if (!model) {
+    layout.database_name.clear();
+    return result;
+  }
+  result.model_configured = true;
+  result.database_open = m_store.OpenForDevice(m_data_dir, model->name);
+  result.database_problem = m_store.OpenProblem();
+  layout.database_name = model->name;
 
-  const LayoutFileResult read =
-      ReadLayoutFile(m_program_dir + "layouts/" + layout_name + ".xml", m_language);
+  result.file_path = m_program_dir + "layouts/" + model->layout_name + ".xml";
+  const LayoutFileResult read = ReadLayoutFile(result.file_path, m_language);
   result.file = read.status;
+  result.file_problem = read.problem;
   if (read.status == LayoutFileStatus::kRead) Apply(read.file, layout);
   return result;
-}
-
-bool KeyboardLayoutLoader::SwitchDatabase(const std::string& name) {
-  if (m_store.IsOpen()) m_store.Close();
-  return m_store.OpenForDevice(m_data_dir, name);
 }
 
 void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout) {

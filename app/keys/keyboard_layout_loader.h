@@ -10,6 +10,7 @@
 #include "keys/keyboard_layout.h"
 #include "keys/keyboard_model.h"
 #include "keys/layout_file.h"
+#include "store/database_file.h"
 
 class KeyboardPicture;
 class LayoutView;
@@ -17,9 +18,17 @@ class ProfileStore;
 class SharedState;
 
 struct LayoutLoadResult {
+  // A model of the device type is configured; without one no database is
+  // opened and no file is read.
+  bool model_configured = false;
   bool database_open = false;
+  // Why the database is not open; kNone when it is.
+  DatabaseProblem database_problem = DatabaseProblem::kNone;
   // Anything but kRead left the model data and the pictures as they were.
   LayoutFileStatus file = LayoutFileStatus::kUnreadable;
+  std::string file_path;
+  // Why the file was not read (see LayoutFileResult).
+  std::string file_problem;
 };
 
 class KeyboardLayoutLoader {
@@ -32,12 +41,13 @@ class KeyboardLayoutLoader {
 
   // Loads the layout of the first model of `models` with `device_type` into
   // `layout` and the state. The database switch happens even when the file
-  // cannot be read.
+  // cannot be read. Without such a model the open database is closed and
+  // nothing else happens: no database may be named after a model that is
+  // not there.
   LayoutLoadResult LoadLayout(int device_type, const std::vector<KeyboardModel>& models,
                               KeyboardLayout& layout);
 
  private:
-  bool SwitchDatabase(const std::string& name);
   void Apply(const LayoutFile& file, KeyboardLayout& layout);
   void ShowPages(BYTE page_flags);
   std::vector<KeyboardPicture*> EnabledPictures(BYTE page_flags);

@@ -118,9 +118,13 @@ CRect ParseKeyRect(std::string_view t) {
 LayoutFileResult ReadLayoutFile(const std::string& path, int language) {
   LayoutFileResult result;
   XmlDocument doc;
-  if (!doc.LoadFile(path, LegacyEncodingFor(language))) return result;
+  if (!doc.LoadInstalledFile(path, LegacyEncodingFor(language))) {
+    result.problem = doc.GetProblem();
+    return result;
+  }
   if (!doc.FindElement("device.info") || !doc.EnterElement()) {
     result.status = LayoutFileStatus::kNotALayout;
+    result.problem = "its root element is not device.info";
     return result;
   }
   result.status = LayoutFileStatus::kRead;

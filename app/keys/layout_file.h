@@ -35,6 +35,8 @@ enum class LayoutFileStatus {
 
 struct LayoutFileResult {
   LayoutFileStatus status = LayoutFileStatus::kUnreadable;
+  // Why the file was not read, for the user (see XmlDocument::GetProblem).
+  std::string problem;
   LayoutFile file;
 };
 

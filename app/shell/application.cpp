@@ -10,8 +10,11 @@
 // the one place that joins the core with the simulator.
 #include "shell/application.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "QorUI/controls.h"
 #include "QorUI/gtk_host.h"
@@ -40,22 +43,52 @@ namespace {
 
 constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
+// How long a later start has to send its command once connected.
+constexpr std::chrono::milliseconds kCommandDeadline{500};
 
-std::string LockPath(const std::string& runtime_dir) {
-  return runtime_dir + Manager::GetDeviceName() + ".lock";
+// Where the lock and the socket of the single instance live, or why they
+// cannot.
+struct InstancePaths {
+  std::string lock;
+  std::string socket;
+  std::string problem;
+};
+
+InstancePaths ChooseInstancePaths(const Environment& env) {
+  const RuntimeDirectory runtime = GetRuntimeDirectory(env);
+  if (runtime.path.empty()) return {{}, {}, runtime.problem};
+  InstancePaths paths{runtime.path + Manager::GetDeviceName() + ".lock",
+                      runtime.path + Manager::GetDeviceName() + ".sock",
+                      {}};
+  if (paths.socket.size() > kMaxSocketPathBytes) {
+    paths.problem = "the socket path " + paths.socket + " is longer than the " +
+                    std::to_string(kMaxSocketPathBytes) + " bytes a socket name may have";
+  }
+  return paths;
 }
 
-std::string SocketPath(const std::string& runtime_dir) {
-  return runtime_dir + Manager::GetDeviceName() + ".sock";
+// Running without the lock and the socket would let a second instance work
+// on the same profile database, so the program says so and does not start.
+int RefuseUnprotectedStart(const std::string& problem) {
+  std::cerr << kProgram << ": " << Manager::GetDeviceName()
+            << " cannot make sure it runs only once (" << problem
+            << "), so it does not start: two instances would share one profile database\n";
+  return 1;
 }
 
 int PrintVersion() {
   const std::string program_dir = GetModuleDirectory();
   LoadDeviceName(program_dir);
   ProductStrings product;
-  if (!LoadProductStrings(program_dir, product) || product.version.empty()) {
+  std::string problem;
+  if (!LoadProductStrings(program_dir, product, problem)) {
     std::cerr << kProgram << ": cannot read the version from " << ConfigurationFilePath(program_dir)
-              << "\n";
+              << " (" << problem << ")\n";
+    return 1;
+  }
+  if (product.version.empty()) {
+    std::cerr << kProgram << ": " << ConfigurationFilePath(program_dir)
+              << " names no version (attribute version of software)\n";
     return 1;
   }
   std::cout << Manager::GetDeviceName() << " " << product.version << "\n";
@@ -64,8 +97,13 @@ int PrintVersion() {
 
 int SendQuit() {
   LoadDeviceName(GetModuleDirectory());
-  const std::string runtime_dir = GetRuntimeDirectory(ProcessEnvironment());
-  switch (SendInstanceCommand(SocketPath(runtime_dir), "quit", kAnswerTimeoutMs)) {
+  const InstancePaths paths = ChooseInstancePaths(ProcessEnvironment());
+  if (!paths.problem.empty()) {
+    std::cerr << kProgram << ": cannot reach a running " << Manager::GetDeviceName() << " ("
+              << paths.problem << ")\n";
+    return 1;
+  }
+  switch (SendInstanceCommand(paths.socket, "quit", kAnswerTimeoutMs)) {
     case SendResult::kDelivered:
       return 0;
     case SendResult::kNoInstance:
@@ -78,7 +116,8 @@ int SendQuit() {
   return 1;
 }
 
-// Commands of later starts, on the main loop's thread.
+// Commands of later starts, on the main loop's thread; the socket answers
+// no others.
 void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence,
                            KeyboardDlg& window) {
   if (command == "quit") exit_sequence.Run();
@@ -103,7 +142,8 @@ class BothDeviceLists final : public DeviceListSink {
  public:
   BothDeviceLists(DeviceListSink& first, DeviceListSink& second)
       : m_first(first), m_second(second) {}
-  void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override {
+  void AddDevice(const std::string& name, int a, int b, int device_type,
+                 bool unavailable) override {
     m_first.AddDevice(name, a, b, device_type, unavailable);
     m_second.AddDevice(name, a, b, device_type, unavailable);
   }
@@ -144,24 +184,24 @@ int Run(bool simulate) {
   LoadDeviceName(GetModuleDirectory());
 
   // 2. One instance per device name; a second start activates the first.
-  const std::string runtime_dir = GetRuntimeDirectory(env);
+  const InstancePaths instance = ChooseInstancePaths(env);
+  if (!instance.problem.empty()) return RefuseUnprotectedStart(instance.problem);
   std::unique_ptr<InstanceLock> lock;
-  if (!runtime_dir.empty()) {
-    const bool another = InstanceLock::Acquire(LockPath(runtime_dir), lock) ==
-                         InstanceLock::Result::kAnotherIsRunning;
-    // Without the lock only an answer on the socket tells whether an
-    // instance runs; replacing its socket would leave it unreachable.
-    const SendResult sent = another || !lock ? SendInstanceCommand(SocketPath(runtime_dir),
-                                                                   "activate", kAnswerTimeoutMs)
-                                             : SendResult::kNoInstance;
-    if (another || sent == SendResult::kDelivered) return 0;
-  }
+  const bool another =
+      InstanceLock::Acquire(instance.lock, lock) == InstanceLock::Result::kAnotherIsRunning;
+  // Without the lock only an answer on the socket tells whether an instance
+  // runs; replacing its socket would leave it unreachable.
+  const SendResult sent = another || !lock
+                              ? SendInstanceCommand(instance.socket, "activate", kAnswerTimeoutMs)
+                              : SendResult::kNoInstance;
+  if (another || sent == SendResult::kDelivered) return 0;
 
   // The window needs a desktop; without one nothing is stored or started.
   std::unique_ptr<Host> desktop = CreateGtkHost();
   if (!desktop) {
-    std::cerr << kProgram << ": cannot open the display (DISPLAY is unset or its X server "
-                             "cannot be reached); "
+    std::cerr << kProgram
+              << ": cannot open the display (DISPLAY is unset or its X server "
+                 "cannot be reached); "
               << Manager::GetDeviceName() << " needs a desktop to show its window\n";
     return 1;
   }
@@ -196,14 +236,17 @@ int Run(bool simulate) {
     return 1;
   }
 
-  std::unique_ptr<InstanceServer> server =
-      runtime_dir.empty() ? nullptr : InstanceServer::Listen(SocketPath(runtime_dir));
+  std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket);
+  if (!server && !lock) {
+    return RefuseUnprotectedStart("neither the lock " + instance.lock + " nor the socket " +
+                                  instance.socket + " can be made");
+  }
   exit_sequence.AddStep([&server] { server.reset(); });
   if (server) {
-    loop->WatchReadable(server->fd(), [&server, &exit_sequence, &window] {
-      if (auto command = server->AcceptCommand())
-        HandleInstanceCommand(*command, exit_sequence, window);
-    });
+    server->Serve(*loop, kCommandDeadline, {"activate", "quit"},
+                  [&exit_sequence, &window](const std::string& command) {
+                    HandleInstanceCommand(command, exit_sequence, window);
+                  });
   }
 
   // The console front end in place of the rest of the window's initialisation.

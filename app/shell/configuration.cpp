@@ -20,7 +20,8 @@ bool IsUsableDeviceName(const std::string& name) {
 
 // Opens config.xml with the cursor inside `config`.
 bool OpenConfiguration(const std::string& program_dir, XmlDocument& doc) {
-  return doc.LoadFile(ConfigurationFilePath(program_dir), LegacyEncodingFor(CurrentLanguage())) &&
+  return doc.LoadInstalledFile(ConfigurationFilePath(program_dir),
+                               LegacyEncodingFor(CurrentLanguage())) &&
          doc.FindElement("config") && doc.EnterElement();
 }
 
@@ -90,6 +91,9 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
   if (read) {
     ReadModels(doc, config, filters, devices);
     ReadProduct(doc, config.product);
+  } else {
+    config.read_problem =
+        doc.GetProblem().empty() ? "its root element is not config" : doc.GetProblem();
   }
   if (load_layout) load_layout(kStartupDeviceType);
   return read;
@@ -106,10 +110,12 @@ bool ReadConfiguration(const std::string& program_dir, Configuration& config) {
   return LoadConfiguration(program_dir, config, ignored, ignored, nullptr);
 }
 
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product) {
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem) {
   Configuration config;
   const bool read = ReadConfiguration(program_dir, config);
   product = config.product;
+  problem = config.read_problem;
   return read;
 }
 

@@ -27,6 +27,9 @@ struct Configuration {
   std::vector<KeyboardModel> models;  // file order
   std::vector<KeyboardMode> modes;    // file order across all models
   ProductStrings product;
+  // Why config.xml could not be read (see XmlDocument::GetProblem); empty
+  // when it was.
+  std::string read_problem;
 };
 
 // "<program folder>config.xml".
@@ -56,8 +59,10 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
 // False as LoadConfiguration.
 bool ReadConfiguration(const std::string& program_dir, Configuration& config);
 
-// Only the product strings, for `--version`; false as LoadConfiguration.
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product);
+// Only the product strings, for `--version`; false as LoadConfiguration,
+// with the reason in `problem`.
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem);
 
 // The USB ids of every mode, in file order, each once: the keyboards the
 // device access is granted for. A mode without both ids names no device and

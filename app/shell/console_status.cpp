@@ -13,6 +13,32 @@ struct TabName {
 constexpr TabName kTabNames[] = {
     {TabItem::kKeys, "keys"}, {TabItem::kMacros, "macros"}, {TabItem::kLighting, "lighting"}};
 
+// Why a profile database cannot be used, as the end of a sentence.
+std::string DatabaseProblemText(DatabaseProblem problem, const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  switch (problem) {
+    case DatabaseProblem::kNotWritable:
+      return "the file is read-only";
+    case DatabaseProblem::kOwnedByAnotherUser:
+      return "the file belongs to another user";
+    case DatabaseProblem::kFolderNotWritable:
+      return "its folder " + folder + " may not be written";
+    case DatabaseProblem::kFolderInPlace:
+      return "a folder of that name stands in its place";
+    case DatabaseProblem::kNoFolder:
+      return "its folder " + folder + " cannot be made: a file stands in the way";
+    case DatabaseProblem::kDiskFull:
+      return "the disk is full";
+    case DatabaseProblem::kLocked:
+      return "another program keeps it locked";
+    case DatabaseProblem::kNone:
+    case DatabaseProblem::kUnusableName:
+    case DatabaseProblem::kUnknown:
+      break;
+  }
+  return "the reason is not known";
+}
+
 std::string FirmwareText(std::uint16_t version) {
   char text[16];
   std::snprintf(text, sizeof text, "%X.%02X", version >> 8, version & 0xFFu);
@@ -48,10 +74,17 @@ void ConsoleStatus::SetLightSliderMaxima(int brightness_max, int speed_max) {
 
 void ConsoleStatus::ReportLayout(const KeyboardLayout& layout, const LayoutLoadResult& result) {
   const std::string model = ModelName(m_state.DeviceType());
+  if (!result.model_configured) {
+    Say("No keyboard model of device type " + std::to_string(m_state.DeviceType()) +
+        " is configured: there is no layout to load and no profile database to open");
+    return;
+  }
   if (result.file != LayoutFileStatus::kRead) {
-    Say("The layout file of " + model +
-        " could not be read: its keys and light modes are missing (is the layouts folder "
-        "beside the program complete?)");
+    // Only a missing file hints at an install that is not complete.
+    const bool missing = result.file_problem == "no such file";
+    Say("The layout file " + result.file_path + " of " + model + " could not be read (" +
+        result.file_problem + "): its keys and light modes are missing" +
+        (missing ? " (is the layouts folder beside the program complete?)" : ""));
     return;
   }
   std::string pages;
@@ -65,18 +98,21 @@ void ConsoleStatus::ReportLayout(const KeyboardLayout& layout, const LayoutLoadR
       "), pages: " + (pages.empty() ? "none" : pages));
 }
 
-void ConsoleStatus::ReportDatabase(bool open, const std::string& path,
+void ConsoleStatus::ReportDatabase(const LayoutLoadResult& result, const std::string& path,
                                    const std::string& set_aside) {
+  if (!result.model_configured) return;
   if (!set_aside.empty()) {
     Say("The profile database " + path + " could not be read; it was kept as " + set_aside +
         " and a new one was made in its place");
   }
-  if (open) {
+  if (result.database_open) {
     Say("Profile database: " + path);
+  } else if (result.database_problem == DatabaseProblem::kUnusableName) {
+    Say("The keyboard model's name in the configuration cannot name a file, so no profile "
+        "database was opened: settings cannot be kept");
   } else {
-    Say("The profile database " + path +
-        " could not be opened or created: settings cannot be kept (is the data folder "
-        "writable?)");
+    Say("The profile database " + path + " cannot be used (" +
+        DatabaseProblemText(result.database_problem, path) + "): settings cannot be kept");
   }
 }
 

@@ -35,9 +35,11 @@ class ConsoleStatus final : public DeviceListSink,
   void Say(const std::string& line);
 
   // After the layout load of the start-up model: its keys, modes and pages,
-  // and the profile database it opened (or set aside and replaced).
+  // and the profile database it opened (or set aside and replaced), or why
+  // either could not be.
   void ReportLayout(const KeyboardLayout& layout, const LayoutLoadResult& result);
-  void ReportDatabase(bool open, const std::string& path, const std::string& set_aside);
+  void ReportDatabase(const LayoutLoadResult& result, const std::string& path,
+                      const std::string& set_aside);
   // After each refresh and connection step: the configured modes found and
   // the keyboard that receives commands. Prints only when that picture
   // changed, so the burst of notices one plug-in sends reads as one event.

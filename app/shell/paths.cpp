@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "QorUI/manager.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -17,6 +18,19 @@ std::string XdgDirectory(const Environment& env, const char* variable, const cha
 std::string WithSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
+}
+
+// Why `dir` is no folder for the lock and socket (another user could reach
+// or replace them there); empty when it is a real folder of this user that
+// nobody else may enter.
+std::string PrivateFolderProblem(const std::string& dir) {
+  struct stat st {};
+  const std::string folder = dir.substr(0, dir.size() - 1);
+  if (::lstat(folder.c_str(), &st) != 0) return dir + " cannot be made";
+  if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  if (st.st_uid != ::getuid()) return dir + " belongs to another user";
+  if ((st.st_mode & 077) != 0) return dir + " may be entered by other users";
+  return {};
 }
 
 }  // namespace
@@ -35,18 +49,22 @@ std::string GetSettingsFilePath(const Environment& env) {
          "/settings.ini";
 }
 
-std::string GetRuntimeDirectory(const Environment& env) {
+RuntimeDirectory GetRuntimeDirectory(const Environment& env) {
   if (auto value = env("XDG_RUNTIME_DIR"); value && !value->empty() && (*value)[0] == '/') {
-    return WithSlash(*value);
+    const std::string dir = WithSlash(*value);
+    if (PrivateFolderProblem(dir).empty()) return {dir, {}};
   }
-  const std::string dir = "/tmp/" + Manager::GetDeviceName() + "-" + std::to_string(::getuid());
+  const std::string cache = WithSlash(XdgDirectory(env, "XDG_CACHE_HOME", ".cache"));
+  const std::string dir = cache + Manager::GetDeviceName() + "/";
+  EnsureDirectory(cache);
   ::mkdir(dir.c_str(), 0700);
   struct stat st {};
-  // Another user could have made the folder first; it is used only if it is
-  // a real folder of ours that nobody else can enter.
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+  // A folder of ours that an earlier version or the user opened up is closed again.
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
       (st.st_mode & 077) != 0) {
-    return {};
+    ::chmod(dir.c_str(), 0700);
   }
-  return dir + "/";
+  const std::string problem = PrivateFolderProblem(dir);
+  if (!problem.empty()) return {{}, "XDG_RUNTIME_DIR is not set or not usable, and " + problem};
+  return {dir, {}};
 }

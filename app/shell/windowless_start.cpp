@@ -16,11 +16,11 @@ void LoadModels(const std::string& program_dir, const std::string& data_dir, Pro
     loaded = loader.LoadLayout(device_type, model.config.models, model.layout);
   };
   if (!LoadConfiguration(program_dir, model.config, manager, devices, load_layout)) {
-    status.Say("The configuration " + ConfigurationFilePath(program_dir) +
-               " could not be read: no keyboard can be recognised");
+    status.Say("The configuration " + ConfigurationFilePath(program_dir) + " could not be read (" +
+               model.config.read_problem + "): no keyboard can be recognised");
   }
   status.ReportLayout(model.layout, loaded);
-  status.ReportDatabase(loaded.database_open, store.DatabasePath(), store.SetAsideFile());
+  status.ReportDatabase(loaded, store.DatabasePath(), store.SetAsideFile());
 }
 
 void ScanDevices(DeviceConnection& connection, HidDeviceManager& manager, ConsoleStatus& status) {

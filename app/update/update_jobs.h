@@ -21,7 +21,8 @@ enum class UpdateOutcome {
                          // the archive is deleted
   kChecksumUnavailable,  // the .sha256 could not be fetched (only a 404 or 410 means
                          // the server has none); the archive is deleted
-  kArchiveRefused,       // the archive hit the unpacking limits; nothing is started
+  kArchiveRefused,       // the archive hit the unpacking limits; it and all it unpacked
+                         // are deleted
   kNothingToStart,       // the archive holds no program of the expected name
   kDeclined,             // the user said no (or there was nobody to ask)
   kStartFailed,          // the program could not be started
@@ -43,7 +44,9 @@ class UpdateJobs {
     ProgressSink* progress = nullptr;
   };
 
-  // Downloads go below `data_directory`.
+  // Downloads go below `data_directory`, into "temp/"; each archive is
+  // unpacked into a new folder there, "<archive name>-XXXXXX/", which is
+  // deleted again unless the program in it was started.
   UpdateJobs(UpdateState& state, const Services& services, std::string data_directory,
              ExtractLimits limits = {});
 

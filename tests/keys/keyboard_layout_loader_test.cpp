@@ -276,15 +276,33 @@ TEST_F(KeyboardLayoutLoaderTest, ABrokenOrMissingFileChangesNothingButTheDatabas
   }
 }
 
-TEST_F(KeyboardLayoutLoaderTest, AnUnknownDeviceTypeStillSwitchesTheDatabase) {
+TEST_F(KeyboardLayoutLoaderTest, AnUnknownDeviceTypeClosesTheDatabaseAndOpensNone) {
   WriteLayout("alpha", kFullLayout);
   Load(201);
+  ASSERT_TRUE(m_store.IsOpen());
   const LayoutLoadResult r = Load(250);
+  EXPECT_FALSE(r.model_configured);
+  EXPECT_FALSE(r.database_open);
   EXPECT_EQ(r.file, LayoutFileStatus::kUnreadable);
   EXPECT_EQ(m_state.DeviceType(), 250);
   EXPECT_EQ(m_layout.database_name, "");
-  EXPECT_NE(m_store.DatabasePath(), DatabaseFile("Alpha").string());
+  EXPECT_FALSE(m_store.IsOpen()) << "the other model's database is not this one's";
+  EXPECT_FALSE(std::filesystem::exists(DatabaseFile("")));
   EXPECT_EQ(m_layout.keys.size(), 5u);
+}
+
+TEST_F(KeyboardLayoutLoaderTest, AModelWhoseNameCannotNameAFileGetsNoDatabase) {
+  for (const char* name : {"", "../../escaped", "a/b"}) {
+    SCOPED_TRACE(name);
+    m_models = {{.name = name, .device_type = 201, .layout_name = "alpha"}};
+    const LayoutLoadResult r = Load(201);
+    EXPECT_TRUE(r.model_configured);
+    EXPECT_FALSE(r.database_open);
+    EXPECT_EQ(r.database_problem, DatabaseProblem::kUnusableName);
+    EXPECT_FALSE(m_store.IsOpen());
+  }
+  EXPECT_TRUE(fs::is_empty(m_root / "data" / "db"));
+  EXPECT_FALSE(fs::exists(m_root / "escaped_data_v1.db"));
 }
 
 TEST(LayoutKeyText, RowColAndRectParse) {
