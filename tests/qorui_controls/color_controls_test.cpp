@@ -52,6 +52,31 @@ TEST_F(ColorTest, SwatchShowsItsColourAndTheBorder) {
   EXPECT_TRUE(NearColor(Pixel(CPoint(12, 30)), 0xFF123456, 0));
 }
 
+TEST_F(ColorTest, MulticolourSwatchShowsItsImageAndTheCheckedOneTheAccentRing) {
+  TestDialog dlg;
+  CColorButton* multi = nullptr;
+  CColorButton* red = nullptr;
+  OpenWith(dlg, [&](TestDialog& d) {
+    multi = Make<CColorButton>(d, "CColorButton", 84, CRect(10, 10, 40, 40));
+    ASSERT_EQ(multi->SetImage("btn_colorful.png", 1), 1);
+    red = Make<CColorButton>(d, "CColorButton", 85, CRect(45, 10, 75, 40));
+    red->SetColor(RGB(255, 0, 0));
+  });
+  // The image's sweep starts red at the top-left and is never white.
+  const int whites = CountPixels(CRect(14, 14, 36, 36), [](ARGB p) { return p == 0xFFFFFFFF; });
+  EXPECT_EQ(whites, 0) << "the face image, not the default white colour";
+  const ARGB corner = Pixel(CPoint(15, 15));
+  EXPECT_TRUE(ArgbRed(corner) > 200 && ArgbBlue(corner) < 60) << std::hex << corner;
+  EXPECT_TRUE(NearColor(Pixel(CPoint(60, 25)), 0xFFFF0000, 0));
+  const ARGB page = Pixel(CPoint(46, 25));
+  EXPECT_FALSE(NearColor(page, CColorButton::kCheckedOuter, 30)) << "no ring while unchecked";
+
+  red->SetCheck(1);
+  host->Pump();
+  EXPECT_TRUE(NearColor(Pixel(CPoint(46, 25)), CColorButton::kCheckedOuter, 30));
+  EXPECT_TRUE(NearColor(Pixel(CPoint(60, 25)), 0xFFFF0000, 0)) << "the swatch stays inside";
+}
+
 class PaletteTest : public ControlsTest {
  protected:
   // The wheel is 131 x 131, drawn unscaled at (100, 100); its centre is (165.5, 165.5).

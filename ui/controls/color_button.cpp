@@ -1,13 +1,35 @@
 // CColorButton: a colour swatch with the button click rule, checked within a
 // group of swatches of the same owner, rendered in three cached frames.
 //
-// Frames 1 and 2 carry a ring (white for hover, the accent for pressed or
-// checked) so that the checked swatch shows even without a face image.
+// Without a border the swatch is a rounded square with the skin's small
+// radius, set in from the edge so that a ring fits around it: none when
+// normal, a soft one on hover, the accent when pressed or checked. A button
+// with a face image (the multicolour swatch) shows the image in the swatch's
+// place instead of its colour.
 #include <algorithm>
 
 #include "QorUI/color_controls.h"
 #include "QorUI/paint_manager.h"
 #include "controls/control_helpers.h"
+
+namespace {
+
+// A rounded rectangle with corner radius `radius` as the current path.
+void RoundedPath(Canvas& dc, float left, float top, float right, float bottom, float radius) {
+  dc.BeginPath();
+  dc.MoveTo(left + radius, top);
+  dc.LineTo(right - radius, top);
+  dc.ArcTo(right - radius, top + radius, radius, radius, 270, 90);
+  dc.LineTo(right, bottom - radius);
+  dc.ArcTo(right - radius, bottom - radius, radius, radius, 0, 90);
+  dc.LineTo(left + radius, bottom);
+  dc.ArcTo(left + radius, bottom - radius, radius, radius, 90, 90);
+  dc.LineTo(left, top + radius);
+  dc.ArcTo(left + radius, top + radius, radius, radius, 180, 90);
+  dc.ClosePath();
+}
+
+}  // namespace
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, "", visible, enabled, 1) {
@@ -88,17 +110,46 @@ int CColorButton::OnControlLButtonUp(UINT, CPoint pt) {
 void CColorButton::DrawControl(Canvas& dc, const CRect&) {
   controls::DrawStateFrames(*this, dc, 3, m_check ? 2 : m_state, [this](Canvas& mem, int i) {
     const CRect all(0, 0, m_rect.Width(), m_rect.Height());
-    if (m_image) mem.DrawImage(*m_image, all, GetFrameRect(std::min(i, m_frames - 1)));
-    CRect swatch = all;
-    if (m_border) swatch.DeflateRect(2, 2);
-    mem.FillRect(swatch, ArgbFromColorref(m_color));
     if (m_border) {
-      mem.DrawRect(all, i == 0 ? kBorderOuter : i == 1 ? kHoverOuter : kCheckedOuter, 1);
-      CRect inner = all;
-      inner.DeflateRect(1, 1);
-      mem.DrawRect(inner, kBorderInner, 1);
-    } else if (i > 0) {
-      mem.DrawRect(all, i == 1 ? kHoverOuter : kCheckedOuter, i);
+      DrawBorderedFrame(mem, all, i);
+    } else {
+      DrawRingedFrame(mem, all, i);
     }
   });
+}
+
+void CColorButton::DrawBorderedFrame(Canvas& mem, const CRect& all, int frame) const {
+  if (m_image) mem.DrawImage(*m_image, all, GetFrameRect(std::min(frame, m_frames - 1)));
+  CRect swatch = all;
+  swatch.DeflateRect(2, 2);
+  if (!m_image) mem.FillRect(swatch, ArgbFromColorref(m_color));
+  mem.DrawRect(all, frame == 0 ? kBorderOuter : frame == 1 ? kHoverOuter : kCheckedOuter, 1);
+  CRect inner = all;
+  inner.DeflateRect(1, 1);
+  mem.DrawRect(inner, kBorderInner, 1);
+}
+
+void CColorButton::DrawRingedFrame(Canvas& mem, const CRect& all, int frame) const {
+  CRect swatch = all;
+  swatch.DeflateRect(kRingSpace, kRingSpace);
+  if (m_image) {
+    // The image's own swatch sits one pixel in from its edge.
+    CRect face = swatch;
+    face.InflateRect(1, 1);
+    mem.DrawImage(*m_image, face, GetFrameRect(0));
+  } else {
+    RoundedPath(mem, static_cast<float>(swatch.left), static_cast<float>(swatch.top),
+                static_cast<float>(swatch.right), static_cast<float>(swatch.bottom), kRadius);
+    mem.FillPath(ArgbFromColorref(m_color));
+    // A dark swatch keeps its edge on the dark page.
+    mem.StrokePath(kSwatchRim, 1.0f);
+    mem.BeginPath();
+  }
+  if (frame == 0) return;
+  const float width = frame == 1 ? 1.0f : 2.0f;
+  const float inset = width / 2;
+  RoundedPath(mem, all.left + inset, all.top + inset, all.right - inset, all.bottom - inset,
+              kRadius + kRingSpace - inset);
+  mem.StrokePath(frame == 1 ? kHoverRing : kCheckedOuter, width);
+  mem.BeginPath();
 }

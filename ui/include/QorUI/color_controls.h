@@ -12,7 +12,13 @@ class CColorButton : public MControlFont {
   static constexpr ARGB kBorderInner = 0xFFF5F5F5;
   static constexpr ARGB kBorderOuter = 0xFF808080;
   static constexpr ARGB kHoverOuter = 0xFFFFFFFF;
-  static constexpr ARGB kCheckedOuter = 0xFF36CFC6;
+  static constexpr ARGB kCheckedOuter = 0xFF36CFC6;  // the skin's accent
+  static constexpr ARGB kHoverRing = 0xFF3A9691;     // the soft accent
+  static constexpr ARGB kSwatchRim = 0x40FFFFFF;
+  // Without a border: the swatch's corner radius (the skin's small radius)
+  // and the room left around it for the hover and checked rings.
+  static constexpr float kRadius = 4.0f;
+  static constexpr int kRingSpace = 3;
 
   CColorButton(MObject* parent, UINT id, CRect rect, int visible = 1, int enabled = 1);
 
@@ -37,6 +43,8 @@ class CColorButton : public MControlFont {
 
  private:
   void UncheckGroup();
+  void DrawBorderedFrame(Canvas& mem, const CRect& all, int frame) const;
+  void DrawRingedFrame(Canvas& mem, const CRect& all, int frame) const;
 
   int m_state = 0;  // 0 normal, 1 hover, 2 pressed
   int m_check = 0;
