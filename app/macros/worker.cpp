@@ -36,17 +36,20 @@ void Worker::SetStreamStep(std::function<void()> step) {
   Wake();
 }
 
+bool Worker::IsJobWaiting(JobCode code) const {
+  return m_job_queue.Contains(code);
+}
+
+// A job leaves the queue as it starts, so a change stored while it runs queues it again.
 void Worker::RunCycle() {
-  if (const std::optional<JobCode> code = m_job_queue.Front()) {
+  if (const std::optional<JobCode> code = m_job_queue.PopFront()) {
     const WorkerJob* job = m_jobs.Find(*code);
     if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
       // Without a keyboard the job is dropped; its wait dialog must still end.
-      m_job_queue.PopFront();
       if (job && job->closes_wait_dialog) CloseWaitDialog();
       return;
     }
     RunJob(*code);
-    m_job_queue.PopFront();
   } else if (m_state.WantsStreamFrames()) {
     std::lock_guard lock(m_stream_lock);
     if (m_stream_step) m_stream_step();

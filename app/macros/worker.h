@@ -39,6 +39,7 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
 
   // Window thread.
   void EnqueueJob(JobCode code) override;
+  bool IsJobWaiting(JobCode code) const override;
   // Key filter monitor thread.
   void EnqueueMacro(int macro_id) override;
   // Any thread: types `text` through the clipboard (the type-a-text key action).

@@ -1,20 +1,24 @@
 // Queue operations, each under its queue's own lock.
 #include "macros/worker_queues.h"
 
+#include <algorithm>
+
 void JobQueue::Push(JobCode code) {
   std::lock_guard lock(m_jobs_lock);
   m_codes.push_back(code);
 }
 
-std::optional<JobCode> JobQueue::Front() const {
+std::optional<JobCode> JobQueue::PopFront() {
   std::lock_guard lock(m_jobs_lock);
   if (m_codes.empty()) return std::nullopt;
-  return m_codes.front();
+  const JobCode code = m_codes.front();
+  m_codes.pop_front();
+  return code;
 }
 
-void JobQueue::PopFront() {
+bool JobQueue::Contains(JobCode code) const {
   std::lock_guard lock(m_jobs_lock);
-  if (!m_codes.empty()) m_codes.pop_front();
+  return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
 bool JobQueue::Empty() const {

@@ -13,9 +13,9 @@
 class JobQueue {
  public:
   void Push(JobCode code);
-  std::optional<JobCode> Front() const;
-  // Removes the front code (the one Front gave; the window thread only appends).
-  void PopFront();
+  // Removes and returns the front code.
+  std::optional<JobCode> PopFront();
+  bool Contains(JobCode code) const;
   bool Empty() const;
 
  private:

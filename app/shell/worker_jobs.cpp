@@ -1,6 +1,7 @@
 // The program's job table.
 #include "shell/worker_jobs.h"
 
+#include "device/command_family.h"
 #include "device/key_protocol.h"
 #include "device/store_key_source.h"
 
@@ -30,9 +31,11 @@ void SendLightMode(const JobServices& s) {
   s.state.SetLightParametersSent(true);
 }
 
+// The set of the chosen slot: family 1 keyboards keep three, the others one.
 void SendCustomColours(const JobServices& s) {
+  const bool slots = CommandFamilyOf(s.state.DeviceType()) == CommandFamily::kFamily1;
   std::vector<KeyLightRow> colours;
-  s.store.GetKeyLights(ProfileStore::kCustomLightSet, colours);
+  s.store.GetKeyLights(ProfileStore::kCustomLightSet + (slots ? s.state.CustomSlot() : 0), colours);
   const KeyboardLayout& layout = s.layout;
   s.light.UploadCustomColours(colours, [&layout](int key) { return layout.LedPositionOf(key); });
 }

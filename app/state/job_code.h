@@ -23,4 +23,8 @@ class WorkerJobSink {
  public:
   virtual ~WorkerJobSink() = default;
   virtual void EnqueueJob(JobCode code) = 0;
+  // True while `code` waits in the queue and has not started: a change stored now is still
+  // picked up by that job, so it need not be queued again. A sink that cannot tell says false,
+  // which only costs a job that sends the same values again.
+  virtual bool IsJobWaiting(JobCode) const { return false; }
 };

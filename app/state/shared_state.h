@@ -98,7 +98,8 @@ class SharedState {
   int m_current_tab = 0;
   bool m_window_visible = false;
   int m_custom_slot = 0;
-  bool m_light_parameters_sent = false;
+  // Set at start: a parameter change before any mode is chosen sends the parameters.
+  bool m_light_parameters_sent = true;
   int m_light_mode_mask = 0;
 
   // Guards the watcher and is held while it runs.

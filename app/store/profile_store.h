@@ -14,7 +14,8 @@
 
 class ProfileStore {
  public:
-  // The per-key colour set of the custom light mode; the database keeps one.
+  // The per-key colour set of the custom light mode's first slot; the sets of the family 1
+  // keyboards' further slots follow it (kCustomLightSet + slot index).
   static constexpr int kCustomLightSet = 128;
   // The music layer always lives under this profile and id.
   static constexpr int kMusicProfile = 1;
@@ -130,12 +131,15 @@ class ProfileStore {
   int GetLights(int profile, std::vector<LightRow>& list);
   // Inserts all rows in one transaction, or none of them when one fails; the number inserted.
   int AddKeyLights(const std::vector<KeyLightRow>& list);
-  // Deletes the custom colour set (kCustomLightSet, whatever set is named).
+  // Deletes every row of the set (light_id = light_set).
   bool DeleteKeyLights(int light_set);
   int GetKeyLights(int light_id, std::vector<KeyLightRow>& list);
-  // Replaces the custom colour set with the rows in one transaction: afterwards the store holds
-  // either the whole new set or, on failure, the whole old one.
-  bool ReplaceKeyLights(const std::vector<KeyLightRow>& list);
+  // Replaces the set with the rows (which belong to that set) in one transaction: afterwards the
+  // store holds either the whole new set or, on failure, the whole old one.
+  bool ReplaceKeyLights(int light_set, const std::vector<KeyLightRow>& list);
+  bool ReplaceKeyLights(const std::vector<KeyLightRow>& list) {
+    return ReplaceKeyLights(kCustomLightSet, list);
+  }
 
   // --- Music layer (always profile 1, layer 1) ----------------------------------------------
 

@@ -60,9 +60,8 @@ bool InsertKeyLights(SQLiteDB& db, const std::vector<KeyLightRow>& list) {
   return true;
 }
 
-bool DeleteCustomKeyLights(SQLiteDB& db) {
-  return IsDone(
-      Run(db, "DELETE FROM t_key_light_data WHERE light_id = ?", ProfileStore::kCustomLightSet));
+bool DeleteKeyLightSet(SQLiteDB& db, int light_set) {
+  return IsDone(Run(db, "DELETE FROM t_key_light_data WHERE light_id = ?", light_set));
 }
 
 }  // namespace
@@ -125,9 +124,9 @@ int ProfileStore::AddKeyLights(const std::vector<KeyLightRow>& list) {
   return stored ? static_cast<int>(list.size()) : 0;
 }
 
-bool ProfileStore::DeleteKeyLights([[maybe_unused]] int light_set) {
+bool ProfileStore::DeleteKeyLights(int light_set) {
   Lock lock(m_db_lock);
-  return DeleteCustomKeyLights(m_db);
+  return DeleteKeyLightSet(m_db, light_set);
 }
 
 int ProfileStore::GetKeyLights(int light_id, std::vector<KeyLightRow>& list) {
@@ -136,10 +135,10 @@ int ProfileStore::GetKeyLights(int light_id, std::vector<KeyLightRow>& list) {
                   light_id);
 }
 
-bool ProfileStore::ReplaceKeyLights(const std::vector<KeyLightRow>& list) {
+bool ProfileStore::ReplaceKeyLights(int light_set, const std::vector<KeyLightRow>& list) {
   Lock lock(m_db_lock);
-  return InTransaction(m_db,
-                       [&] { return DeleteCustomKeyLights(m_db) && InsertKeyLights(m_db, list); });
+  return InTransaction(
+      m_db, [&] { return DeleteKeyLightSet(m_db, light_set) && InsertKeyLights(m_db, list); });
 }
 
 int ProfileStore::CountMusicLayers([[maybe_unused]] int profile) {

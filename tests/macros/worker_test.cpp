@@ -124,6 +124,23 @@ TEST_F(WorkerTest, OneJobAndOneMacroPerCycle) {
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+TEST_F(WorkerTest, AJobWaitsUntilItStartsSoAChangeDuringItsRunIsQueuedAgain) {
+  bool waiting_while_running = true;
+  jobs.Set(JobCode::kSendLightMode, {.run = [&] {
+             waiting_while_running = worker.IsJobWaiting(JobCode::kSendLightMode);
+           }});
+  EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendLightMode));
+  worker.EnqueueJob(JobCode::kReloadPages);
+  worker.EnqueueJob(JobCode::kSendLightMode);
+  EXPECT_TRUE(worker.IsJobWaiting(JobCode::kSendLightMode));
+  EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendCustomColours));
+  worker.RunCycle();
+  EXPECT_TRUE(worker.IsJobWaiting(JobCode::kSendLightMode)) << "behind job 5, not started";
+  worker.RunCycle();
+  EXPECT_FALSE(waiting_while_running) << "a running job reads the row already";
+  EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendLightMode));
+}
+
 TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed) {
   state.SetAttached(false);
   host.wait_dialog_open = true;

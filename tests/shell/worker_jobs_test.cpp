@@ -129,6 +129,22 @@ TEST_F(WorkerJobsTest, ALayoutWithoutLightIndicesUploadsEveryKeyAtPositionZero) 
   EXPECT_EQ(state.custom_colours[2], 3);
 }
 
+TEST_F(WorkerJobsTest, AFamily1KeyboardGetsTheSetOfItsChosenSlot) {
+  const int family1 = sim.AddFamily1();
+  ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x04, RGB(1, 1, 1))}));
+  std::vector<KeyLightRow> third = {KeyLight(0x04, RGB(30, 31, 32))};
+  third[0].light_id = ProfileStore::kCustomLightSet + 2;
+  ASSERT_TRUE(store.ReplaceKeyLights(ProfileStore::kCustomLightSet + 2, third));
+  layout.light_map = {{0x04, 0}};
+  sim.Connect(101);
+  shared.SetDeviceType(101);
+  shared.SetCustomSlot(2);
+  Run(JobCode::kSendCustomColours);
+  const KeyboardState state = sim.sim->GetState(family1);
+  EXPECT_EQ(state.custom_colours[0], 30);
+  EXPECT_EQ(state.custom_colours[2], 32);
+}
+
 TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
   shared.SetCapabilityFlags(kPageMacros);
@@ -147,6 +163,7 @@ TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
 TEST_F(WorkerJobsTest, AQueuedLightModeWithTheKeyboardUnpluggedSendsNothing) {
   sim.Connect(201);
   SharedState absent;  // what the worker sees: no keyboard attached or connected
+  shared.SetLightParametersSent(false);
   NoWindow window;
   MacroPlayer player(store, virtual_keyboard.vhidev, sim.clock, nullptr);
   Worker worker(table, absent, window, player, sim.clock);

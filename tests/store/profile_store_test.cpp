@@ -307,11 +307,16 @@ TEST_F(ProfileStoreTest, ReplacingTheColourSetLeavesExactlyTheNewSet) {
   std::vector<KeyLightRow> read;
   ASSERT_EQ(store.GetKeyLights(128, read), 100);
   for (const KeyLightRow& row : read) EXPECT_EQ(row.key_rgb, 0x00FF0000);
-  // Only the custom set is touched, whatever set DeleteKeyLights is given.
+  // Each slot's set is its own: replacing or deleting one leaves the others.
   EXPECT_EQ(store.GetKeyLights(129, read), 1);
+  ASSERT_TRUE(store.ReplaceKeyLights(130, {{0, 1, 130, 4, 6}, {0, 1, 130, 5, 7}}));
+  EXPECT_EQ(store.GetKeyLights(129, read), 1);
+  EXPECT_EQ(store.GetKeyLights(128, read), 100);
+  EXPECT_EQ(store.GetKeyLights(130, read), 2);
   EXPECT_TRUE(store.DeleteKeyLights(129));
-  EXPECT_EQ(store.GetKeyLights(129, read), 1);
-  EXPECT_EQ(store.GetKeyLights(128, read), 0);
+  EXPECT_EQ(store.GetKeyLights(129, read), 0);
+  EXPECT_EQ(store.GetKeyLights(128, read), 100);
+  EXPECT_EQ(store.GetKeyLights(130, read), 2);
 }
 
 TEST_F(ProfileStoreTest, DeletingProfileAssignmentsLeavesOtherProfiles) {
