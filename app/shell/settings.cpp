@@ -84,6 +84,12 @@ int Settings::ReadSettingInt(std::string_view name) {
   return Open(contents) == Opened::kOpened ? text::ParseDecimal(ValueOf(contents, name)) : 0;
 }
 
+std::optional<std::string> Settings::ReadSettingString(std::string_view name) {
+  std::string contents;
+  if (Open(contents) != Opened::kOpened) return std::nullopt;
+  return FindIniValue(DecodeIniBytes(contents), kSection, name);
+}
+
 void Settings::WriteSettingString(std::string_view name, std::string_view value) {
   std::string contents;
   if (Open(contents) == Opened::kFailed || !FitsOnOneLine(value) || !FitsOnOneLine(name)) return;

@@ -3,12 +3,14 @@
 // the store is missing or unreadable.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "page/page_settings.h"
 #include "platform/settings_file.h"
 
-class Settings {
+class Settings final : public PageSettings {
  public:
   explicit Settings(SettingsBackend& backend) : m_backend(backend) {}
 
@@ -23,7 +25,9 @@ class Settings {
   int ReadSettingInt(std::string_view name);
   // Stores the text. Nothing is written when the store exists but cannot be
   // read, so that a passing fault never wipes the other setting.
-  void WriteSettingString(std::string_view name, std::string_view text);
+  void WriteSettingString(std::string_view name, std::string_view text) override;
+  // The text as stored; nothing when it is missing or the store cannot be read.
+  std::optional<std::string> ReadSettingString(std::string_view name) override;
 
  private:
   enum class Opened { kOpened, kCreated, kFailed };

@@ -64,6 +64,16 @@ TEST(Settings, FailureValues) {
   }
 }
 
+TEST(Settings, TextsReadBackAsStoredAndMissingOnesAreNothing) {
+  FakeSettingsBackend backend;
+  Settings settings(backend);
+  settings.WriteSettingString("music_sensitivity", "0");
+  EXPECT_EQ(settings.ReadSettingString("music_sensitivity"), "0");
+  EXPECT_EQ(settings.ReadSettingString("music_period"), std::nullopt);
+  backend.read_fails = true;
+  EXPECT_EQ(settings.ReadSettingString("music_sensitivity"), std::nullopt);
+}
+
 TEST(Settings, WritesKeepTheOtherValue) {
   FakeSettingsBackend backend;
   Settings settings(backend);
