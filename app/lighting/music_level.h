@@ -46,6 +46,9 @@ class MusicLevelCapture {
   // The capture runs from the start; the window may pause it while music
   // lighting is not shown, so the sound server does no work for it.
   void SetActive(bool active);
+  bool IsActive() const { return m_active; }
+  // True while the sound server delivers (a stream is connected).
+  bool IsCapturing() const { return m_capture && m_capture->IsCapturing(); }
 
   // One period's work: reads every waiting packet and hands the level of the
   // newest (0 when none waited) to the handler. Returns that level; nothing is

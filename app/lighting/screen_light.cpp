@@ -14,6 +14,7 @@ bool ScreenLight::Start(const KeyboardLayout& layout) {
   if (lighting::UsedRows(layout) < 1 || lighting::UsedColumns(layout) < 1) return false;
   m_rows = lighting::UsedRows(layout);
   m_columns = lighting::UsedColumns(layout);
+  m_resample = true;
   if (!m_thread.joinable()) {
     m_thread = std::jthread([this](std::stop_token stop) { SampleLoop(stop); });
   }
@@ -25,7 +26,10 @@ void ScreenLight::SetActive(bool active) {
     std::lock_guard lock(m_wake_lock);
     m_active = active;
   }
-  if (active) m_wake.notify_all();
+  if (active) {
+    m_resample = true;
+    m_wake.notify_all();
+  }
 }
 
 bool ScreenLight::SampleOnce(ScreenCapture& capture) {
@@ -47,21 +51,28 @@ lighting::ScreenGrid ScreenLight::Grid() const {
   return m_grid;
 }
 
+// While screen lighting is off the thread sleeps until it is switched on. While
+// it is on, a screen that did not change since the last sample is not read
+// again: the grid it gave still holds.
 void ScreenLight::SampleLoop(std::stop_token stop) {
   std::unique_ptr<ScreenCapture> capture;
   while (!stop.stop_requested()) {
     const auto started = std::chrono::steady_clock::now();
     const bool active = m_active;
-    auto next = started + kIdlePause;
+    auto next = started + kSamplePeriod;
     if (active) {
-      // A missing display is tried again at the idle pace.
       if (!capture && m_factory) capture = m_factory();
-      if (capture) {
+      if (!capture) {
+        next = started + kIdlePause;  // a missing display is tried again now and then
+      } else if (capture->MayHaveChanged() || m_resample.exchange(false)) {
         SampleOnce(*capture);
-        next = started + kSamplePeriod;
       }
     }
     std::unique_lock lock(m_wake_lock);
-    m_wake.wait_until(lock, stop, next, [this, active] { return !active && m_active; });
+    if (active) {
+      m_wake.wait_until(lock, stop, next, [] { return false; });
+    } else {
+      m_wake.wait(lock, stop, [this] { return m_active.load(); });
+    }
   }
 }

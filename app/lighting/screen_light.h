@@ -53,6 +53,8 @@ class ScreenLight {
   std::atomic<bool> m_active{false};
   std::atomic<int> m_rows{0};
   std::atomic<int> m_columns{0};
+  // A sample is due whatever the screen says: the matrix or the activity changed.
+  std::atomic<bool> m_resample{true};
 
   lighting::ScreenReduction m_reduction;  // sampling thread only
   lighting::ScreenGrid m_sampled{};       // sampling thread only

@@ -8,7 +8,6 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kFramePause = 15ms;
-constexpr auto kIdlePause = 500ms;
 }  // namespace
 
 Visualizer::Visualizer(std::unique_ptr<AudioLoopback<float>> capture)
@@ -110,12 +109,16 @@ void Visualizer::CopyPublished(lighting::MusicPicture& out) const {
   out = m_output[m_published];
 }
 
+// While music lighting is off the thread sleeps until it is switched on.
 void Visualizer::RenderLoop(std::stop_token stop) {
   while (!stop.stop_requested()) {
     const bool active = m_music_active;
     if (active) RenderFrame();
     std::unique_lock lock(m_wake_lock);
-    m_wake.wait_for(lock, stop, active ? kFramePause : kIdlePause,
-                    [this, active] { return !active && m_music_active; });
+    if (active) {
+      m_wake.wait_for(lock, stop, kFramePause, [] { return false; });
+    } else {
+      m_wake.wait(lock, stop, [this] { return m_music_active.load(); });
+    }
   }
 }

@@ -42,6 +42,8 @@ class Visualizer {
   // The capture runs only while the flag is set; setting it ends an idle pause at once.
   void SetMusicActive(bool active);
   bool IsMusicActive() const { return m_music_active; }
+  // True while the sound server delivers (a stream is connected).
+  bool IsCapturing() const { return m_capture && m_capture->IsCapturing(); }
 
   // The bar pattern of a new music layer: the hue circle on per-key RGB models.
   static int DefaultForeMode(bool rgb_keyboard) { return rgb_keyboard ? 17 : 1; }

@@ -22,6 +22,9 @@ class ScreenCapture {
   virtual ~ScreenCapture() = default;
   // Captures the whole screen at its current size; nothing when it cannot.
   virtual std::optional<ScreenPixels> Capture() = 0;
+  // False only when the screen certainly shows what the last capture read;
+  // a capture that cannot tell always says true.
+  virtual bool MayHaveChanged() { return true; }
 };
 
 enum class X11SharedMemory { kUseWhenPresent, kNever };

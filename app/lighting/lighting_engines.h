@@ -1,0 +1,71 @@
+// LightingEngines: the music and screen lighting of the program in one place:
+// the music renderer (family 1), the family 2 level capture and its sender,
+// the screen sampling, the worker's stream step and the hand-over of their
+// colours to the lighting page's picture. The program makes one at start-up;
+// the lighting page steers it, the worker runs its stream step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "device/light_protocol.h"
+#include "keys/keyboard_layout.h"
+#include "lighting/music_level.h"
+#include "lighting/music_level_sender.h"
+#include "lighting/screen_light.h"
+#include "lighting/stream_picture.h"
+#include "lighting/stream_step.h"
+#include "lighting/visualizer.h"
+#include "platform/audio_loopback.h"
+#include "state/shared_state.h"
+
+class LightingEngines {
+ public:
+  // The platform's captures; any may be null (nothing is captured then).
+  struct Captures {
+    std::unique_ptr<AudioLoopback<float>> music;
+    std::unique_ptr<AudioLoopback<std::int16_t>> level;
+    ScreenLight::CaptureFactory screen;
+  };
+  // After a frame that could not be written, this many steps pass before the
+  // next try: a keyboard that went away is not written to every 16 ms.
+  static constexpr int kStepsAfterFailedFrame = 30;
+
+  // `layout` is the loaded model's, read by the worker's stream step and by
+  // the page; both must outlive the engines.
+  LightingEngines(SharedState& state, const KeyboardLayout& layout, LightProtocol& protocol,
+                  Captures captures);
+  ~LightingEngines();
+  LightingEngines(const LightingEngines&) = delete;
+  LightingEngines& operator=(const LightingEngines&) = delete;
+
+  Visualizer& Music() { return m_music; }
+  ScreenLight& Screen() { return m_screen; }
+  MusicLevelCapture& Level() { return m_level; }
+  MusicLevelChoice& LevelChoice() { return m_choice; }
+  StreamPicture& Picture() { return m_picture; }
+
+  // The window's initialisation: the family 2 level capture runs from then on
+  // (paused until music lighting on a family 2 keyboard asks for it).
+  void StartLevelCapture();
+
+  // The worker's stream step (family 1, music or screen mode, lighting tab
+  // shown): the keys' colours to the picture and, on connection mode 0, a
+  // stream frame. True when a frame went out.
+  bool StreamStep();
+
+ private:
+  SharedState& m_state;
+  const KeyboardLayout& m_layout;
+  LightProtocol& m_protocol;
+
+  // Declared before the threads that hand it colours, so it outlives them.
+  StreamPicture m_picture;
+  MusicLevelChoice m_choice;
+  MusicLevelSender m_sender;
+  Visualizer m_music;
+  ScreenLight m_screen;
+  ::StreamStep m_step;
+  int m_steps_to_skip = 0;  // worker thread only
+  MusicLevelCapture m_level;
+};

@@ -1,0 +1,39 @@
+// StreamPicture: hands the colours that music and screen lighting compute on
+// their threads to the lighting page's keyboard picture on the UI thread. The
+// threads only store the newest values under a lock; one task posted to the
+// UI thread at a time takes them, so a slow UI thread never builds a backlog.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "lighting/key_colour_sink.h"
+
+class KeyboardCtrl;
+
+class StreamPicture final : public KeyColourSink {
+ public:
+  StreamPicture();
+  ~StreamPicture() override;
+  StreamPicture(const StreamPicture&) = delete;
+  StreamPicture& operator=(const StreamPicture&) = delete;
+
+  // UI thread. The picture the colours go to, and what to tell when the sound
+  // server comes or goes; null detaches (a task still posted then does nothing).
+  void Attach(KeyboardCtrl* picture, std::function<void(bool available)> on_sound);
+
+  // UI thread: the page painted the picture itself (a mode was shown), so a
+  // fill or colours equal to the last ones are painted again.
+  void Repainted();
+
+  void ShowKeyColours(const std::vector<KeyColour>& keys) override;
+  void ShowAllKeys(COLORREF colour) override;
+  void ShowSoundAvailable(bool available) override;
+
+  // Tasks posted so far and not yet run: the cost a stream puts on the UI thread.
+  int PostedTasks() const;
+
+ private:
+  struct Inbox;
+  std::shared_ptr<Inbox> m_inbox;
+};
