@@ -12,10 +12,10 @@
 
 // Bits of the page flags, which the shared state keeps as the capability flags.
 enum PageFlag : BYTE {
-  kPageKeys = 0x01,
-  kPageMacros = 0x02,
-  kPageLighting = 0x04,
-  kPageSettingsPicture = 0x40,
+  kPageFlagKeys = 0x01,
+  kPageFlagMacros = 0x02,
+  kPageFlagLighting = 0x04,
+  kPageFlagSettingsPicture = 0x40,
 };
 
 // One light mode the model offers; the meaning of the values belongs to the

@@ -17,10 +17,10 @@ struct TabItemFlag {
   TabItem item;
   BYTE flag;
 };
-constexpr TabItemFlag kTabItems[] = {{TabItem::kKeys, kPageKeys},
-                                     {TabItem::kMacros, kPageMacros},
-                                     {TabItem::kLighting, kPageLighting},
-                                     {TabItem::kSettingsPicture, kPageSettingsPicture}};
+constexpr TabItemFlag kTabItems[] = {{TabItem::kKeys, kPageFlagKeys},
+                                     {TabItem::kMacros, kPageFlagMacros},
+                                     {TabItem::kLighting, kPageFlagLighting},
+                                     {TabItem::kSettingsPicture, kPageFlagSettingsPicture}};
 
 }  // namespace
 
@@ -118,9 +118,9 @@ std::vector<KeyboardPicture*> KeyboardLayoutLoader::EnabledPictures(BYTE page_fl
     PicturePage page;
     BYTE flag;
   };
-  constexpr PagePicture kPictures[] = {{PicturePage::kKeyPage, kPageKeys},
-                                       {PicturePage::kLightPage, kPageLighting},
-                                       {PicturePage::kSettingsPage, kPageSettingsPicture}};
+  constexpr PagePicture kPictures[] = {{PicturePage::kKeyPage, kPageFlagKeys},
+                                       {PicturePage::kLightPage, kPageFlagLighting},
+                                       {PicturePage::kSettingsPage, kPageFlagSettingsPicture}};
   std::vector<KeyboardPicture*> enabled;
   for (const PagePicture& p : kPictures) {
     if (!(page_flags & p.flag)) continue;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr BYTE kMenuBaseFlags = kPageKeys | kPageSettingsPicture;
+constexpr BYTE kMenuBaseFlags = kPageFlagKeys | kPageFlagSettingsPicture;
 
 bool IsOne(const std::string& value) {
   return value == "1";
@@ -29,8 +29,8 @@ std::optional<int> OptionalDecimal(const XmlDocument& doc, std::string_view name
 
 BYTE ReadMenu(const XmlDocument& doc) {
   BYTE flags = kMenuBaseFlags;
-  if (IsOne(doc.GetAttribute("macro"))) flags |= kPageMacros;
-  if (IsOne(doc.GetAttribute("light_mode"))) flags |= kPageLighting;
+  if (IsOne(doc.GetAttribute("macro"))) flags |= kPageFlagMacros;
+  if (IsOne(doc.GetAttribute("light_mode"))) flags |= kPageFlagLighting;
   return flags;
 }
 

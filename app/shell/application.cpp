@@ -20,6 +20,12 @@
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
+#include "device/light_protocol.h"
+#include "lighting/light_page.h"
+#include "lighting/lighting_engines.h"
+#include "page/page_dialogs.h"
+#include "platform/audio_loopback.h"
+#include "platform/screen_capture.h"
 #include "platform/event_loop.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
@@ -137,6 +143,16 @@ class CloseQuits final : public FrameActions {
   ExitSequence& m_exit_sequence;
 };
 
+// Until the window has its own dialogs, the pages' waits end at once.
+class NoPageDialogs final : public PageDialogs {
+ public:
+  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
+  int ShowMessageText(const std::string&, const std::string&, int) override {
+    return kMessageBoxResultOk;
+  }
+  void OpenWaitDialog() override {}
+};
+
 // config.xml's models go to the console and to the home page's list.
 class BothDeviceLists final : public DeviceListSink {
  public:
@@ -230,7 +246,19 @@ int Run(bool simulate) {
   ConsoleStatus status(std::cout, config, state);
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   CloseQuits close_quits(exit_sequence);
-  KeyboardDlg window({state, settings, *shell_open, status, close_quits});
+  HidBackendChoice backend = CreateHidBackend(simulate);
+  HidDeviceManager manager(std::move(backend.backend));
+  KeyboardLayout layout;
+  LightProtocol light_protocol(manager);
+  LightingEngines lighting(state, layout, light_protocol,
+                           {CreatePulseFloatLoopback(Manager::GetDeviceName()),
+                            CreatePulsePcmLoopback(Manager::GetDeviceName()),
+                            [] { return CreateX11ScreenCapture(); }});
+  NoPageDialogs no_dialogs;
+  const LightPageServices light_page{ProfileStore::GetInstance(), state,  status,
+                                     no_dialogs,                  settings, layout,
+                                     light_protocol,              lighting};
+  KeyboardDlg window({state, settings, *shell_open, status, close_quits, light_page});
   if (!window.CreateMainWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;
@@ -250,9 +278,6 @@ int Run(bool simulate) {
   }
 
   // The console front end in place of the rest of the window's initialisation.
-  HidBackendChoice backend = CreateHidBackend(simulate);
-  HidDeviceManager manager(std::move(backend.backend));
-  KeyboardLayout layout;
   BothDeviceLists device_lists(status, window.DeviceList());
   LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(),
              {config, layout, state}, manager, device_lists, status);

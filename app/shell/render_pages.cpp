@@ -2,6 +2,7 @@
 #include "shell/render_pages.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "QorUI/controls.h"
@@ -16,6 +17,7 @@
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
+#include "shell/render_rig.h"
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -36,10 +38,9 @@ class NoSettings final : public SettingsBackend {
   bool Create() override { return false; }
   bool Write(std::string_view) override { return false; }
 };
-class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class Offline final : public ShellOpen, public FrameActions {
  public:
   bool OpenUri(const std::string&) override { return false; }
-  void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
 };
 class NoFilters final : public DeviceFilterSink {
@@ -55,21 +56,20 @@ void ConnectSimulated(KeyboardDlg& dlg, const Configuration& config) {
   dlg.ShowConnected();
 }
 
-std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
-  return [tab](KeyboardDlg& dlg, const Configuration& config) {
-    ConnectSimulated(dlg, config);
-    dlg.SelectTab(tab);
+std::function<void(RenderContext&)> ConnectedOn(int tab) {
+  return [tab](RenderContext& c) {
+    ConnectSimulated(c.dlg, c.config);
+    c.dlg.SelectTab(tab);
   };
 }
 
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
-               std::ostream& err) {
+               const std::string& data_dir, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
-  SharedState shared;
-  shared.SetDeviceType(kStartupDeviceType);
-  KeyboardDlg dlg({shared, settings, offline, offline, offline});
+  RenderRig rig(data_dir, settings);
+  KeyboardDlg dlg({rig.State(), settings, offline, rig.Jobs(), offline, rig.LightServices()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -78,7 +78,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
-  state.setup(dlg, config);
+  RenderContext context{dlg, config, rig};
+  state.setup(context);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
   const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
@@ -92,7 +93,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
 
 const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
-      {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
+      {"home-not-connected", [](RenderContext& c) { c.dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
@@ -108,6 +109,7 @@ int RenderPages(const std::string& dir, std::ostream& err) {
     return 1;
   }
   const std::string folder = dir.back() == '/' ? dir : dir + "/";
+  const std::string data_dir = folder + ".render-data/";
   LoadDeviceName(GetModuleDirectory());
   auto owned = std::make_unique<HeadlessHost>();
   HeadlessHost& host = *owned;
@@ -122,10 +124,12 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      all_saved = RenderOne(host, state, path, err) && all_saved;
+      all_saved = RenderOne(host, state, path, data_dir, err) && all_saved;
     }
   }
   SetCurrentLanguage(language_before);
+  std::error_code ignored;
+  std::filesystem::remove_all(data_dir, ignored);
   Manager::UnInitGdiplus();
   Host::Install(nullptr);
   return all_saved ? 0 : 1;

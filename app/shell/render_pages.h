@@ -3,7 +3,9 @@
 // the installed models as the simulated keyboards present them, in each
 // named state and in English and Chinese, and saved as 1280 × 720 PNGs
 // named after the state and the language (home-connected-en.png). Nothing
-// is written outside `dir`: no settings, no database.
+// is written outside `dir` and nothing but the pictures is left in it: no
+// settings; the pages that show stored rows read a throw-away database in a
+// hidden folder of `dir`, removed at the end.
 #pragma once
 
 #include <functional>
@@ -12,12 +14,20 @@
 #include <vector>
 
 class KeyboardDlg;
+class RenderRig;
 struct Configuration;
+
+// A freshly built window, the configuration it shows and what else it is drawn with.
+struct RenderContext {
+  KeyboardDlg& dlg;
+  const Configuration& config;
+  RenderRig& rig;
+};
 
 struct RenderState {
   const char* name;
-  // Brings a freshly built window into the state.
-  std::function<void(KeyboardDlg&, const Configuration&)> setup;
+  // Brings the window into the state.
+  std::function<void(RenderContext&)> setup;
 };
 
 // Every state rendered, in order.

@@ -57,12 +57,12 @@ WorkerJob UpdateJob(const JobServices& s, JobCode code) {
 
 void ReloadPages(const JobServices& s) {
   const std::uint8_t flags = s.state.CapabilityFlags();
-  if (flags & kPageMacros) s.macro_page.ReloadMacroList();
-  if (flags & kPageKeys) {
+  if (flags & kPageFlagMacros) s.macro_page.ReloadMacroList();
+  if (flags & kPageFlagKeys) {
     s.key_page.ReloadProfileList();
     s.key_filter.Refresh(s.store, s.state.CurrentProfile(), s.state.CurrentLayer());
   }
-  if (flags & kPageLighting) {
+  if (flags & kPageFlagLighting) {
     s.light_page.ReloadLightList();
     s.light_page.LoadMusicLayer();
   }

@@ -219,9 +219,9 @@ TEST_F(KeyboardLayoutLoaderTest, WithoutMenuThePreviousPageFlagsDecideThePicture
     <Keyboard xpos="0" ypos="0" width="10" height="10" image="a.png">
       <KeyItems><key code="4" name="A" rect="0#0#5#5"/></KeyItems>
     </Keyboard></device.info>)");
-  m_state.SetCapabilityFlags(kPageLighting);
+  m_state.SetCapabilityFlags(kPageFlagLighting);
   ASSERT_EQ(Load(201).file, LayoutFileStatus::kRead);
-  EXPECT_EQ(m_state.CapabilityFlags(), kPageLighting);
+  EXPECT_EQ(m_state.CapabilityFlags(), kPageFlagLighting);
   EXPECT_TRUE(m_view.tab_items.empty());
   EXPECT_EQ(m_view.light_page.keys.size(), 1u);
   EXPECT_TRUE(m_view.key_page.keys.empty());

@@ -25,6 +25,8 @@
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "support/light_page_rig.h"
+#include "support/memory_settings.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -42,23 +44,6 @@ class RecordingProgram final : public ShellOpen, public WorkerJobSink, public Fr
   std::vector<std::string> opened;
   std::vector<JobCode> jobs;
   int close_requests = 0;
-};
-
-class MemorySettings final : public SettingsBackend {
- public:
-  SettingsReadStatus Read(std::string& text) override {
-    if (!exists) return SettingsReadStatus::kMissing;
-    text = contents;
-    return SettingsReadStatus::kRead;
-  }
-  bool Create() override { return exists = true; }
-  bool Write(std::string_view text) override {
-    contents = text;
-    return exists = true;
-  }
-
-  bool exists = false;
-  std::string contents;
 };
 
 class MainWindowTest : public testing::Test {
@@ -83,8 +68,8 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
+        m_state, m_settings, m_program, m_program, m_program, m_light.services});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -126,6 +111,7 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
+  LightPageRig m_light{m_state};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

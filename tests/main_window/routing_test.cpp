@@ -70,6 +70,10 @@ TEST(RoutingTable, SendsEachNotificationWhereItsRuleSays) {
       {60, 1, Route::kNone},
       {75, 2, Route::kLightPage},
       {76, 2, Route::kNone},
+      // The up/down radios store a direction like the left/right pair.
+      {81, 2, Route::kLightPage},
+      {82, 2, Route::kLightPage},
+      {83, 2, Route::kNone},
       {92, 2, Route::kNone},
       {110, 2, Route::kLightPage},
       {111, 2, Route::kAccepted},

@@ -147,13 +147,13 @@ TEST_F(WorkerJobsTest, AFamily1KeyboardGetsTheSetOfItsChosenSlot) {
 
 TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
-  shared.SetCapabilityFlags(kPageMacros);
+  shared.SetCapabilityFlags(kPageFlagMacros);
   Run(JobCode::kReloadPages);
   EXPECT_EQ(pages.calls, std::vector<std::string>{"macros"});
   EXPECT_TRUE(source->calls.empty());
 
   pages.calls.clear();
-  shared.SetCapabilityFlags(kPageKeys | kPageLighting);
+  shared.SetCapabilityFlags(kPageFlagKeys | kPageFlagLighting);
   Run(JobCode::kReloadPages);
   EXPECT_EQ(pages.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
   EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"}));

@@ -116,7 +116,7 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
                                         services.jobs)),
       m_key_page(std::make_unique<KeyPage>()),
-      m_light_page(std::make_unique<LightPage>()),
+      m_light_page(std::make_unique<LightPage>(services.light)),
       m_macro_page(std::make_unique<MacroPage>()),
       m_settings_page(std::make_unique<SettingsPage>()) {}
 

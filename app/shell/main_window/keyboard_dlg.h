@@ -36,6 +36,7 @@ class SettingsPage;
 class SharedState;
 class ShellOpen;
 class WorkerJobSink;
+struct LightPageServices;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
@@ -44,6 +45,7 @@ struct KeyboardDlgServices {
   ShellOpen& shell_open;  // the web site and store links
   WorkerJobSink& jobs;    // the worker queue
   FrameActions& actions;  // the close button
+  const LightPageServices& light;
 };
 
 class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
@@ -72,6 +74,8 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
 
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
+  // The lighting page: its worker jobs and the picture a layout load fills.
+  LightPage& Lighting() { return *m_light_page; }
   // Version, copyright and links.
   void SetProductStrings(const ProductStrings& product);
 

@@ -58,7 +58,7 @@ constexpr Rule kRules[] = {
     // Light modes and per-key colours.
     Click(75, Route::kLightPage),
     Click(77, Route::kLightPage),
-    Click(79, 80, Route::kLightPage),
+    Click(79, 82, Route::kLightPage),
     Click(84, 91, Route::kLightPage),
     Click(93, 100, Route::kLightPage),
     Click(102, 110, Route::kLightPage),

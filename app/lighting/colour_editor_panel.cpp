@@ -1,0 +1,209 @@
+// The colour editor's controls and picks.
+#include "lighting/colour_editor_panel.h"
+
+#include <string>
+
+#include "QorUI/buttons.h"
+#include "QorUI/color_controls.h"
+#include "QorUI/edit.h"
+#include "QorUI/slider.h"
+#include "QorUI/static_controls.h"
+#include "QorUI/text.h"
+#include "lighting/light_panel.h"
+#include "lighting/light_row_rules.h"
+
+using namespace light_panel;
+
+namespace {
+
+constexpr ARGB kLabelColour = 0xFFFFFFFF;
+constexpr COLORREF kAreaColour = 0x201810;  // the skin's panel surface
+constexpr int kAreaAlpha = 140;
+constexpr ARGB kAreaRim = 0xFF2E424C;
+constexpr int kButtonStep = 35;
+constexpr int kRowStep = 30;
+
+constexpr int kTextColourful = 113;
+constexpr int kTextEditor = 546;
+constexpr const char* kComponentNames[] = {"R", "G", "B"};
+
+// Black, red, green, blue, yellow, magenta, cyan, white, black.
+constexpr COLORREF kPresetColours[kPresetButtons] = {
+    0, 255, 65280, 16711680, 65535, 16711935, 16776960, 16777215, 0};
+// The last preset has no place on the page.
+constexpr int kPlacedPresets = kPresetButtons - 1;
+
+int Component(COLORREF colour, int index) {
+  switch (index) {
+    case 0:
+      return lighting::Red(colour);
+    case 1:
+      return lighting::Green(colour);
+    default:
+      return lighting::Blue(colour);
+  }
+}
+
+template <typename T, std::size_t N>
+int IndexOf(const std::array<T*, N>& controls, UINT id) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (controls[i] && controls[i]->GetControlID() == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void ColourEditorPanel::Build(MTabLayout& layout) {
+  m_swatch = Create<CColorButton>(layout, "CColorButton", kLightSwatch);
+  if (m_swatch) {
+    m_swatch->SetGroupName("IDC_CUSTOMLIGHT_STC_LIGHTCOLOR");
+    // It only shows the colour; a click must not check it.
+    m_swatch->SetEnabled(0);
+  }
+  m_colourful = Create<CCheckButton>(layout, "CCheckButton", kLightColourful);
+  if (m_colourful) m_colourful->SetTextColor(kLabelColour);
+  m_label = Create<MText>(layout, "MText", kLightEditorLabel);
+  if (m_label) m_label->SetTextColor(kLabelColour);
+  m_area = Create<CArea>(layout, "CArea", kLightEditorArea);
+  if (m_area) {
+    m_area->SetTransparent(kAreaAlpha, kAreaAlpha, kAreaColour);
+    m_area->SetFrame(1, kAreaRim);
+  }
+  m_wheel = Create<CirclePalette>(layout, "CirclePalette", kLightWheel);
+  if (m_wheel) m_wheel->SetImage("img_palette.png", 1);
+  for (int i = 0; i < kComponents; ++i) {
+    m_component_labels[i] = Create<MText>(layout, "MText", kLightRedLabel + i, kComponentNames[i]);
+    if (m_component_labels[i]) m_component_labels[i]->SetTextColor(kLabelColour);
+    m_sliders[i] = Create<MSlider>(layout, "MSlider", kLightRedSlider + i);
+    if (m_sliders[i]) {
+      m_sliders[i]->SetImage("img_slider_track.png", 1);
+      m_sliders[i]->SetThumbImage("img_slider_thumb.png");
+      m_sliders[i]->SetMinProgress(0);
+      m_sliders[i]->SetMaxProgress(255);
+    }
+    m_edits[i] = Create<MEdit>(layout, "MEdit", kLightRedEdit + i);
+    if (m_edits[i]) {
+      m_edits[i]->SetImage("img_editbox.png", 4);
+      m_edits[i]->SetTextColor(kLabelColour);
+      m_edits[i]->SetNumberOnly(1);
+      m_edits[i]->SetLimitText(3);
+    }
+  }
+  for (int i = 0; i < kPresetButtons; ++i) {
+    m_presets[i] = Create<CColorButton>(layout, "CColorButton", kLightPresets + i);
+    if (!m_presets[i]) continue;
+    m_presets[i]->SetColor(kPresetColours[i]);
+    m_presets[i]->SetGroupName("IDC_LIGHT_STC_DEFAULTCOLOR");
+  }
+  Relabel();
+}
+
+void ColourEditorPanel::Layout(const CRect& client) {
+  const int h = client.Height();
+  Place(m_swatch, CRect(740, h - 255, 790, h - 215));
+  Place(m_colourful, CRect(820, h - 255, 920, h - 215));
+  Place(m_label, CRect(740, h - 205, 840, h - 175));
+  Place(m_area, CRect(720, h - 175, 1270, h - 25));
+  Place(m_wheel, CRect(720, h - 165, 851, h - 34));
+  for (int i = 0; i < kComponents; ++i) {
+    const int dy = i * kRowStep;
+    Place(m_component_labels[i], CRect(880, h - 165 + dy, 902, h - 135 + dy));
+    Place(m_sliders[i], CRect(902, h - 165 + dy, 1150, h - 135 + dy));
+    Place(m_edits[i], CRect(1155, h - 163 + dy, 1202, h - 139 + dy));
+  }
+  for (int i = 0; i < kPlacedPresets; ++i) {
+    Place(m_presets[i], Stepped(CRect(902, h - 65, 932, h - 35), i, kButtonStep));
+  }
+}
+
+void ColourEditorPanel::Relabel() {
+  if (m_colourful) m_colourful->SetTitle(Text(kTextColourful).c_str());
+  if (m_label) m_label->SetTitle(Text(kTextEditor).c_str());
+}
+
+void ColourEditorPanel::Show(bool editor, bool swatch, bool colourful_box) {
+  light_panel::Show(m_swatch, swatch);
+  light_panel::Show(m_colourful, colourful_box);
+  light_panel::Show(m_label, editor);
+  light_panel::Show(m_area, editor);
+  light_panel::Show(m_wheel, editor);
+  for (int i = 0; i < kComponents; ++i) {
+    light_panel::Show(m_component_labels[i], editor);
+    light_panel::Show(m_sliders[i], editor);
+    light_panel::Show(m_edits[i], editor);
+  }
+  for (CColorButton* preset : m_presets) light_panel::Show(preset, editor);
+}
+
+void ColourEditorPanel::LoadEditor(COLORREF colour) {
+  LoadSliders(colour);
+  LoadEdits(colour);
+}
+
+void ColourEditorPanel::LoadSliders(COLORREF colour) {
+  for (int i = 0; i < kComponents; ++i) {
+    if (m_sliders[i]) m_sliders[i]->SetProgress(Component(colour, i));
+  }
+}
+
+void ColourEditorPanel::LoadEdits(COLORREF colour) {
+  for (int i = 0; i < kComponents; ++i) {
+    if (m_edits[i]) m_edits[i]->SetEditText(std::to_string(Component(colour, i)));
+  }
+}
+
+void ColourEditorPanel::SetSwatch(COLORREF colour) {
+  if (m_swatch) m_swatch->SetColor(colour);
+}
+
+void ColourEditorPanel::SetColourful(bool colourful) {
+  if (m_colourful) m_colourful->SetCheck(colourful ? 1 : 0);
+}
+
+bool ColourEditorPanel::IsColourful() const {
+  return m_colourful && m_colourful->GetCheck() != 0;
+}
+
+COLORREF ColourEditorPanel::FromSliders() const {
+  int c[kComponents] = {};
+  for (int i = 0; i < kComponents; ++i) c[i] = m_sliders[i] ? m_sliders[i]->GetProgress() : 0;
+  return lighting::ComposeColour(c[0], c[1], c[2]);
+}
+
+COLORREF ColourEditorPanel::FromEdits() {
+  int c[kComponents] = {};
+  for (int i = 0; i < kComponents; ++i) {
+    if (!m_edits[i]) continue;
+    const int typed = text::ParseDecimal(m_edits[i]->GetEditText());
+    c[i] = lighting::ClampComponent(typed);
+    // An empty edit reads as 0 and stays empty while the user types.
+    if (c[i] != typed) m_edits[i]->SetEditText(std::to_string(c[i]));
+  }
+  return lighting::ComposeColour(c[0], c[1], c[2]);
+}
+
+std::optional<COLORREF> ColourEditorPanel::TakePick(UINT id, UINT code, LPARAM lParam) {
+  if (id == kLightWheel && code == kNotifyColorChanged) {
+    const auto colour = static_cast<COLORREF>(lParam);
+    LoadEditor(colour);
+    return colour;
+  }
+  if (code == kNotifyClicked) {
+    if (const int preset = IndexOf(m_presets, id); preset >= 0) {
+      LoadEditor(kPresetColours[preset]);
+      return kPresetColours[preset];
+    }
+    if (IndexOf(m_sliders, id) >= 0) {
+      const COLORREF colour = FromSliders();
+      LoadEdits(colour);
+      return colour;
+    }
+  }
+  if (code == kNotifyEditChanged && IndexOf(m_edits, id) >= 0) {
+    const COLORREF colour = FromEdits();
+    LoadSliders(colour);
+    return colour;
+  }
+  return std::nullopt;
+}

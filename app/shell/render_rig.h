@@ -1,0 +1,41 @@
+// What a page picture of `--render-pages` is drawn with besides the window:
+// the shared state, a throw-away profile database in a hidden folder of the
+// output folder, the layout of a configured model loaded into the pages'
+// pictures, and the lighting engines without any capture. No keyboard is
+// reached: the device link finds none.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class KeyboardDlg;
+class LightingEngines;
+class ProfileStore;
+class Settings;
+class SharedState;
+class WorkerJobSink;
+struct Configuration;
+struct LightPageServices;
+
+class RenderRig {
+ public:
+  // `data_dir` (ending in "/") holds the databases; the caller removes it.
+  RenderRig(std::string data_dir, Settings& settings);
+  ~RenderRig();
+  RenderRig(const RenderRig&) = delete;
+  RenderRig& operator=(const RenderRig&) = delete;
+
+  SharedState& State();
+  ProfileStore& Store();
+  LightingEngines& Engines();
+  const LightPageServices& LightServices() const;
+  // No worker runs: jobs go nowhere.
+  WorkerJobSink& Jobs();
+
+  // Loads the layout of the model with this device type into the window's pictures.
+  void LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+};
