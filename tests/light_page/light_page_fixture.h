@@ -96,8 +96,10 @@ class LightPageTest : public MainWindowTest {
     auto* edit = ControlAs<MEdit>(id);
     ASSERT_TRUE(edit && Visible(id));
     ClickOn(id);
-    ASSERT_FALSE(Window().TextEntries().empty());
-    HeadlessTextEntry* entry = Window().TextEntries().back();
+    HeadlessTextEntry* entry = nullptr;
+    for (HeadlessTextEntry* e : Window().TextEntries())
+      if (e->HasFocus()) entry = e;
+    ASSERT_NE(entry, nullptr) << "the edit opened no entry";
     entry->SelectAll();
     entry->Type(text);
     m_host->Pump();
