@@ -41,6 +41,12 @@ bool ScreenLight::SampleOnce(ScreenCapture& capture) {
   return true;
 }
 
+bool ScreenLight::SampleIfChanged(ScreenCapture& capture) {
+  const bool due = m_resample.exchange(false);
+  if (!capture.MayHaveChanged() && !due) return false;
+  return SampleOnce(capture);
+}
+
 void ScreenLight::ColourKeys(const KeyboardLayout& layout, std::vector<KeyColour>& out) const {
   std::lock_guard lock(m_grid_lock);
   lighting::ColourKeysFromGrid(m_grid, layout, out);
@@ -64,8 +70,8 @@ void ScreenLight::SampleLoop(std::stop_token stop) {
       if (!capture && m_factory) capture = m_factory();
       if (!capture) {
         next = started + kIdlePause;  // a missing display is tried again now and then
-      } else if (capture->MayHaveChanged() || m_resample.exchange(false)) {
-        SampleOnce(*capture);
+      } else {
+        SampleIfChanged(*capture);
       }
     }
     std::unique_lock lock(m_wake_lock);

@@ -41,6 +41,9 @@ class ScreenLight {
   // One sample through `capture`, on the sampling thread (or, in a test, with
   // no thread started); false (grid unchanged) when the screen could not be read.
   bool SampleOnce(ScreenCapture& capture);
+  // One step of the sampling thread: a sample when the screen may have changed
+  // or one is due (the matrix or the activity changed); false when none was taken.
+  bool SampleIfChanged(ScreenCapture& capture);
 
   // Stream step: the key at matrix row i, column j takes grid entry (i, j).
   void ColourKeys(const KeyboardLayout& layout, std::vector<KeyColour>& out) const;

@@ -1,6 +1,7 @@
 // Test double of the screen capture: shows whatever picture the test set.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,9 @@ class FakeScreenCapture final : public ScreenCapture {
     m_height = height;
   }
   void Fail() { Show({}, 0, 0); }
+  // Whether the screen reports a change since the last capture (always, by default).
+  void SetChanged(bool changed) { m_changed = changed; }
+  bool MayHaveChanged() override { return m_changed; }
 
   std::optional<ScreenPixels> Capture() override {
     std::lock_guard lock(m_picture_lock);
@@ -37,4 +41,5 @@ class FakeScreenCapture final : public ScreenCapture {
   int m_width = 0;
   int m_height = 0;
   int m_captures = 0;
+  std::atomic<bool> m_changed{true};
 };

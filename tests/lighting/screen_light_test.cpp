@@ -204,6 +204,26 @@ TEST(ScreenLight, SamplesOnlyWhileActiveAndKeepsTheGridOnAFailedCapture) {
   EXPECT_EQ(fake.load()->Captures(), idle);
 }
 
+TEST(ScreenLight, AnUnchangedScreenIsNotReadAgainUnlessASampleIsDue) {
+  ScreenLight light(nullptr);
+  FakeScreenCapture screen;
+  screen.Show(std::vector<std::uint32_t>(64 * 36, 0x102030), 64, 36);
+  ASSERT_TRUE(light.Start(Matrix(6, 18)));
+  screen.SetChanged(false);
+  EXPECT_TRUE(light.SampleIfChanged(screen)) << "a new matrix needs a first sample";
+  EXPECT_FALSE(light.SampleIfChanged(screen));
+  EXPECT_FALSE(light.SampleIfChanged(screen));
+  EXPECT_EQ(screen.Captures(), 1);
+  EXPECT_EQ(light.Grid()[GridIndex(5, 17)], RGB(0x10, 0x20, 0x30));
+
+  screen.SetChanged(true);
+  EXPECT_TRUE(light.SampleIfChanged(screen));
+  screen.SetChanged(false);
+  light.SetActive(true);
+  EXPECT_TRUE(light.SampleIfChanged(screen)) << "switched on again: sampled once";
+  EXPECT_EQ(screen.Captures(), 3);
+}
+
 TEST(ScreenLight, MissingDisplayIsRetriedWhileActive) {
   std::atomic<int> attempts{0};
   ScreenLight light([&attempts]() -> std::unique_ptr<ScreenCapture> {

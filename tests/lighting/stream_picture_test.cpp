@@ -1,0 +1,78 @@
+// The hand-over of stream colours to the lighting page's picture: from any
+// thread, one posted task at a time, taken up only while the picture shows
+// music or screen lighting.
+#include "lighting/stream_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "QorUI/headless_host.h"
+#include "QorUI/keyboard_ctrl.h"
+
+namespace {
+
+class StreamPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<HeadlessHost>();
+    host = owned.get();
+    Host::Install(std::move(owned));
+    for (int key = 4; key < 8; ++key) picture.AddKeyItem("", "", key, CRect(), "");
+    picture.SetKeyboardCtrlMode(kModeMusic);
+    stream.Attach(&picture, [this](bool available) { sound.push_back(available); });
+  }
+  void TearDown() override {
+    stream.Attach(nullptr, {});
+    Host::Install(nullptr);
+  }
+
+  HeadlessHost* host = nullptr;
+  KeyboardCtrl picture{nullptr, 72, CRect(0, 0, 100, 40)};
+  StreamPicture stream;
+  std::vector<bool> sound;
+};
+
+TEST_F(StreamPictureTest, ManyFramesFromAnotherThreadCostOneTaskAndTheNewestWins) {
+  std::thread worker([this] {
+    for (int i = 0; i < 100; ++i) stream.ShowKeyColours({{4, static_cast<COLORREF>(i)}, {5, 7}});
+  });
+  worker.join();
+  EXPECT_EQ(stream.PostedTasks(), 1) << "a task waits already: the frames only replace its colours";
+  host->Pump();
+  EXPECT_EQ(picture.GetKeyColor(4), 99u);
+  EXPECT_EQ(picture.GetKeyColor(5), 7u);
+  stream.ShowKeyColours({{4, 1}});
+  EXPECT_EQ(stream.PostedTasks(), 2);
+}
+
+TEST_F(StreamPictureTest, ColoursArrivingAfterTheModeChangedAreDropped) {
+  stream.ShowKeyColours({{4, 0x0000FF}});
+  picture.SetKeyboardCtrlMode(kModeCustomColor);
+  host->Pump();
+  EXPECT_EQ(picture.GetKeyColor(4), KEY_INFO::kDefaultColor);
+}
+
+TEST_F(StreamPictureTest, AFillAndTheSoundStateArePostedOnlyWhenTheyChange) {
+  stream.ShowAllKeys(0xFFFF00);
+  stream.ShowSoundAvailable(false);
+  host->Pump();
+  EXPECT_EQ(picture.GetKeyColor(6), 0xFFFF00u);
+  const int tasks = stream.PostedTasks();
+  for (int i = 0; i < 10; ++i) {
+    stream.ShowAllKeys(0xFFFF00);
+    stream.ShowSoundAvailable(false);
+  }
+  EXPECT_EQ(stream.PostedTasks(), tasks) << "a level report each period repaints nothing";
+  stream.ShowSoundAvailable(true);
+  host->Pump();
+  EXPECT_EQ(sound, (std::vector<bool>{false, true}));
+
+  picture.ResetAllItemsColor(0);
+  stream.Repainted();
+  stream.ShowAllKeys(0xFFFF00);
+  host->Pump();
+  EXPECT_EQ(picture.GetKeyColor(6), 0xFFFF00u) << "after the page painted, the fill comes again";
+}
+
+}  // namespace
