@@ -2,9 +2,14 @@
 // segment kept between captures, or XGetImage when the server has no MIT-SHM
 // (or refuses it, as over a network). The connection is private to the
 // sampling thread, apart from the toolkit's.
+//
+// With the DAMAGE extension the server tells when anything on the screen was
+// drawn since the last capture, so a screen that stands still is not copied
+// again: neither the program nor the X server does any work for it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -98,9 +103,18 @@ class X11ScreenCapture final : public ScreenCapture {
         m_root(RootWindow(display, m_screen)),
         m_try_shm(shm == X11SharedMemory::kUseWhenPresent && XShmQueryExtension(display)) {
     CaptureErrors::Watch(display, &m_last_error);
+    int event_base = 0;
+    int error_base = 0;
+    if (XDamageQueryExtension(display, &event_base, &error_base)) {
+      m_damage_notify = event_base + XDamageNotify;
+      m_damage = XDamageCreate(display, m_root, XDamageReportNonEmpty);
+      XSync(display, False);
+      if (m_last_error) m_damage = 0;
+    }
   }
 
   ~X11ScreenCapture() override {
+    if (m_damage) XDamageDestroy(m_display.get(), m_damage);
     DropSharedImage();
     m_plain.reset();
     CaptureErrors::Forget(m_display.get());
@@ -109,7 +123,25 @@ class X11ScreenCapture final : public ScreenCapture {
   X11ScreenCapture(const X11ScreenCapture&) = delete;
   X11ScreenCapture& operator=(const X11ScreenCapture&) = delete;
 
+  // Takes the damage notices waiting on the connection; without DAMAGE every
+  // moment may have changed something.
+  bool MayHaveChanged() override {
+    if (!m_damage) return true;
+    Display* d = m_display.get();
+    while (XPending(d) > 0) {
+      XEvent event;
+      XNextEvent(d, &event);
+      if (event.type == m_damage_notify) m_damaged = true;
+    }
+    return m_damaged;
+  }
+
   std::optional<ScreenPixels> Capture() override {
+    // Cleared before the pixels are read, so drawing during the read is reported again.
+    if (m_damage) {
+      XDamageSubtract(m_display.get(), m_damage, None, None);
+      m_damaged = false;
+    }
     Window root_return;
     int x, y;
     unsigned width, height, border, depth;
@@ -209,6 +241,9 @@ class X11ScreenCapture final : public ScreenCapture {
   Window m_root;
   bool m_try_shm;
   int m_last_error = 0;  // set by the error handler while this thread waits on the server
+  Damage m_damage = 0;
+  int m_damage_notify = 0;
+  bool m_damaged = true;  // nothing was read yet
 
   XShmSegmentInfo m_segment{};
   ImagePtr m_shared;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "lighting/screen_light.h"
 #include "platform/screen_capture.h"
@@ -90,6 +91,29 @@ TEST_P(X11Capture, BlocksOnTheScreenGiveTheirGrid) {
   }
   // A second capture reuses the shared segment.
   EXPECT_TRUE(light.SampleOnce(*capture));
+}
+
+TEST_P(X11Capture, AScreenThatStandsStillReportsNoChangeUntilSomethingIsDrawn) {
+  std::unique_ptr<ScreenCapture> capture = CreateX11ScreenCapture(GetParam());
+  ASSERT_TRUE(capture);
+  EXPECT_TRUE(capture->MayHaveChanged()) << "nothing was read yet";
+  // Notices from before the capture may still be on their way; they end.
+  int captures = 0;
+  do {
+    ASSERT_TRUE(capture->Capture());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (capture->MayHaveChanged() && ++captures < 20);
+  EXPECT_FALSE(capture->MayHaveChanged()) << "the server has DAMAGE, so a still screen says so";
+
+  const std::filesystem::path blocks = WriteBlocks();
+  s_xvfb->ShowPicture(blocks);
+  std::filesystem::remove(blocks);
+  bool changed = false;
+  for (int i = 0; i < 100 && !changed; ++i) {
+    changed = capture->MayHaveChanged();
+    if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(changed) << "a picture drawn on the root window is a change";
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryOrNot, X11Capture,
