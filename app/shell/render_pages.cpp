@@ -1,11 +1,16 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "QorUI/controls.h"
+#include "lighting/light_page.h"
+#include "lighting/lighting_engines.h"
+#include "platform/screen_capture.h"
+#include "store/profile_store.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "platform/file_io.h"
@@ -63,6 +68,122 @@ std::function<void(RenderContext&)> ConnectedOn(int tab) {
   };
 }
 
+// --- The lighting page ---------------------------------------------------------------------
+
+constexpr int kK201 = 201;
+constexpr int kK101 = 101;
+
+// The lighting tab of a connected model showing `mode`; `after` then changes what is shown.
+std::function<void(RenderContext&)> LightingIn(int device_type, int mode,
+                                               std::function<void(RenderContext&)> after = {}) {
+  return [=](RenderContext& c) {
+    ConnectSimulated(c.dlg, c.config);
+    c.rig.LoadModel(c.dlg, c.config, device_type);
+    SharedState& state = c.rig.State();
+    state.SetAttached(true);
+    state.SetConnected(true);
+    state.SetWindowVisible(true);
+    c.dlg.SelectTab(kTabIndexLighting);
+    LightPage& page = c.dlg.Lighting();
+    page.ReloadLightList();  // the first display creates the rows
+    if (after) after(c);
+    c.rig.Store().SetActiveLight(state.LightingProfile(), mode);
+    page.ReloadLightList();
+    page.LoadMusicLayer();
+  };
+}
+
+// A stored single colour instead of the new rows' multicolour.
+std::function<void(RenderContext&)> Coloured(int mode, COLORREF colour) {
+  return [=](RenderContext& c) {
+    LightRow row;
+    ProfileStore& store = c.rig.Store();
+    if (!store.GetLight(1, mode, row)) return;
+    row.colorful = 0;
+    row.color_value = static_cast<int>(colour);
+    store.UpdateLight(1, mode, row);
+  };
+}
+
+// W, A, S and D in red and the arrow keys in cyan on the first slot.
+void PaintSomeKeys(RenderContext& c) {
+  const int set = ProfileStore::kCustomLightSet;
+  std::vector<KeyLightRow> keys;
+  for (int key : {0x1A, 0x04, 0x16, 0x07}) keys.push_back({0, 1, set, key, 0x0000FF});
+  for (int key : {0x4F, 0x50, 0x51, 0x52}) keys.push_back({0, 1, set, key, 0xFFFF00});
+  c.rig.Store().ReplaceKeyLights(set, keys);
+}
+
+// What the renderer draws from a chord being played: its bars over the background.
+void PlayChord(RenderContext& c) {
+  constexpr int kFrames = AudioLoopback<float>::kPacketFrames;
+  std::vector<float> packet(static_cast<std::size_t>(kFrames) * 2);
+  Visualizer& music = c.rig.Engines().Music();
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int i = 0; i < kFrames; ++i) {
+      const double t = static_cast<double>(frame * kFrames + i) / AudioLoopback<float>::kRate;
+      const auto v = static_cast<float>(0.2 * std::sin(2 * 3.14159265 * 220 * t) +
+                                        0.15 * std::sin(2 * 3.14159265 * 1320 * t) +
+                                        0.1 * std::sin(2 * 3.14159265 * 5000 * t));
+      packet[2 * i] = packet[2 * i + 1] = v;
+    }
+    music.Spectrum().AddPacket(packet, kFrames);
+    music.RenderFrame();
+  }
+  std::vector<KeyColour> colours;
+  music.ColourKeys(c.rig.Layout(), colours);
+  c.rig.Engines().Picture().ShowKeyColours(colours);
+}
+
+// The screen shows a sunset: a gradient from orange at the top to deep blue.
+class SunsetScreen final : public ScreenCapture {
+ public:
+  std::optional<ScreenPixels> Capture() override {
+    m_pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int r = 255 - y * 200 / kHeight;
+        const int g = 140 - y * 120 / kHeight + x * 60 / kWidth;
+        const int b = 40 + y * 180 / kHeight;
+        m_pixels[static_cast<std::size_t>(y) * kWidth + x] =
+            static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+      }
+    }
+    return ScreenPixels{m_pixels.data(), kWidth, kHeight, kWidth};
+  }
+
+ private:
+  static constexpr int kWidth = 480;
+  static constexpr int kHeight = 270;
+  std::vector<std::uint32_t> m_pixels;
+};
+
+void ShowTheScreen(RenderContext& c) {
+  SunsetScreen screen;
+  ScreenLight& light = c.rig.Engines().Screen();
+  light.SampleOnce(screen);
+  std::vector<KeyColour> colours;
+  light.ColourKeys(c.rig.Layout(), colours);
+  c.rig.Engines().Picture().ShowKeyColours(colours);
+}
+
+// The stream step finds no sound server.
+void StreamWithoutSound(RenderContext& c) {
+  c.rig.Engines().StreamStep();
+}
+
+void ShowLevelKeys(RenderContext& c) {
+  c.rig.Engines().Picture().ShowAllKeys(MusicLevelSender::kPictureColour);
+}
+
+std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> first,
+                                         std::function<void(RenderContext&)> second) {
+  return [=](RenderContext& c) {
+    first(c);
+    second(c);
+  };
+}
+
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
                const std::string& data_dir, std::ostream& err) {
   NoSettings no_settings;
@@ -97,7 +218,17 @@ const std::vector<RenderState>& RenderStates() {
       {"home-connected", ConnectedOn(kTabIndexHome)},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
-      {"lighting-page", ConnectedOn(kTabIndexLighting)},
+      {"lighting-page", LightingIn(kK201, 3)},
+      {"lighting-up-down", LightingIn(kK201, 7)},
+      {"lighting-group-b", LightingIn(kK201, 6)},
+      {"lighting-group-c", LightingIn(kK201, 5)},
+      {"lighting-colour-editor", LightingIn(kK101, 2, Coloured(2, 0x0080FF))},
+      {"lighting-six-areas", LightingIn(kK201, 14)},
+      {"lighting-custom", LightingIn(kK101, 8, PaintSomeKeys)},
+      {"lighting-music", Then(LightingIn(kK101, 9), PlayChord)},
+      {"lighting-music-no-sound", Then(LightingIn(kK101, 9), StreamWithoutSound)},
+      {"lighting-music-level", Then(LightingIn(kK201, 12), ShowLevelKeys)},
+      {"lighting-screen", Then(LightingIn(kK101, 10), ShowTheScreen)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
   };
   return states;

@@ -84,6 +84,9 @@ ProfileStore& RenderRig::Store() {
 LightingEngines& RenderRig::Engines() {
   return m_parts->engines;
 }
+const KeyboardLayout& RenderRig::Layout() const {
+  return m_parts->layout;
+}
 const LightPageServices& RenderRig::LightServices() const {
   return m_parts->light;
 }

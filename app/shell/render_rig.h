@@ -15,6 +15,7 @@ class Settings;
 class SharedState;
 class WorkerJobSink;
 struct Configuration;
+struct KeyboardLayout;
 struct LightPageServices;
 
 class RenderRig {
@@ -28,6 +29,8 @@ class RenderRig {
   SharedState& State();
   ProfileStore& Store();
   LightingEngines& Engines();
+  // The loaded model's layout.
+  const KeyboardLayout& Layout() const;
   const LightPageServices& LightServices() const;
   // No worker runs: jobs go nowhere.
   WorkerJobSink& Jobs();
