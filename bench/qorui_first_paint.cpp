@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,19 +45,27 @@ struct LayoutKey {
   CRect rect;
 };
 
-// The keys of the full-size layout file: names and rectangles only.
+// The value of `name="..."` in a line of the layout file, empty when absent.
+std::string Attribute(const std::string& line, const std::string& name) {
+  const std::string open = " " + name + "=\"";
+  const std::size_t at = line.find(open);
+  if (at == std::string::npos) return std::string();
+  const std::size_t from = at + open.size();
+  return line.substr(from, line.find('"', from) - from);
+}
+
+// The keys of the full-size layout file: names, codes and rectangles only.
 std::vector<LayoutKey> ReadLayoutKeys() {
   std::ifstream in(Manager::GetProgramFolder() + "layouts/tervane_k201.xml");
-  const std::regex key_re(
-      R"re(<key code="([0-9A-Fa-f]+)" name="([^"]*)"[^>]*rect="(\d+)#(\d+)#(\d+)#(\d+)")re");
   std::vector<LayoutKey> keys;
   std::string line;
-  std::smatch m;
   while (std::getline(in, line)) {
-    if (!std::regex_search(line, m, key_re)) continue;
-    const int x = std::stoi(m[3]), y = std::stoi(m[4]);
-    keys.push_back({m[2], static_cast<DWORD>(std::stoul(m[1], nullptr, 16)),
-                    CRect(x, y, x + std::stoi(m[5]), y + std::stoi(m[6]))});
+    if (line.find("<key ") == std::string::npos) continue;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(Attribute(line, "rect").c_str(), "%d#%d#%d#%d", &x, &y, &w, &h) != 4) continue;
+    keys.push_back({Attribute(line, "name"),
+                    static_cast<DWORD>(std::strtoul(Attribute(line, "code").c_str(), nullptr, 16)),
+                    CRect(x, y, x + w, y + h)});
   }
   return keys;
 }
