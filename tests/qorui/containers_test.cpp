@@ -5,6 +5,7 @@
 #include "QorUI/menu_wnd.h"
 #include "QorUI/panel.h"
 #include "QorUI/tab_ctrl.h"
+#include "controls/control_helpers.h"
 #include "probe.h"
 #include "test_support.h"
 
@@ -120,6 +121,49 @@ TEST_F(ContainersTest, PanelScrollsOversizedContentAndShiftsPoints) {
   host->Click(hwnd, CPoint(295, 150));
   ASSERT_FALSE(bar_like->points.empty());
   EXPECT_EQ(bar_like->points.back(), CPoint(295, 150));
+}
+
+// A translucent face over a cached copy of what lay beneath, copied to the
+// window as a block: the way the library's controls cache their frames.
+class Glass : public MControl {
+ public:
+  using MControl::MControl;
+  void DrawControl(Canvas& dc, const CRect&) override {
+    controls::DrawCached(*this, dc, [this](Canvas& mem) {
+      mem.FillRect(CRect(0, 0, m_rect.Width(), m_rect.Height()), 0x80FF0000);
+    });
+  }
+};
+
+TEST_F(ContainersTest, ScrolledContentShowsWhatLiesBeneathItNow) {
+  TestDialog dlg;
+  MPanel* panel = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    d.AddProbe(1, CRect(0, 0, 200, 50), 0xFF00FF00);
+    d.AddProbe(2, CRect(0, 50, 200, 100), 0xFF0000FF);
+    panel =
+        static_cast<MPanel*>(d.AddControl(std::make_unique<MPanel>(&d, 50, CRect(0, 0, 200, 100))));
+    panel->AddChild(std::make_unique<Glass>(panel, 51, CRect(10, 60, 100, 100)));
+    // Only its top shows at first; the rest is painted when scrolled into view.
+    panel->AddChild(std::make_unique<Glass>(panel, 52, CRect(110, 90, 190, 130)));
+    panel->SetVirtualHeight(300);
+  };
+  const HWND hwnd = Open(dlg);
+  panel->SetRect(CRect(0, 0, 200, 100));
+  host->Pump();
+  // Half-transparent red over the green or the blue band.
+  const ARGB over_green = MakeArgb(255, 0x80, 0x7F, 0), over_blue = MakeArgb(255, 0x80, 0, 0x7F);
+  ASSERT_TRUE(NearColor(Screen(hwnd).GetPixel(50, 80), over_blue, 3));
+
+  panel->GetScrollVertical()->SetPos(60);  // the content moves up by 40
+  panel->UpdateControl(0);
+  host->Pump();
+  ASSERT_EQ(panel->GetScrollOffset(), CPoint(0, 40));
+  const Canvas& s = Screen(hwnd);
+  EXPECT_TRUE(NearColor(s.GetPixel(50, 30), over_green, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(50, 55), over_blue, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(150, 55), over_blue, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(150, 85), over_blue, 3));  // content y 125, never shown before
 }
 
 TEST_F(ContainersTest, WheelReachesTheControlUnderThePointerThenItsParents) {
