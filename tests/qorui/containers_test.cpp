@@ -325,6 +325,9 @@ TEST_F(ContainersTest, MenuPostsTheItemIdAndClosesOnClick) {
   const HWND menu_hwnd = menu->GetSafeHwnd();
   menu->ShowWindow(SW_SHOW);
   host->Pump();
+  // The separator is the window border's colour, a COLORREF (#285055).
+  const CPoint on_line = items[1]->GetRect().TopLeft() + CPoint(20, 0);
+  EXPECT_TRUE(NearColor(Screen(menu_hwnd).GetPixel(on_line.x, on_line.y), 0xFF285055));
   host->MouseMove(menu_hwnd, CPoint(50, 20));
   EXPECT_EQ(items[2]->GetState(), 1);
   host->Click(menu_hwnd, CPoint(50, 20));

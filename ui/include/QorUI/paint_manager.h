@@ -60,6 +60,8 @@ class PaintManager : public BrelTimer {
   int IsWndDrag() const { return m_wnd_drag; }
   void SetBackMode(enumBackMode mode, int corner);
   void SetBackColor(COLORREF back, COLORREF border);
+  COLORREF GetBackColor() const { return m_back_color; }
+  COLORREF GetBorderColor() const { return m_border_color; }
   // The file is relative to the skin folder; 0 when it cannot be loaded.
   int LoadBKImage(const std::string& file);
   int LoadBKImage(UINT resource_id);
