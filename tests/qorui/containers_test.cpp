@@ -418,6 +418,37 @@ TEST_F(ContainersTest, StateImagesAreCutIntoFramesFromTheSkinFolder) {
   Manager::SetProgramFolder(saved);
 }
 
+TEST_F(ContainersTest, ScrollThumbIsLighterThanItsTrackAndBothLightenUnderThePointer) {
+  TestDialog dlg;
+  MPanel* panel = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    panel =
+        static_cast<MPanel*>(d.AddControl(std::make_unique<MPanel>(&d, 50, CRect(0, 0, 300, 200))));
+  };
+  const HWND hwnd = Open(dlg);
+  panel->SetVirtualHeight(800);
+  panel->SetRect(CRect(0, 0, 300, 200));
+  host->Pump();
+  auto light = [&](int y) {  // the bar's middle column at height y
+    const ARGB c = Screen(hwnd).GetPixel(296, y);
+    return ArgbRed(c) * 299 + ArgbGreen(c) * 587 + ArgbBlue(c) * 114;
+  };
+  const CRect thumb = panel->GetScrollVertical()->GetThumbRect();
+  ASSERT_EQ(thumb, CRect(293, 0, 300, 40));
+  const int thumb_normal = light(20), track_normal = light(120);
+  EXPECT_GT(thumb_normal, track_normal + 20 * 1000);  // clearly lighter
+  host->MouseMove(hwnd, CPoint(296, 120));  // over the track only
+  const int track_hover = light(120);
+  EXPECT_GT(track_hover, track_normal);
+  EXPECT_LT(track_hover, thumb_normal);
+  EXPECT_EQ(light(20), thumb_normal);
+  host->MouseMove(hwnd, CPoint(296, 20));  // over the thumb
+  EXPECT_GT(light(20), thumb_normal);
+  host->MouseMove(hwnd, CPoint(150, 100));
+  EXPECT_EQ(light(20), thumb_normal);
+  EXPECT_EQ(light(120), track_normal);
+}
+
 TEST_F(ContainersTest, DraggingAScrollThumbReportsPositions) {
   TestDialog dlg;
   MPanel* panel = nullptr;
