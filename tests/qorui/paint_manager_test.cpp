@@ -422,6 +422,56 @@ TEST_F(PaintManagerTest, AnimationTickReachesVisibleRunTimerControlsOnly) {
   EXPECT_EQ(BrelTimer::GetZynTimer(dlg.GetPaintManager().GetMTimerID()), &dlg.GetPaintManager());
 }
 
+// Animates for `left` more ticks, then stands still.
+class Countdown : public Probe {
+ public:
+  using Probe::Probe;
+  int OnControlTimer() override {
+    ++ticks;
+    if (left <= 0) return 0;
+    --left;
+    return 1;
+  }
+  int left = 0;
+};
+
+TEST_F(PaintManagerTest, AnimationTickPausesWhileNothingAnimates) {
+  TestDialog dlg;
+  Countdown* anim = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    anim = static_cast<Countdown*>(
+        d.AddControl(std::make_unique<Countdown>(&d, 1, CRect(0, 0, 10, 10), kRed)));
+  };
+  Open(dlg);
+  PaintManager& pm = dlg.GetPaintManager();
+  anim->SetRunTimer(1);
+  anim->AddMTimer();
+  anim->left = 3;
+  const UINT id = dlg.SetMTimer(10);
+  ASSERT_NE(id, 0u);
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 4) << "three animated ticks, then one that found nothing to do";
+  EXPECT_FALSE(pm.IsMTimerTicking());
+  host->AdvanceTime(1000);
+  EXPECT_EQ(anim->ticks, 4) << "no tick while idle";
+
+  // A repaint request (what starting an animation makes) resumes the same timer.
+  anim->left = 2;
+  anim->UpdateControl(0);
+  EXPECT_TRUE(pm.IsMTimerTicking());
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 7);
+  EXPECT_FALSE(pm.IsMTimerTicking());
+  EXPECT_EQ(pm.GetMTimerID(), id);
+  EXPECT_EQ(BrelTimer::GetZynTimer(id), &pm);
+
+  // So does switching a control's run flag on.
+  anim->SetRunTimer(0);
+  anim->SetRunTimer(1);
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 8);
+}
+
 TEST_F(PaintManagerTest, RepaintRequestsFromOtherThreadsAreAppliedOnTheUiThread) {
   TestDialog dlg;
   Probe* p = nullptr;

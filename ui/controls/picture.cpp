@@ -87,10 +87,12 @@ void CGifPicture::SetRunState(int run, int frame) {
 }
 
 int CGifPicture::OnControlTimer() {
-  if (!m_running || ++m_ticks < kTicksPerFrame) return 0;
-  m_ticks = 0;
-  m_current = (m_current + 1) % GetFrameCount();
-  UpdateControl(1);
+  if (!m_running) return 0;
+  if (++m_ticks >= kTicksPerFrame) {
+    m_ticks = 0;
+    m_current = (m_current + 1) % GetFrameCount();
+    UpdateControl(1);
+  }
   return 1;
 }
 

@@ -484,6 +484,11 @@ int MControl::SetCursorEx(const char* name) {
   return 0;
 }
 
+void MControl::SetRunTimer(int run) {
+  m_run_timer = run;
+  if (run && m_manager && m_manager->OnUiThread()) m_manager->WakeMTimer();
+}
+
 int MControl::AddMTimer() {
   return m_manager ? m_manager->AddMTimer(this) : 0;
 }

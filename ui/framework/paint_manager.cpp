@@ -257,6 +257,7 @@ const MControl* PaintManager::TopLevelOf(const MControl* control) const {
 void PaintManager::ApplyUpdate(CRect rect, int redraw, MControl* control) {
   if (redraw) control->SetUpdate(0, m_back_color);
   if (!m_initialized) return;
+  WakeMTimer();
   CRect repaint = rect;
   const MControl* top = TopLevelOf(control);
   bool after = false;

@@ -126,6 +126,9 @@ class PaintManager : public BrelTimer {
   void KillMTimer();
   int AddMTimer(MControl* control);
   int DeleteZynTimer(MControl* control);
+  // Resumes the animation tick when it paused for want of animation.
+  void WakeMTimer();
+  bool IsMTimerTicking() const { return m_mtimer_id && !IsTimerPaused(m_mtimer_id); }
   void OnMTimer(UINT id) override;
   using BrelTimer::OnMTimer;
   UINT GetMTimerID() const { return m_mtimer_id; }
