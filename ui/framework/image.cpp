@@ -9,28 +9,45 @@
 
 namespace {
 
+// Premultiplied ARGB32 rows from 8-bit RGB or RGBA pixbuf rows. Opaque and
+// clear pixels, nearly all of a skin, skip the multiplications.
+void ConvertRow(const guchar* in, std::uint32_t* out, int width, bool alpha) {
+  if (!alpha) {
+    for (int x = 0; x < width; ++x, in += 3)
+      out[x] = 0xFF000000u | (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
+    return;
+  }
+  for (int x = 0; x < width; ++x, in += 4) {
+    const unsigned a = in[3];
+    if (a == 255) {
+      out[x] = 0xFF000000u | (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
+    } else if (a == 0) {
+      out[x] = 0;
+    } else {
+      auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
+      out[x] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
+    }
+  }
+}
+
 Canvas CanvasFromPixbuf(GdkPixbuf* pixbuf) {
   const int w = gdk_pixbuf_get_width(pixbuf);
   const int h = gdk_pixbuf_get_height(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
+      gdk_pixbuf_get_n_channels(pixbuf) != (alpha ? 4 : 3))
+    return Canvas();
   Canvas canvas(w, h);
   cairo_surface_t* s = SurfaceOf(canvas);
-  if (!s || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) return Canvas();
+  if (!s) return Canvas();
   cairo_surface_flush(s);
   unsigned char* dst = cairo_image_surface_get_data(s);
   const int dst_stride = cairo_image_surface_get_stride(s);
   const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
   const int src_stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  for (int y = 0; y < h; ++y) {
-    const guchar* in = src + y * src_stride;
-    auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dst_stride);
-    for (int x = 0; x < w; ++x, in += channels) {
-      const unsigned a = alpha ? in[3] : 255;
-      auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
-      out[x] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
-    }
-  }
+  for (int y = 0; y < h; ++y)
+    ConvertRow(src + y * src_stride, reinterpret_cast<std::uint32_t*>(dst + y * dst_stride), w,
+               alpha);
   cairo_surface_mark_dirty(s);
   return canvas;
 }
@@ -53,12 +70,24 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 
 std::unique_ptr<Image> Image::LoadFromFile(const std::string& path) {
   if (path.empty()) return nullptr;
-  return ImageFromPixbuf(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+  gchar* data = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return nullptr;
+  std::unique_ptr<Image> image = LoadFromMemory(data, size);
+  g_free(data);
+  return image;
 }
 
 std::unique_ptr<Image> Image::LoadFromMemory(const void* data, std::size_t size) {
   if (!data || size == 0) return nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  // A PNG (every skin image) goes straight to its loader; anything else is
+  // recognised by its content.
+  static const guchar kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const bool png = size >= sizeof kPngSignature &&
+                   std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+  GdkPixbufLoader* loader =
+      png ? gdk_pixbuf_loader_new_with_type("png", nullptr) : gdk_pixbuf_loader_new();
+  if (!loader) return nullptr;
   GdkPixbuf* pixbuf = nullptr;
   if (gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
