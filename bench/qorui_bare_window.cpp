@@ -2,6 +2,7 @@
 // GtkWindow with a GtkDrawingArea that fills itself once. It prints when its
 // first draw ended, as bench_qorui_first_paint --gtk does, then quits.
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,14 @@
 #include <string>
 
 namespace {
+
+// CPU time of the whole process so far (every thread), in microseconds.
+long CpuUs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
 
 long RssKb() {
   std::ifstream status("/proc/self/status");
@@ -26,10 +35,10 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
     drawn = true;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::printf("first-frame %llu rss-kb %ld\n",
+    std::printf("first-frame %llu rss-kb %ld cpu-us %ld\n",
                 static_cast<unsigned long long>(ts.tv_sec) * 1000000000ull +
                     static_cast<unsigned long long>(ts.tv_nsec),
-                RssKb());
+                RssKb(), CpuUs());
     std::fflush(stdout);
     g_idle_add([](gpointer) -> gboolean {
       gtk_main_quit();

@@ -10,6 +10,7 @@
 //                                           frame was drawn, then exits
 // bench/qorui_first_paint.sh compares the GTK run with a bare GTK window.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,14 @@ std::uint64_t RealtimeNs() {
   return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+// CPU time of the whole process so far (every thread), in microseconds.
+long CpuUs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
+
 long RssKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -205,8 +214,8 @@ class TimedMock : public KeyPageMock {
     const LRESULT r = KeyPageMock::OnWindowMessage(msg, wParam, lParam);
     if (msg == WM_PAINT && !m_painted) {
       m_painted = true;
-      std::printf("first-frame %llu rss-kb %ld\n", static_cast<unsigned long long>(RealtimeNs()),
-                  RssKb());
+      std::printf("first-frame %llu rss-kb %ld cpu-us %ld\n",
+                  static_cast<unsigned long long>(RealtimeNs()), RssKb(), CpuUs());
       std::fflush(stdout);
       Host::Current()->Post([this] { DoOK(); });
     }

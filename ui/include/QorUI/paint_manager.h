@@ -183,7 +183,7 @@ class PaintManager : public BrelTimer {
   bool Contains(const MControl* control) const;
   const MControl* TopLevelOf(const MControl* control) const;
   void Paint(PaintRequest& request);
-  void PaintBackground(const CRect& client);
+  void PaintBackground(const CRect& client, const CRect& dirty);
   void FlushDeferred();
 
   LRESULT OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
