@@ -4,7 +4,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <tuple>
 
+#include "QorUI/render.h"
 #include "framework/canvas_impl.h"
 
 namespace {
@@ -67,6 +69,29 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 }
 
 }  // namespace
+
+bool Image::SliceKey::operator<(const SliceKey& o) const {
+  auto tie = [](const SliceKey& k) {
+    return std::tie(k.src.left, k.src.top, k.src.right, k.src.bottom, k.size.cx, k.size.cy,
+                    k.borders.left, k.borders.top, k.borders.right, k.borders.bottom);
+  };
+  return tie(*this) < tie(o);
+}
+
+const Canvas* Image::Sliced(const CRect& src, CSize size, const CRect& borders) const {
+  // Renderings are kept for control-sized pieces only, and only so many:
+  // a window redraws a few frames at a few sizes.
+  constexpr int kLargestKept = 400 * 100;
+  constexpr std::size_t kKept = 64;
+  if (size.cx <= 0 || size.cy <= 0 || size.cx * size.cy > kLargestKept) return nullptr;
+  const SliceKey key{src, size, borders};
+  if (auto it = m_slices.find(key); it != m_slices.end()) return &it->second;
+  if (m_slices.size() >= kKept) m_slices.clear();
+  Canvas made(size.cx, size.cy);
+  if (made.IsNull()) return nullptr;
+  MRender::SliceInto(made, *this, made.Bounds(), src, borders);
+  return &m_slices.emplace(key, std::move(made)).first->second;
+}
 
 std::unique_ptr<Image> Image::LoadFromFile(const std::string& path) {
   if (path.empty()) return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ class Image {
   int Height() const { return m_pixels.Height(); }
   const Canvas& Pixels() const { return m_pixels; }
 
+  // The part `src` of the picture nine-sliced to `size` with the given border
+  // widths (left, top, right, bottom; all 0 stretches it). A control redrawn
+  // with the same frame at the same size gets the rendering made the first
+  // time; null when the size is too large to keep. UI thread only.
+  const Canvas* Sliced(const CRect& src, CSize size, const CRect& borders) const;
+
  private:
+  struct SliceKey {
+    CRect src;
+    CSize size;
+    CRect borders;
+    bool operator<(const SliceKey& o) const;
+  };
   Canvas m_pixels;
+  mutable std::map<SliceKey, Canvas> m_slices;
 };
