@@ -26,18 +26,23 @@ TextEngine& TextEngine::Get() {
   return engine;
 }
 
-TextEngine::TextEngine() : m_fontconfig_loader([] { FcInit(); }) {}
-
 TextEngine::~TextEngine() {
-  if (m_fontconfig_loader.joinable()) m_fontconfig_loader.join();
+  if (m_preparing.joinable()) m_preparing.join();
 }
 
-void TextEngine::EnsureReady() {
-  if (m_ready) return;
-  m_fontconfig_loader.join();
-  for (const std::string& file : m_pending_files)
-    FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()));
+void TextEngine::Prepare(const FontSpec& font) {
+  std::lock_guard lock(m_lock);
+  if (m_ready || m_preparing.joinable()) return;
+  std::vector<std::string> files = std::move(m_pending_files);
   m_pending_files.clear();
+  const FontSpec sample{FamilyOf(font.face), font.size, font.style};
+  m_preparing = std::thread([this, files, sample] { LoadFonts(files, &sample); });
+}
+
+void TextEngine::LoadFonts(const std::vector<std::string>& files, const FontSpec* sample) {
+  FcInit();
+  for (const std::string& file : files)
+    FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()));
   m_fontmap = pango_cairo_font_map_new();
   m_context = pango_font_map_create_context(m_fontmap);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -46,6 +51,43 @@ void TextEngine::EnsureReady() {
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   pango_cairo_context_set_font_options(m_context, options);
   cairo_font_options_destroy(options);
+  if (!sample) return;
+  // The family (`sample` names it) is found, loaded, measured and its glyphs
+  // drawn once, regular and bold; what Pango and Cairo keep of that serves
+  // every later text.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_t* cr = cairo_create(scratch);
+  for (int style : {FontStyleRegular, FontStyleBold}) {
+    const FontSpec font{sample->face, sample->size, style};
+    PangoLayout* layout = pango_layout_new(m_context);
+    PangoFontDescription* d = NewDescription(sample->face, font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    static const char kCharacters[] =
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+        "abcdefghijklmnopqrstuvwxyz{|}~";
+    pango_layout_set_text(layout, kCharacters, -1);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+}
+
+void TextEngine::EnsureReady() {
+  if (m_ready) return;
+  if (m_preparing.joinable()) {
+    m_preparing.join();
+  } else {
+    LoadFonts(m_pending_files, nullptr);
+    m_pending_files.clear();
+  }
+  if (!m_pending_files.empty()) {
+    for (const std::string& file : m_pending_files)
+      FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()));
+    m_pending_files.clear();
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontmap));
+  }
   m_ready = true;
 }
 
@@ -80,18 +122,24 @@ std::string TextEngine::FamilyOf(const std::string& face) {
   return it == m_private_faces.end() ? face : it->second;
 }
 
-PangoFontDescription* TextEngine::Description(const FontSpec& font) {
-  auto key = std::make_tuple(font.face, font.size, font.style);
-  auto it = m_descriptions.find(key);
-  if (it != m_descriptions.end()) return it->second;
+PangoFontDescription* TextEngine::NewDescription(const std::string& family,
+                                                 const FontSpec& font) {
   PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, FamilyOf(font.face).c_str());
+  pango_font_description_set_family(d, family.c_str());
   pango_font_description_set_absolute_size(d, std::max(1, font.size) * PANGO_SCALE);
   pango_font_description_set_weight(
       d, (font.style & FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(
       d, (font.style & FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  return m_descriptions.emplace(std::move(key), d).first->second;
+  return d;
+}
+
+PangoFontDescription* TextEngine::Description(const FontSpec& font) {
+  auto key = std::make_tuple(font.face, font.size, font.style);
+  auto it = m_descriptions.find(key);
+  if (it != m_descriptions.end()) return it->second;
+  return m_descriptions.emplace(std::move(key), NewDescription(FamilyOf(font.face), font))
+      .first->second;
 }
 
 void TextEngine::ForgetLayouts() {

@@ -1,12 +1,13 @@
 // Text layout for every canvas: one Pango font map over fontconfig, with the
 // library's private font files added to it, shared by all windows.
 //
-// Fontconfig reads its whole configuration and font cache before the first
-// text can be measured, which takes longer than anything else a first paint
-// does. The engine starts that on a thread of its own when it is created, so
-// it overlaps the toolkit's start and the loading of the skin, and waits for
-// it only when the first text is laid out. Laid-out texts are kept: a label
-// is drawn in several state frames and measured before it is drawn.
+// Before the first text can be measured, fontconfig reads its whole
+// configuration and font cache, and Pango loads, measures and shapes with the
+// font: together more than any other part of a first paint. Prepare() does
+// that on a thread of its own, overlapping the loading of the skin and the
+// building of the first window, for the library's face; the first text waits
+// for it. Laid-out texts are kept: a label is drawn in several state frames
+// and measured before it is drawn.
 #pragma once
 
 #include <pango/pangocairo.h>
@@ -31,6 +32,9 @@ class TextEngine {
   // Makes `face` resolve to the family of a font file, added privately; false
   // when the file is missing or holds no font.
   bool AddPrivateFont(const std::string& face, const std::string& path);
+  // Starts loading the fonts and laying out a sample of `font` on a thread,
+  // once; without it the first text does the same on its own thread.
+  void Prepare(const FontSpec& font);
   // The family a face resolves to after private fonts (the face itself when
   // none); the caller holds Lock().
   std::string FamilyOf(const std::string& face);
@@ -52,11 +56,17 @@ class TextEngine {
   std::mutex& Lock() { return m_lock; }
 
  private:
-  TextEngine();
+  TextEngine() = default;
   ~TextEngine();
-  // Waits for fontconfig, adds the private font files and makes the Pango
-  // context, once; the caller holds Lock().
+  // Loads fontconfig with the font files, makes the Pango context and, with
+  // a sample font (its face a family), lays out and draws its characters
+  // once. Runs on the preparing thread, or on the caller's when nothing was
+  // prepared.
+  void LoadFonts(const std::vector<std::string>& files, const FontSpec* sample);
+  // Waits for the preparation (or does it) and adds the font files that came
+  // later, once; the caller holds Lock().
   void EnsureReady();
+  static PangoFontDescription* NewDescription(const std::string& family, const FontSpec& font);
   PangoFontDescription* Description(const FontSpec& font);
   void ForgetLayouts();
 
@@ -77,10 +87,12 @@ class TextEngine {
     std::list<const Key*>::iterator recency;
   };
 
-  std::mutex m_lock;  // guards everything below; Pango and fontconfig calls do not lock
-  std::thread m_fontconfig_loader;
+  // Guards everything below; Pango and fontconfig calls do not lock. Until
+  // it is joined, the font map and context belong to the preparing thread.
+  std::mutex m_lock;
+  std::thread m_preparing;
   bool m_ready = false;
-  std::vector<std::string> m_pending_files;  // private fonts added before the first text
+  std::vector<std::string> m_pending_files;  // private fonts not yet added
   PangoFontMap* m_fontmap = nullptr;
   PangoContext* m_context = nullptr;
   std::map<std::string, std::string> m_private_faces;  // face -> family in the file
