@@ -40,10 +40,12 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
                     static_cast<unsigned long long>(ts.tv_nsec),
                 RssKb(), CpuUs());
     std::fflush(stdout);
-    g_idle_add([](gpointer) -> gboolean {
-      gtk_main_quit();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_idle_add(
+        [](gpointer) -> gboolean {
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   }
   return TRUE;
 }

@@ -85,16 +85,15 @@ class KeyPageMock : public MDialog {
           ->SetTransparent(50, 50, kBorder);
     static_cast<MPicture*>(CreateControl("MPicture", 36, CRect(1, 1, w - 1, 50)))
         ->SetImage("pic_caption.png", 1);
-    auto* title = static_cast<MText*>(
-        CreateControl("MText", 38, CRect(w / 2 - 150, 10, w / 2 + 150, 40),
-                      "Vornis  Q210X-LT GAMING  KEYBOARD"));
+    auto* title = static_cast<MText*>(CreateControl(
+        "MText", 38, CRect(w / 2 - 150, 10, w / 2 + 150, 40), "Vornis  Q210X-LT GAMING  KEYBOARD"));
     title->SetFont(Manager::GetFontName().c_str(), 13, FontStyleBold);
     title->SetAlignment(kAlignCenter);
     const char* sys_buttons[] = {"main_sysbtn_close.png", "main_sysbtn_min.png",
                                  "main_sysbtn_website.png"};
     for (int i = 0; i < 3; ++i)
-      static_cast<MButton*>(CreateControl("CImageButton", 41 + i,
-                                          CRect(w - 50 - 50 * i, 20, w - 20 - 50 * i, 50)))
+      static_cast<MButton*>(
+          CreateControl("CImageButton", 41 + i, CRect(w - 50 - 50 * i, 20, w - 20 - 50 * i, 50)))
           ->SetImage(sys_buttons[i], 4);
     static_cast<CArea*>(CreateControl("CArea", 48, CRect(1, 50, 76, h - 1)))
         ->SetTransparent(70, 70, kBorder);
@@ -125,8 +124,8 @@ class KeyPageMock : public MDialog {
     const char* profile_buttons[] = {"imgbtn_add.png", "imgbtn_del.png", "imgbtn_edit.png",
                                      "imgbtn_import.png", "imgbtn_export.png"};
     for (int i = 0; i < 5; ++i)
-      static_cast<MButton*>(page.CreateControl("CImageButton", 60 + i,
-                                               CRect(110 + 40 * i, 80, 140 + 40 * i, 110)))
+      static_cast<MButton*>(
+          page.CreateControl("CImageButton", 60 + i, CRect(110 + 40 * i, 80, 140 + 40 * i, 110)))
           ->SetImage(profile_buttons[i], 4);
     auto* list =
         static_cast<DListBox*>(page.CreateControl("DListBox", 66, CRect(105, 120, 315, 690)));
@@ -137,8 +136,8 @@ class KeyPageMock : public MDialog {
     for (long i = 0; i < 6; ++i) list->AddString(profiles[i], i + 1);
     list->SetCurSel(0);
 
-    auto* keyboard =
-        static_cast<KeyboardCtrl*>(page.CreateControl("KeyboardCtrl", 67, CRect(327, 90, 1271, 374)));
+    auto* keyboard = static_cast<KeyboardCtrl*>(
+        page.CreateControl("KeyboardCtrl", 67, CRect(327, 90, 1271, 374)));
     keyboard->SetKeyboardImage("keyboard/tervane_k201.png");
     keyboard->SetWidthAndHeight(944, 284);
     for (const LayoutKey& k : m_keys) keyboard->AddKeyItem(k.name, "", k.code, k.rect, "");
@@ -186,7 +185,8 @@ BENCHMARK(BM_KeyPageFirstPaint)->Unit(benchmark::kMillisecond);
 std::uint64_t RealtimeNs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 // CPU time of the whole process so far (every thread), in microseconds.

@@ -437,7 +437,7 @@ TEST_F(ContainersTest, ScrollThumbIsLighterThanItsTrackAndBothLightenUnderThePoi
   ASSERT_EQ(thumb, CRect(293, 0, 300, 40));
   const int thumb_normal = light(20), track_normal = light(120);
   EXPECT_GT(thumb_normal, track_normal + 20 * 1000);  // clearly lighter
-  host->MouseMove(hwnd, CPoint(296, 120));  // over the track only
+  host->MouseMove(hwnd, CPoint(296, 120));            // over the track only
   const int track_hover = light(120);
   EXPECT_GT(track_hover, track_normal);
   EXPECT_LT(track_hover, thumb_normal);

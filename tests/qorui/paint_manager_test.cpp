@@ -229,11 +229,11 @@ TEST_F(PaintManagerTest, NoControlPaintsOutsideItsRectangle) {
   const HWND hwnd = Open(dlg);
   const ARGB background = Screen(hwnd).GetPixel(200, 200);
   const Canvas& s = Screen(hwnd);
-  EXPECT_TRUE(NearColor(s.GetPixel(30, 30), kRed));         // the earlier neighbour
-  EXPECT_TRUE(NearColor(s.GetPixel(70, 30), kBlue));        // its own rectangle
-  EXPECT_EQ(s.GetPixel(70, 60), background);                // below it
-  EXPECT_TRUE(NearColor(s.GetPixel(130, 40), kRed));        // the sibling inside the parent
-  EXPECT_TRUE(NearColor(s.GetPixel(130, 20), kGreen));      // the parent beside the child
+  EXPECT_TRUE(NearColor(s.GetPixel(30, 30), kRed));     // the earlier neighbour
+  EXPECT_TRUE(NearColor(s.GetPixel(70, 30), kBlue));    // its own rectangle
+  EXPECT_EQ(s.GetPixel(70, 60), background);            // below it
+  EXPECT_TRUE(NearColor(s.GetPixel(130, 40), kRed));    // the sibling inside the parent
+  EXPECT_TRUE(NearColor(s.GetPixel(130, 20), kGreen));  // the parent beside the child
   EXPECT_TRUE(NearColor(s.GetPixel(110, 20), kBlue));
   EXPECT_EQ(s.GetPixel(200, 20), background);
   // A repaint of the sprawling control alone leaves its neighbour as it was.

@@ -1,4 +1,5 @@
-// Picture decoding with GdkPixbuf into premultiplied ARGB32 canvases.
+// Image: pictures loaded from files or memory (PNG pixels decoded ahead on
+// the decoding thread), their animation frames, and kept nine-slice renderings.
 #include "QorUI/image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -7,52 +8,9 @@
 #include <tuple>
 
 #include "QorUI/render.h"
-#include "framework/canvas_impl.h"
+#include "framework/image_decoder.h"
 
 namespace {
-
-// Premultiplied ARGB32 rows from 8-bit RGB or RGBA pixbuf rows. Opaque and
-// clear pixels, nearly all of a skin, skip the multiplications.
-void ConvertRow(const guchar* in, std::uint32_t* out, int width, bool alpha) {
-  if (!alpha) {
-    for (int x = 0; x < width; ++x, in += 3)
-      out[x] = 0xFF000000u | (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
-    return;
-  }
-  for (int x = 0; x < width; ++x, in += 4) {
-    const unsigned a = in[3];
-    if (a == 255) {
-      out[x] = 0xFF000000u | (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
-    } else if (a == 0) {
-      out[x] = 0;
-    } else {
-      auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
-      out[x] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
-    }
-  }
-}
-
-Canvas CanvasFromPixbuf(GdkPixbuf* pixbuf) {
-  const int w = gdk_pixbuf_get_width(pixbuf);
-  const int h = gdk_pixbuf_get_height(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
-      gdk_pixbuf_get_n_channels(pixbuf) != (alpha ? 4 : 3))
-    return Canvas();
-  Canvas canvas(w, h);
-  cairo_surface_t* s = SurfaceOf(canvas);
-  if (!s) return Canvas();
-  cairo_surface_flush(s);
-  unsigned char* dst = cairo_image_surface_get_data(s);
-  const int dst_stride = cairo_image_surface_get_stride(s);
-  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-  const int src_stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < h; ++y)
-    ConvertRow(src + y * src_stride, reinterpret_cast<std::uint32_t*>(dst + y * dst_stride), w,
-               alpha);
-  cairo_surface_mark_dirty(s);
-  return canvas;
-}
 
 std::unique_ptr<Image> ImageFromPixbuf(GdkPixbuf* pixbuf) {
   if (!pixbuf) return nullptr;
@@ -69,6 +27,20 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 }
 
 }  // namespace
+
+Image::Image(CSize size, std::shared_ptr<DecodeJob> job) : m_size(size), m_job(std::move(job)) {}
+
+Image::~Image() {
+  if (m_job) m_job->Drop();
+}
+
+const Canvas& Image::Pixels() const {
+  if (m_job) {
+    m_pixels = m_job->Take();
+    m_job.reset();
+  }
+  return m_pixels;
+}
 
 bool Image::SliceKey::operator<(const SliceKey& o) const {
   auto tie = [](const SliceKey& k) {
@@ -105,24 +77,15 @@ std::unique_ptr<Image> Image::LoadFromFile(const std::string& path) {
 
 std::unique_ptr<Image> Image::LoadFromMemory(const void* data, std::size_t size) {
   if (!data || size == 0) return nullptr;
-  // A PNG (every skin image) goes straight to its loader; anything else is
-  // recognised by its content.
-  static const guchar kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const bool png = size >= sizeof kPngSignature &&
-                   std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
-  GdkPixbufLoader* loader =
-      png ? gdk_pixbuf_loader_new_with_type("png", nullptr) : gdk_pixbuf_loader_new();
-  if (!loader) return nullptr;
-  GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) g_object_ref(pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
+  if (const std::optional<CSize> png = PngSize(data, size)) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto job = std::make_shared<DecodeJob>(std::vector<unsigned char>(bytes, bytes + size));
+    ImageDecoder::Get().Submit(job);
+    return std::make_unique<Image>(*png, std::move(job));
   }
-  g_object_unref(loader);
-  return ImageFromPixbuf(pixbuf);
+  Canvas pixels = DecodePicture(data, size);
+  if (pixels.IsNull()) return nullptr;
+  return std::make_unique<Image>(std::move(pixels));
 }
 
 std::vector<Image::Frame> Image::LoadFramesFromFile(const std::string& path) {

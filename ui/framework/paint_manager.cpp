@@ -329,8 +329,8 @@ void PaintManager::PaintBackground(const CRect& client, const CRect& dirty) {
   }
   const ARGB border = ArgbFromColorref(m_border_color, 0xFE);
   const int w = client.Width(), h = client.Height();
-  for (const CRect& edge : {CRect(0, 0, w, 1), CRect(0, h - 1, w, h), CRect(0, 1, 1, h - 1),
-                            CRect(w - 1, 1, w, h - 1)})
+  for (const CRect& edge :
+       {CRect(0, 0, w, 1), CRect(0, h - 1, w, h), CRect(0, 1, 1, h - 1), CRect(w - 1, 1, w, h - 1)})
     m_back.FillRect(edge, border, BlendMode::kCopy);
   m_back.FillRect(CRect(1, 1, w - 1, h - 1), ArgbFromColorref(m_back_color, 0xFE),
                   BlendMode::kCopy);

@@ -108,8 +108,7 @@ void PaintManager::OnMTimer(UINT id) {
   bool animating = false;
   for (std::size_t i = 0; i < m_mtimer_controls.size(); ++i) {
     MControl* c = m_mtimer_controls[i];
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer())
-      animating = true;
+    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer()) animating = true;
   }
   if (!animating) PauseTimer(m_mtimer_id);
   if (--m_dispatch_depth == 0) FlushDeferred();

@@ -24,8 +24,8 @@ void MRender::DrawImageFrameMID(Canvas& dc, const Image* image, const CRect& des
                                 int sw, int sh, int l, int t, int r, int b) {
   if (!image || dest.IsRectEmpty()) return;
   // Made once per frame and size, then copied.
-  if (const Canvas* made = image->Sliced(CRect(sx, sy, sx + sw, sy + sh), dest.Size(),
-                                         CRect(l, t, r, b))) {
+  if (const Canvas* made =
+          image->Sliced(CRect(sx, sy, sx + sw, sy + sh), dest.Size(), CRect(l, t, r, b))) {
     dc.DrawCanvas(*made, made->Bounds(), dest.TopLeft(), BlendMode::kOver);
     return;
   }

@@ -122,8 +122,7 @@ std::string TextEngine::FamilyOf(const std::string& face) {
   return it == m_private_faces.end() ? face : it->second;
 }
 
-PangoFontDescription* TextEngine::NewDescription(const std::string& family,
-                                                 const FontSpec& font) {
+PangoFontDescription* TextEngine::NewDescription(const std::string& family, const FontSpec& font) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, family.c_str());
   pango_font_description_set_absolute_size(d, std::max(1, font.size) * PANGO_SCALE);

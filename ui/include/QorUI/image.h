@@ -1,5 +1,7 @@
 // Decoded pictures (PNG, GIF, anything GdkPixbuf reads), kept in the canvas
-// format so that drawing them is a plain copy.
+// format so that drawing them is a plain copy. A PNG file's pixels are
+// decoded on the library's decoding thread from the moment it is loaded and
+// taken at their first use; its size is known at once.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,17 @@
 
 #include "QorUI/canvas.h"
 
+class DecodeJob;
+
 class Image {
  public:
-  explicit Image(Canvas pixels) : m_pixels(std::move(pixels)) {}
+  explicit Image(Canvas pixels)
+      : m_size(pixels.Width(), pixels.Height()), m_pixels(std::move(pixels)) {}
+  // Pixels still being decoded by `job`.
+  Image(CSize size, std::shared_ptr<DecodeJob> job);
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
 
   // Null when the file is missing or not a picture.
   static std::unique_ptr<Image> LoadFromFile(const std::string& path);
@@ -25,9 +35,10 @@ class Image {
   // Every frame of an animation (one frame for a still picture); empty on failure.
   static std::vector<Frame> LoadFramesFromFile(const std::string& path);
 
-  int Width() const { return m_pixels.Width(); }
-  int Height() const { return m_pixels.Height(); }
-  const Canvas& Pixels() const { return m_pixels; }
+  int Width() const { return m_size.cx; }
+  int Height() const { return m_size.cy; }
+  // Null when the picture turned out broken. UI thread only.
+  const Canvas& Pixels() const;
 
   // The part `src` of the picture nine-sliced to `size` with the given border
   // widths (left, top, right, bottom; all 0 stretches it). A control redrawn
@@ -42,6 +53,8 @@ class Image {
     CRect borders;
     bool operator<(const SliceKey& o) const;
   };
-  Canvas m_pixels;
+  CSize m_size;
+  mutable Canvas m_pixels;
+  mutable std::shared_ptr<DecodeJob> m_job;  // until the pixels are taken
   mutable std::map<SliceKey, Canvas> m_slices;
 };

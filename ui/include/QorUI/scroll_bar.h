@@ -38,7 +38,7 @@ class MScroll : public MControlFont {
   int m_step = 30;
   int m_state = 0;      // of the thumb: 0 normal, 1 hover, 2 dragging
   bool m_over = false;  // the pointer is over the bar
-  int m_grab = 0;   // pointer offset inside the thumb while dragging
+  int m_grab = 0;       // pointer offset inside the thumb while dragging
 };
 
 class CScrollVertical : public MScroll {
