@@ -153,6 +153,10 @@ class Host {
  protected:
   // Runs what was posted so far; hosts call it on the UI thread after Wake.
   void RunPosted();
+  // Drops what was posted and not yet run. A host whose windows call back
+  // into it calls this first in its destructor: a dropped task may hold the
+  // last reference to a window.
+  void DropPosted();
   bool HasPosted() const;
   // Thread-safe: makes the UI loop call RunPosted soon.
   virtual void Wake() = 0;
