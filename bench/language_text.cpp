@@ -2,8 +2,8 @@
 // of an early and a late text, and the ~100 lookups of a full relabel.
 #include <benchmark/benchmark.h>
 
-#include "shell/current_language.h"
-#include "shell/language_text.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "keys/layout_file.h"
 #include "keys/virtual_key.h"
+#include "state/language_id.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string FullSizeLayoutPath() {
 void BM_ReadFullSizeLayout(benchmark::State& state) {
   const std::string path = FullSizeLayoutPath();
   for (auto _ : state) {
-    LayoutFileResult r = ReadLayoutFile(path);
+    LayoutFileResult r = ReadLayoutFile(path, kLanguageEnglish);
     if (r.status != LayoutFileStatus::kRead) {
       state.SkipWithError("layout file not readable");
       break;

@@ -1,7 +1,8 @@
 // Paint cost of the controls that re-render as a whole on the headless host:
 // the keyboard picture (104 keys) on a colour change and on hover, the
-// function picker (122 items) on hover, the record list appending to 2000
-// rows, and for scale a button's hover (a cached block copy).
+// function picker (122 items) on hover and on refitting its legends, the
+// record list appending to 2000 rows, and for scale a button's hover (a
+// cached block copy).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -101,6 +102,20 @@ void BM_PickerHover(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PickerHover)->Unit(benchmark::kMillisecond);
+
+// A font change fits every key legend to its cap again before the repaint, as
+// the first paint does; against the hover above it prices the fitting.
+void BM_PickerLegendRefit(benchmark::State& state) {
+  Window w;
+  bool small = false;
+  for (auto _ : state) {
+    w.dlg.picker->SetFontWidth(small ? 12 : 14);
+    w.dlg.picker->UpdateControl(1);
+    w.host->Pump();
+    small = !small;
+  }
+}
+BENCHMARK(BM_PickerLegendRefit)->Unit(benchmark::kMillisecond);
 
 void BM_RecordListAppend(benchmark::State& state) {
   Window w;

@@ -11,6 +11,7 @@ find_program(IMAGEMAGICK_CONVERT NAMES convert-im6.q16 convert REQUIRED)
 
 set(SKIN_SOURCE_DIR ${CMAKE_SOURCE_DIR}/install/skins-src)
 set(SKIN_MANIFEST ${SKIN_SOURCE_DIR}/theme1.toml)
+set(SKIN_LEGENDS ${SKIN_SOURCE_DIR}/key_legends.toml)
 set(SKIN_TOOL ${CMAKE_SOURCE_DIR}/tools/skin/skin.py)
 set(SKIN_STAMPS ${CMAKE_BINARY_DIR}/skin/stamps)
 set(SKIN_RULES ${CMAKE_BINARY_DIR}/skin/skin_rules.cmake)
@@ -21,7 +22,7 @@ file(GLOB SKIN_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/install/layouts/*.x
 # (a new picture name) configures again; the plan keeps unchanged stamps as
 # they are.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${SKIN_MANIFEST} ${SKIN_LAYOUTS} ${SKIN_TOOL_FILES})
+  ${SKIN_MANIFEST} ${SKIN_LEGENDS} ${SKIN_LAYOUTS} ${SKIN_TOOL_FILES})
 execute_process(
   COMMAND ${SKIN_PYTHON} -B ${SKIN_TOOL} plan --manifest ${SKIN_MANIFEST}
           --layouts ${CMAKE_SOURCE_DIR}/install/layouts --stamps ${SKIN_STAMPS} --rules ${SKIN_RULES}
@@ -33,6 +34,15 @@ elseif(skin_plan_error)
   message(WARNING "${skin_plan_error}")
 endif()
 include(${SKIN_RULES})
+
+# The keycap legends of the pictures, as C++ for the function picker's keys.
+set(KEY_LEGENDS_INC ${CMAKE_BINARY_DIR}/generated/controls/key_legends_table.inc)
+add_custom_command(OUTPUT ${KEY_LEGENDS_INC}
+  COMMAND ${SKIN_PYTHON} -B ${SKIN_TOOL} legends --manifest ${SKIN_MANIFEST} --out ${KEY_LEGENDS_INC}
+  DEPENDS ${SKIN_MANIFEST} ${SKIN_LEGENDS} ${SKIN_TOOL_FILES}
+  COMMENT "Writing the key legend table" VERBATIM)
+target_sources(qorui PRIVATE ${KEY_LEGENDS_INC})
+target_include_directories(qorui PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 # font/Arial.ttf is Liberation Sans (metric-compatible with Arial), with its licence.
 set(SKIN_FONT_SOURCE /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf)

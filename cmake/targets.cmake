@@ -7,9 +7,10 @@ target_link_libraries(qorui PUBLIC PkgConfig::CAIRO PRIVATE PkgConfig::GTK3 Thre
 include(cmake/qorui.cmake)
 
 tervane_sources(CORE_SOURCES app)
-# The entry point and the start-up that joins the core with the simulator
-# belong to the program alone.
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/app/(main|shell/application)\\.cpp$")
+# The entry point, the start-up and the choice of HID back end join the core
+# with the simulator, so they belong to the program alone.
+set(TERVANE_JOINING_SOURCES app/shell/application.cpp app/shell/hid_backend_factory.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/app/(main|shell/application|shell/hid_backend_factory)\\.cpp$")
 add_library(tervane_core STATIC ${CORE_SOURCES})
 target_include_directories(tervane_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tervane_core PUBLIC qorui Threads::Threads
@@ -33,6 +34,6 @@ add_custom_target(data_set ALL
 # The rendered skin, keyboard pictures, icons and font join the data set.
 include(cmake/skin.cmake)
 
-add_executable(tervane app/main.cpp app/shell/application.cpp)
+add_executable(tervane app/main.cpp ${TERVANE_JOINING_SOURCES})
 target_link_libraries(tervane PRIVATE tervane_core $<TARGET_NAME_IF_EXISTS:sim>)
 add_dependencies(tervane data_set)

@@ -18,8 +18,9 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(HidDeviceManager& manager, ConnectionHost& host)
-    : m_manager(manager), m_host(host) {}
+DeviceConnection::DeviceConnection(HidDeviceManager& manager, SharedState& state,
+                                   ConnectionHost& host, WorkerJobSink& jobs)
+    : m_manager(manager), m_state(state), m_host(host), m_jobs(jobs) {}
 
 bool DeviceConnection::IsBluetoothPath(const std::string& upper_path) {
   return upper_path.find(kBleHidService) != std::string::npos ||
@@ -32,7 +33,7 @@ std::vector<bool> DeviceConnection::GetModesPresent() const {
 }
 
 void DeviceConnection::RefreshDevices() {
-  m_host.SetConnected(false);
+  m_state.SetConnected(false);
   m_manager.CloseAll();
   m_manager.Enumerate();
   m_manager.SetReady(true);
@@ -51,7 +52,7 @@ void DeviceConnection::RefreshDevices() {
                              mode.connection_mode) < 0) {
       continue;
     }
-    m_host.SetConnected(true);
+    m_state.SetConnected(true);
     present[i] = true;
     m_host.SetDevicePresent(mode.device_type);
   }
@@ -60,21 +61,21 @@ void DeviceConnection::RefreshDevices() {
     m_present = std::move(present);
   }
   m_attached = !devices.empty();
-  m_host.SetAttached(m_attached);
+  m_state.SetAttached(m_attached);
 }
 
 void DeviceConnection::ApplyConnection() {
   if (m_attached) {
     // Commands go to a keyboard of the controller's device type (201 after
     // start-up), so they always reach a keyboard of the family they are built for.
-    m_manager.SetSelectedDeviceType(m_host.GetDeviceType());
+    m_manager.SetSelectedDeviceType(m_state.DeviceType());
     m_manager.ForgetActiveDevice();
-    m_host.SetConnectionMode(m_manager.GetConnectionMode());
+    m_state.SetConnectionMode(m_manager.GetConnectionMode());
   }
-  const int device_type = m_host.GetDeviceType();
+  const int device_type = m_state.DeviceType();
   if (device_type <= 299) m_host.ShowDeviceTabs();
   if (CommandFamilyOf(device_type) == CommandFamily::kFamily2) {
-    m_host.SetCapabilityFlags(kFamily2CapabilityFlags);
+    m_state.SetCapabilityFlags(kFamily2CapabilityFlags);
     m_host.ShowRestoreButton();
   }
   if (!m_attached) {
@@ -82,13 +83,13 @@ void DeviceConnection::ApplyConnection() {
     return;
   }
   const int mode = m_manager.GetConnectionMode();
-  if ((mode == 1 || mode == 2) && !m_host.IsConnected()) {
+  if ((mode == 1 || mode == 2) && !m_state.IsConnected()) {
     m_host.ShowNotConnected();
     return;
   }
   m_host.ShowConnected();
-  m_host.EnqueueJob(kJobUpdateSteps);
-  m_host.EnqueueJob(kJobReloadPages);
+  m_jobs.EnqueueJob(JobCode::kFirmwareCheck);
+  m_jobs.EnqueueJob(JobCode::kReloadPages);
 }
 
 void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
@@ -101,8 +102,8 @@ void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
     if (mode.interface_pattern.empty()) continue;
     if (path.find(Upper(mode.interface_pattern)) == std::string::npos) continue;
     if (notice.kind == NoticeKind::kArrival) {
-      m_host.SetNotice(static_cast<int>(NoticeKind::kArrival), mode.device_type);
-      m_host.EnqueueJob(kJobDeviceArrival);
+      m_state.SetLastNotice({NoticeKind::kArrival, mode.device_type});
+      m_jobs.EnqueueJob(JobCode::kDeviceArrival);
       return;
     }
     {
@@ -111,8 +112,8 @@ void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
       if (i >= m_present.size() || !m_present[i]) continue;
       m_present[i] = false;
     }
-    m_host.SetNotice(static_cast<int>(NoticeKind::kRemoval), mode.connection_mode);
-    m_host.EnqueueJob(kJobDeviceRemoval);
+    m_state.SetLastNotice({NoticeKind::kRemoval, mode.connection_mode});
+    m_jobs.EnqueueJob(JobCode::kDeviceRemoval);
     return;
   }
 }

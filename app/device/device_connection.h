@@ -1,6 +1,7 @@
 // DeviceConnection: the device refresh and the connection state that follows it,
-// and the handling of arrival and removal notices, over the device manager and
-// the controller reached through ConnectionHost.
+// and the handling of arrival and removal notices, over the device manager. The
+// state goes to SharedState, what the window shows through ConnectionHost, and
+// the refreshes and jobs that follow to the worker queue.
 #pragma once
 
 #include <mutex>
@@ -10,10 +11,13 @@
 #include "device/connection_host.h"
 #include "device/device_notice.h"
 #include "device/hid_device_manager.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 
 class DeviceConnection {
  public:
-  DeviceConnection(HidDeviceManager& manager, ConnectionHost& host);
+  DeviceConnection(HidDeviceManager& manager, SharedState& state, ConnectionHost& host,
+                   WorkerJobSink& jobs);
 
   // Worker jobs 1, 2 and 3 run these two in turn.
   void RefreshDevices();
@@ -32,7 +36,9 @@ class DeviceConnection {
 
  private:
   HidDeviceManager& m_manager;
+  SharedState& m_state;
   ConnectionHost& m_host;
+  WorkerJobSink& m_jobs;
   // Guards m_present: refreshes run on the worker thread while notices arrive
   // on the main loop.
   mutable std::mutex m_present_lock;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class NoticeKind { kArrival = 1, kRemoval = 2 };
+#include "state/notice_kind.h"
 
 struct DeviceNotice {
   NoticeKind kind = NoticeKind::kArrival;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "device/clock.h"
+#include "device/device_filter_sink.h"
 #include "device/hid_backend.h"
 #include "device/hid_trace.h"
 #include "device/reports.h"
-#include "shell/device_sinks.h"
 
 // One configured connection mode of a keyboard model.
 struct DeviceFilter {

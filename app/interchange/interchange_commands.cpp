@@ -10,10 +10,10 @@
 
 ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected) {
   if (!selected) {
-    m_view.ShowNotice(kNoProfileText, kNoProfileCaption);
+    m_views.notices.ShowNotice(kNoProfileText, kNoProfileCaption);
     return ExportResult::kNothingSelected;
   }
-  const std::optional<std::string> path = m_view.ChooseSaveFile(kExportProfileFilter);
+  const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportProfileFilter);
   if (!path) return ExportResult::kCancelled;
   return interchange::WriteProfileFile(m_store, selected->profile, selected->text, *path)
              ? ExportResult::kSaved
@@ -22,10 +22,10 @@ ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProf
 
 ExportResult InterchangeCommands::ExportMacro(std::optional<int> selected_macro) {
   if (!selected_macro) {
-    m_view.ShowNotice(kNoMacroText, kNoMacroCaption);
+    m_views.notices.ShowNotice(kNoMacroText, kNoMacroCaption);
     return ExportResult::kNothingSelected;
   }
-  const std::optional<std::string> path = m_view.ChooseSaveFile(kExportMacroFilter);
+  const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportMacroFilter);
   if (!path) return ExportResult::kCancelled;
   return interchange::WriteMacroFile(m_store, *selected_macro, *path) ? ExportResult::kSaved
                                                                       : ExportResult::kWriteFailed;
@@ -33,7 +33,7 @@ ExportResult InterchangeCommands::ExportMacro(std::optional<int> selected_macro)
 
 std::optional<std::string> InterchangeCommands::ChooseExistingFile(const FileDialogFilter& filter,
                                                                    ImportResult& result) {
-  std::optional<std::string> path = m_view.ChooseOpenFile(filter);
+  std::optional<std::string> path = m_views.dialogs.ChooseOpenFile(filter);
   if (!path) {
     result = ImportResult::kCancelled;
     return std::nullopt;
@@ -50,15 +50,16 @@ ImportResult InterchangeCommands::ImportProfile() {
   ImportResult result = ImportResult::kImported;
   const std::optional<std::string> path = ChooseExistingFile(kImportProfileFilter, result);
   if (!path) return result;
-  const interchange::ProfileImport imported = interchange::ReadProfileFile(m_store, *path);
+  const interchange::ProfileImport imported =
+      interchange::ReadProfileFile(m_store, *path, m_language);
   if (!imported.readable) return ImportResult::kUnreadable;
   for (const interchange::ImportedMacro& macro : imported.macros) {
-    m_view.AddMacroToList(macro.macro_id, macro.name);
+    m_views.macros.AddMacroToList(macro.macro_id, macro.name);
   }
   if (imported.profile <= 0) return ImportResult::kRefused;
-  m_view.AddProfileToList(imported.profile, imported.name);
+  m_views.profiles.AddProfileToList(imported.profile, imported.name);
   m_store.SetActiveProfile(imported.profile);
-  m_view.ShowProfile(imported.profile);
+  m_views.profiles.ShowProfile(imported.profile);
   return ImportResult::kImported;
 }
 
@@ -66,9 +67,9 @@ ImportResult InterchangeCommands::ImportMacro() {
   ImportResult result = ImportResult::kImported;
   const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, result);
   if (!path) return result;
-  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path);
+  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, m_language);
   if (!imported.readable) return ImportResult::kUnreadable;
   if (imported.macro_id <= 0) return ImportResult::kRefused;
-  m_view.AddMacroToList(imported.macro_id, imported.name);
+  m_views.macros.AddMacroToList(imported.macro_id, imported.name);
   return ImportResult::kImported;
 }

@@ -37,7 +37,9 @@ class InterchangeCommands {
   static constexpr int kNoMacroText = 540;
   static constexpr int kNoMacroCaption = 541;
 
-  InterchangeCommands(ProfileStore& store, InterchangeView& view) : m_store(store), m_view(view) {}
+  // `language` is the program language, which reads undeclared 8-bit files.
+  InterchangeCommands(ProfileStore& store, const InterchangeViews& views, int language)
+      : m_store(store), m_views(views), m_language(language) {}
 
   ExportResult ExportProfile(const std::optional<SelectedProfile>& selected);
   ImportResult ImportProfile();
@@ -50,5 +52,6 @@ class InterchangeCommands {
                                                 ImportResult& result);
 
   ProfileStore& m_store;
-  InterchangeView& m_view;
+  InterchangeViews m_views;
+  int m_language;
 };

@@ -4,6 +4,7 @@
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 
 namespace interchange {
 
@@ -26,10 +27,12 @@ bool WriteMacroFile(ProfileStore& store, int macro_id, const std::string& path) 
   return doc.SaveFile(path);
 }
 
-MacroImport ReadMacroFile(ProfileStore& store, const std::string& path) {
+MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int language) {
   MacroImport result;
   XmlDocument doc;
-  if (!doc.LoadFile(path) || !doc.FindElement(kMacroRoot) || !doc.EnterElement()) return result;
+  if (!doc.LoadFile(path, LegacyEncodingFor(language)) || !doc.FindElement(kMacroRoot) ||
+      !doc.EnterElement())
+    return result;
   result.readable = true;
 
   MacroRow macro;
@@ -37,11 +40,17 @@ MacroImport ReadMacroFile(ProfileStore& store, const std::string& path) {
   if (doc.FindElement(kMacroInfo)) ReadPlayback(doc, macro);
   macro.link_count = 0;
   result.name = macro.name;
-  result.macro_id = std::max(store.AddMacroWithSettings(macro), 0);
-  if (result.macro_id > 0 && doc.FindElement(kMacroItems) && doc.EnterElement()) {
-    const std::vector<MacroRecordRow> records = ReadMacroItems(doc, result.macro_id);
-    if (store.AddMacroRecords(records)) result.records = static_cast<int>(records.size());
-  }
+
+  // The macro and its records in one transaction: never a macro with part
+  // of its records, or none of them, after a refusal or a kill.
+  ProfileStore::Batch batch(store);
+  const int macro_id = batch.Started() ? store.AddMacroWithSettings(macro) : 0;
+  if (macro_id <= 0) return result;
+  std::vector<MacroRecordRow> records;
+  if (doc.FindElement(kMacroItems) && doc.EnterElement()) records = ReadMacroItems(doc, macro_id);
+  if (!store.AddMacroRecords(records) || !batch.Commit()) return result;
+  result.macro_id = macro_id;
+  result.records = static_cast<int>(records.size());
   return result;
 }
 

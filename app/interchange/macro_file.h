@@ -15,13 +15,15 @@ struct MacroImport {
   // The file loaded, parsed and has the root "macro"; otherwise nothing was
   // imported.
   bool readable = false;
-  // The new macro, named after the file; 0 when the store refused it.
+  // The new macro, named after the file; 0 when the store refused it or any
+  // of its records, which then added nothing at all.
   int macro_id = 0;
   std::string name;
   int records = 0;
 };
 
 // Always adds a new macro, named after the file (see NameFromFileName).
-MacroImport ReadMacroFile(ProfileStore& store, const std::string& path);
+// `language` (the program language) reads an undeclared 8-bit file.
+MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int language);
 
 }  // namespace interchange

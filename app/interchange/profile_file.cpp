@@ -2,12 +2,15 @@
 // read forward only, as the document's cursor allows.
 #include "interchange/profile_file.h"
 
-#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
 #include "interchange/program_start_consent.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 #include "keys/assignment_kind.h"
 
 namespace interchange {
@@ -51,29 +54,29 @@ bool EnterRoot(XmlDocument& doc, std::string_view root) {
 }
 
 // The first pass: adds the file's macros the store does not already hold
-// and returns which new id each file id now stands for.
-std::map<int, int> ImportMacros(ProfileStore& store, XmlDocument& doc, ProfileImport& result) {
+// and returns which new id each file id now stands for; nothing when the
+// store refused a macro or its records.
+std::optional<std::map<int, int>> ImportMacros(ProfileStore& store, XmlDocument& doc,
+                                               ProfileImport& result) {
   std::vector<MacroRow> existing;
   store.GetMacros(existing);
+  std::set<std::pair<int, std::string>> held;
+  for (MacroRow& m : existing) held.emplace(m.macro_id, std::move(m.name));
   std::map<int, int> new_ids;
   while (doc.FindElement(kMacroInfo)) {
     MacroRow macro;
     macro.name = doc.GetAttribute("name");
     const int file_id = IntAttribute(doc, "macro_id");
-    const bool held = std::any_of(existing.begin(), existing.end(), [&](const MacroRow& m) {
-      return m.macro_id == file_id && m.name == macro.name;
-    });
-    if (held || new_ids.contains(file_id)) continue;
+    if (held.contains({file_id, macro.name}) || new_ids.contains(file_id)) continue;
     ReadPlayback(doc, macro);
     macro.link_count = 0;
     const int new_id = store.AddMacroWithSettings(macro);
+    if (new_id <= 0) return std::nullopt;
     new_ids[file_id] = new_id;
-    // Records under an id the store never gave would belong to no macro.
-    if (new_id <= 0) continue;
     result.macros.push_back({new_id, macro.name});
     if (doc.EnterElement()) {
       if (doc.FindElement(kMacroItems) && doc.EnterElement()) {
-        store.AddMacroRecords(ReadMacroItems(doc, new_id));
+        if (!store.AddMacroRecords(ReadMacroItems(doc, new_id))) return std::nullopt;
         doc.LeaveElement();
       }
       doc.LeaveElement();
@@ -82,21 +85,19 @@ std::map<int, int> ImportMacros(ProfileStore& store, XmlDocument& doc, ProfileIm
   return new_ids;
 }
 
-// The second pass: the new profile and its key rows.
-void ImportKeyRows(ProfileStore& store, XmlDocument& doc, const std::map<int, int>& new_ids,
+// The second pass: the new profile and its key rows. False when the store
+// refused the profile or a row it should have kept.
+bool ImportKeyRows(ProfileStore& store, XmlDocument& doc, const std::map<int, int>& new_ids,
                    ProfileImport& result) {
   doc.FindElement(kProfileInfo);
   ProfileRow profile;
   profile.name = result.name;
   result.profile = store.AddProfile(profile);
-  if (result.profile <= 0) {
-    result.profile = 0;
-    return;
-  }
+  if (result.profile <= 0) return false;
   // A profile imported under the id of an earlier one must be confirmed
   // again; when that cannot be recorded its program keys are left out.
   const bool programs_allowed = ProgramStartConsent(store.DatabasePath()).Revoke(result.profile);
-  if (!doc.FindElement(kKeyItems) || !doc.EnterElement()) return;
+  if (!doc.FindElement(kKeyItems) || !doc.EnterElement()) return true;
   while (doc.FindElement(kItem)) {
     KeyAssignmentRow row = ReadKeyItem(doc, result.profile);
     if (row.macro_type == kMacroKind) {
@@ -104,11 +105,13 @@ void ImportKeyRows(ProfileStore& store, XmlDocument& doc, const std::map<int, in
       if (mapped != new_ids.end()) row.macro_value = mapped->second;
     }
     if (row.macro_type == kOpenProgramKind && !programs_allowed) continue;
-    if (store.SaveKeyAssignment(row) > 0) {
-      ++result.assignments;
-      if (row.macro_type == kOpenProgramKind) result.opens_programs = true;
-    }
+    // Rows the store's rules leave out (no key, no function) are no failure.
+    if (!ProfileStore::KeepsAssignment(row)) continue;
+    if (store.SaveKeyAssignment(row) <= 0) return false;
+    ++result.assignments;
+    if (row.macro_type == kOpenProgramKind) result.opens_programs = true;
   }
+  return true;
 }
 
 }  // namespace
@@ -149,21 +152,32 @@ bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
   return doc.SaveFile(path);
 }
 
-ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path) {
+ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language) {
   ProfileImport result;
   XmlDocument macros_pass;
-  macros_pass.LoadFile(path);
+  macros_pass.LoadFile(path, LegacyEncodingFor(language));
   if (!EnterRoot(macros_pass, kProfileRoot)) return result;
   result.readable = true;
-  const std::map<int, int> new_ids = ImportMacros(store, macros_pass, result);
-
+  result.name = NameFromFileName(path);
   // The second pass reads the same text again from its start.
   XmlDocument rows_pass;
   rows_pass.SetText(macros_pass.GetText());
   EnterRoot(rows_pass, kProfileRoot);
-  result.name = NameFromFileName(path);
-  ImportKeyRows(store, rows_pass, new_ids, result);
-  return result;
+
+  // One transaction: a refusal, a full disk or a kill anywhere in the import
+  // leaves the store as it was, never a profile with part of its keys or a
+  // macro no profile uses.
+  ProfileStore::Batch batch(store);
+  if (batch.Started()) {
+    const std::optional<std::map<int, int>> new_ids = ImportMacros(store, macros_pass, result);
+    if (new_ids && ImportKeyRows(store, rows_pass, *new_ids, result) && batch.Commit()) {
+      return result;
+    }
+  }
+  ProfileImport nothing;
+  nothing.readable = true;
+  nothing.name = result.name;
+  return nothing;
 }
 
 }  // namespace interchange

@@ -26,7 +26,8 @@ struct ProfileImport {
   bool readable = false;
   // The macros added, each with an id above 0, in file order.
   std::vector<ImportedMacro> macros;
-  // The new profile; 0 when the store refused it.
+  // The new profile; 0 when the store refused any part of the import, which
+  // then added nothing at all.
   int profile = 0;
   std::string name;
   // Key rows the store took.
@@ -38,10 +39,12 @@ struct ProfileImport {
 
 // Imports the file at `path` as a new profile named after the file (see
 // NameFromFileName), in two passes: first the macros, then the key rows.
+// `language` (the program language) reads an undeclared 8-bit file.
 // A macro is reused only when the store holds one with the file's name and
 // id; any other is added as new, and the key rows that point at its file id
 // are rewritten to the new id. A macro the file lists several times (it is
-// written once per key that uses it) is added once.
-ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path);
+// written once per key that uses it) is added once. The import is one
+// transaction: the store gains all of it or nothing.
+ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language);
 
 }  // namespace interchange

@@ -1,15 +1,14 @@
 // Navigation, editing, loading and saving of XmlDocument.
 #include "interchange/xml_document.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "interchange/xml_encoding.h"
 #include "interchange/xml_entities.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
 
 namespace {
-
-// Far above any file the program reads; a larger file is refused unread.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -21,6 +20,7 @@ XmlDocument::XmlDocument() {
 
 void XmlDocument::Clear() {
   m_text.clear();
+  m_problem.clear();
   m_index.assign(1, xml::IndexedElement{});
   m_parent = m_current = 0;
   m_well_formed = false;
@@ -34,30 +34,43 @@ bool XmlDocument::SetText(std::string_view text) {
 bool XmlDocument::Parse(std::string_view text) {
   Clear();
   m_text.assign(text);
+  const std::size_t notes_before = m_diagnostics.size();
   m_well_formed = xml::ParseXml(m_text, m_index, m_diagnostics);
+  if (!m_well_formed) {
+    // The first fault is the one to mend first.
+    const std::string_view notes = std::string_view(m_diagnostics).substr(notes_before);
+    m_problem = "not well-formed XML: " + std::string(notes.substr(0, notes.find('\n')));
+  }
   return m_well_formed;
 }
 
-bool XmlDocument::LoadFile(const std::string& path) {
-  return LoadFile(path, LegacyEncodingFor(CurrentLanguage()));
+bool XmlDocument::LoadInstalledFile(const std::string& path, std::string_view legacy_encoding) {
+  return LoadFile(path, legacy_encoding, kMaxInstalledFileBytes);
 }
 
-bool XmlDocument::LoadFile(const std::string& path, std::string_view legacy_encoding) {
+bool XmlDocument::LoadFile(const std::string& path, std::string_view legacy_encoding,
+                           std::size_t max_bytes) {
   Clear();
   m_diagnostics.clear();
   std::string bytes;
-  switch (ReadWholeFile(path, kMaxFileBytes, bytes)) {
+  errno = 0;
+  switch (ReadWholeFile(path, max_bytes, bytes)) {
     case FileReadStatus::kOk:
       break;
     case FileReadStatus::kMissing:
-      m_diagnostics += "cannot open " + path + ": no such file\n";
-      return false;
+      m_problem = "no such file";
+      break;
     case FileReadStatus::kTooLarge:
-      m_diagnostics += "cannot read " + path + ": larger than 64 MiB\n";
-      return false;
+      m_problem = "larger than " + std::to_string(max_bytes >> 20) + " MiB";
+      break;
     case FileReadStatus::kFailed:
-      m_diagnostics += "cannot read " + path + "\n";
-      return false;
+      m_problem = errno != 0 ? std::string("cannot be read: ") + std::strerror(errno)
+                             : std::string("not a file that can be read");
+      break;
+  }
+  if (!m_problem.empty()) {
+    m_diagnostics += path + ": " + m_problem + "\n";
+    return false;
   }
   return Parse(DecodeXmlBytes(bytes, legacy_encoding, m_diagnostics));
 }

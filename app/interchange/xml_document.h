@@ -4,6 +4,7 @@
 // so a document is written out exactly as it was assembled.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@
 
 class XmlDocument {
  public:
+  // Far above any file the program reads; a larger file is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 64u << 20;
+  // The installed data files are a few kilobytes and are read at every
+  // start, which must stay quick however they were damaged.
+  static constexpr std::size_t kMaxInstalledFileBytes = 4u << 20;
+
   XmlDocument();
 
   // Replaces the text, indexes it and resets the position. True when the
@@ -20,9 +27,11 @@ class XmlDocument {
   // Reads and decodes the file (see xml_encoding.h), then parses it like
   // SetText. False when the file cannot be read (the document is then
   // empty) or is not well-formed. Undeclared 8-bit text that is not UTF-8
-  // is read in the legacy encoding of the current program language.
-  bool LoadFile(const std::string& path);
-  bool LoadFile(const std::string& path, std::string_view legacy_encoding);
+  // is read in `legacy_encoding` (LegacyEncodingFor the program language).
+  bool LoadFile(const std::string& path, std::string_view legacy_encoding,
+                std::size_t max_bytes = kMaxFileBytes);
+  // LoadFile for config.xml and the layout files, with their smaller limit.
+  bool LoadInstalledFile(const std::string& path, std::string_view legacy_encoding);
 
   // Writes the text in the encoding of its XML declaration (UTF-8 when there
   // is none, without a byte-order mark), replacing the file atomically.
@@ -53,6 +62,10 @@ class XmlDocument {
   const std::string& GetText() const { return m_text; }
   // Notes on loading, decoding and parsing; the program never shows them.
   const std::string& GetDiagnostics() const { return m_diagnostics; }
+  // Why the last LoadFile or SetText gave false, in words a user can act on
+  // ("no such file", "larger than 64 MiB", "not well-formed XML: ... at
+  // offset N"); empty after a success.
+  const std::string& GetProblem() const { return m_problem; }
 
  private:
   void Clear();
@@ -71,4 +84,5 @@ class XmlDocument {
   int m_current = 0;  // 0: none
   bool m_well_formed = false;
   std::string m_diagnostics;
+  std::string m_problem;
 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "QorUI/text.h"
-#include "shell/current_language.h"
+#include "state/language_id.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
 // One-pass scan of an XML text into an element index. It recognises tags,
 // attributes, comments, processing instructions, CDATA sections and a
 // document type declaration, and records every well-formedness fault.
+//
+// The scan is linear in the text on every input, however hostile: each
+// search either moves the position past what it searched or ends the scan,
+// and an end tag looks for its start tag among a bounded number of the
+// innermost open elements only.
 #include "interchange/xml_index.h"
 
 namespace xml {
@@ -39,7 +44,13 @@ class Parser {
  private:
   void Note(std::string_view what) {
     m_well_formed = false;
-    m_diagnostics.append(what).append("\n");
+    // A hostile text can hold a fault every few bytes; the first ones say
+    // what is wrong, the rest are only counted.
+    if (++m_notes <= kMaxNotes) {
+      m_diagnostics.append(what).append("\n");
+    } else if (m_notes == kMaxNotes + 1) {
+      m_diagnostics.append("further faults not listed\n");
+    }
   }
   void Fault(int element, std::string_view what) {
     m_index[element].ill_formed = true;
@@ -132,7 +143,12 @@ class Parser {
       if (name.empty()) return gt + 1;
     }
     const std::size_t end = i + 1;
-    for (std::size_t depth = m_open.size() - 1; depth > 0; --depth) {
+    // A start tag further down than this leaves too many elements unended to
+    // repair anything; searching the whole stack on every stray end tag
+    // would make the scan quadratic.
+    const std::size_t deepest =
+        m_open.size() - 1 > kMaxEndTagSearch ? m_open.size() - kMaxEndTagSearch : 1;
+    for (std::size_t depth = m_open.size() - 1; depth >= deepest; --depth) {
       const int e = m_open[depth];
       if (NameOf(e) != name) continue;
       while (m_open.size() - 1 > depth) {
@@ -214,10 +230,14 @@ class Parser {
   std::string_view m_text;
   Index& m_index;
   std::string& m_diagnostics;
+  static constexpr int kMaxNotes = 20;
+  static constexpr std::size_t kMaxEndTagSearch = 64;
+
   std::vector<int> m_open;        // elements whose end tag is still due
   std::vector<int> m_last_child;  // per element, for linking siblings
   bool m_root_seen = false;
   bool m_well_formed = true;
+  int m_notes = 0;
 };
 
 }  // namespace

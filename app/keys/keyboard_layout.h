@@ -10,7 +10,7 @@
 
 #include "QorUI/types.h"
 
-// Bits of the page flags.
+// Bits of the page flags, which the shared state keeps as the capability flags.
 enum PageFlag : BYTE {
   kPageKeys = 0x01,
   kPageMacros = 0x02,
@@ -68,10 +68,9 @@ inline constexpr int kGridRows = 8;
 inline constexpr int kGridColumns = 32;
 inline constexpr BYTE kNoGridKey = 255;
 
+// The device type and the page flags a load sets go to the shared state.
 struct KeyboardLayout {
-  int device_type = 0;
   std::string database_name;
-  BYTE page_flags = 0x7F;  // every page until a layout says otherwise
   bool sleep_time = false;
   FirmwareInfo firmware;
   LightSettings light;

@@ -6,60 +6,69 @@
 
 #include "keys/keyboard_picture.h"
 #include "keys/layout_view.h"
+#include "state/shared_state.h"
+#include "state/tab_item.h"
 #include "store/profile_store.h"
 
 namespace {
 
 // Tab strip items shown or hidden by the page flags, with their flag.
 struct TabItemFlag {
-  int item_id;
+  TabItem item;
   BYTE flag;
 };
-constexpr TabItemFlag kTabItems[] = {
-    {1, kPageKeys}, {2, kPageMacros}, {3, kPageLighting}, {7, kPageSettingsPicture}};
+constexpr TabItemFlag kTabItems[] = {{TabItem::kKeys, kPageKeys},
+                                     {TabItem::kMacros, kPageMacros},
+                                     {TabItem::kLighting, kPageLighting},
+                                     {TabItem::kSettingsPicture, kPageSettingsPicture}};
 
 }  // namespace
 
 KeyboardLayoutLoader::KeyboardLayoutLoader(ProfileStore& store, LayoutView& view,
-                                           std::string program_dir, std::string data_dir)
+                                           SharedState& state, std::string program_dir,
+                                           std::string data_dir, int language)
     : m_store(store),
       m_view(view),
+      m_state(state),
       m_program_dir(std::move(program_dir)),
-      m_data_dir(std::move(data_dir)) {}
+      m_data_dir(std::move(data_dir)),
+      m_language(language) {}
 
 LayoutLoadResult KeyboardLayoutLoader::LoadLayout(int device_type,
                                                   const std::vector<KeyboardModel>& models,
                                                   KeyboardLayout& layout) {
-  std::string name;
-  std::string layout_name;
+  const KeyboardModel* model = nullptr;
   for (const KeyboardModel& m : models) {
     if (m.device_type == device_type) {
-      name = m.name;
-      layout_name = m.layout_name;
+      model = &m;
       break;
     }
   }
-  layout.device_type = device_type;
+  m_state.SetDeviceType(device_type);
 
   LayoutLoadResult result;
-  result.database_open = SwitchDatabase(name);
-  layout.database_name = name;
+  if (m_store.IsOpen()) m_store.Close();
+  if (!model) {
+    layout.database_name.clear();
+    return result;
+  }
+  result.model_configured = true;
+  result.database_open = m_store.OpenForDevice(m_data_dir, model->name);
+  result.database_problem = m_store.OpenProblem();
+  layout.database_name = model->name;
 
-  const LayoutFileResult read = ReadLayoutFile(m_program_dir + "layouts/" + layout_name + ".xml");
+  result.file_path = m_program_dir + "layouts/" + model->layout_name + ".xml";
+  const LayoutFileResult read = ReadLayoutFile(result.file_path, m_language);
   result.file = read.status;
+  result.file_problem = read.problem;
   if (read.status == LayoutFileStatus::kRead) Apply(read.file, layout);
   return result;
 }
 
-bool KeyboardLayoutLoader::SwitchDatabase(const std::string& name) {
-  if (m_store.IsOpen()) m_store.Close();
-  return m_store.OpenForDevice(m_data_dir, name);
-}
-
 void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout) {
   if (file.page_flags) {
-    layout.page_flags = *file.page_flags;
-    ShowPages(layout.page_flags);
+    m_state.SetCapabilityFlags(*file.page_flags);
+    ShowPages(*file.page_flags);
   }
 
   // Every other value is replaced, so a section the file lacks reads as empty.
@@ -76,7 +85,7 @@ void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout)
   layout.col_count = 0;
   layout.grid = KeyboardLayout::EmptyGrid();
   layout.keys.clear();
-  const std::vector<KeyboardPicture*> pictures = EnabledPictures(layout.page_flags);
+  const std::vector<KeyboardPicture*> pictures = EnabledPictures(m_state.CapabilityFlags());
   for (KeyboardPicture* p : pictures) p->ClearItem();
   if (!file.picture) return;
 
@@ -101,7 +110,7 @@ void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout)
 }
 
 void KeyboardLayoutLoader::ShowPages(BYTE page_flags) {
-  for (const TabItemFlag& t : kTabItems) m_view.SetTabItemVisible(t.item_id, page_flags & t.flag);
+  for (const TabItemFlag& t : kTabItems) m_view.SetTabItemVisible(t.item, page_flags & t.flag);
 }
 
 std::vector<KeyboardPicture*> KeyboardLayoutLoader::EnabledPictures(BYTE page_flags) {

@@ -6,6 +6,7 @@
 
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 
 namespace {
 
@@ -114,12 +115,16 @@ CRect ParseKeyRect(std::string_view t) {
   return CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]);
 }
 
-LayoutFileResult ReadLayoutFile(const std::string& path) {
+LayoutFileResult ReadLayoutFile(const std::string& path, int language) {
   LayoutFileResult result;
   XmlDocument doc;
-  if (!doc.LoadFile(path)) return result;
+  if (!doc.LoadInstalledFile(path, LegacyEncodingFor(language))) {
+    result.problem = doc.GetProblem();
+    return result;
+  }
   if (!doc.FindElement("device.info") || !doc.EnterElement()) {
     result.status = LayoutFileStatus::kNotALayout;
+    result.problem = "its root element is not device.info";
     return result;
   }
   result.status = LayoutFileStatus::kRead;

@@ -35,10 +35,14 @@ enum class LayoutFileStatus {
 
 struct LayoutFileResult {
   LayoutFileStatus status = LayoutFileStatus::kUnreadable;
+  // Why the file was not read, for the user (see XmlDocument::GetProblem).
+  std::string problem;
   LayoutFile file;
 };
 
-LayoutFileResult ReadLayoutFile(const std::string& path);
+// `language` (a program language id) picks the legacy encoding of an
+// undeclared 8-bit file.
+LayoutFileResult ReadLayoutFile(const std::string& path, int language);
 
 // The grid cell of a `row_col` text: the row is its first character, the
 // column its last character when the text has three, else its last two.

@@ -3,6 +3,8 @@
 // button, and the keyboard pictures of the pages.
 #pragma once
 
+#include "state/tab_item.h"
+
 class KeyboardPicture;
 
 // The pages that show a keyboard picture, named by their page flag.
@@ -12,9 +14,8 @@ class LayoutView {
  public:
   virtual ~LayoutView() = default;
 
-  // `item_id` is a tab strip item id (1 keys, 2 macros, 3 lighting, 7 the
-  // settings page's picture).
-  virtual void SetTabItemVisible(int item_id, bool visible) = 0;
+  // The keys, macros or lighting item, or the settings page's picture.
+  virtual void SetTabItemVisible(TabItem item, bool visible) = 0;
   virtual void SetLightSliderMaxima(int brightness_max, int speed_max) = 0;
   virtual void SetFirmwareButtonVisible(bool visible) = 0;
   // The picture of a page; null when the page has none.

@@ -9,6 +9,7 @@
 #include "keys/keyboard_layout.h"
 #include "lighting/screen_light.h"
 #include "lighting/visualizer.h"
+#include "state/shared_state.h"
 
 namespace lighting {
 
@@ -20,8 +21,8 @@ LightIndexLookup LayoutLightIndex(const KeyboardLayout& layout);
 
 class StreamStep {
  public:
-  static constexpr int kMusicMask = 0x200;
-  static constexpr int kScreenMask = 0x400;
+  static constexpr int kMusicMask = kMusicLightMask;
+  static constexpr int kScreenMask = kScreenLightMask;
 
   StreamStep(const Visualizer& music, const ScreenLight& screen);
 

@@ -6,17 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "device/connection_host.h"
+#include "state/job_code.h"
 
-// The job codes of the worker queue; the device link names 2, 3, 5 and 13 (connection_host.h)
-// and the update jobs 12 to 15.
-inline constexpr int kJobFirstSetup = 1;
-inline constexpr int kJobNothing = 4;
-inline constexpr int kJobSendKeyMap = 6;
-inline constexpr int kJobSendLightMode = 7;
-inline constexpr int kJobSendCustomColours = 8;
-inline constexpr int kJobResetKeyboard = 10;
-
+// Built with named fields: {.run = ..., .needs_keyboard = false}.
 struct WorkerJob {
   std::function<void()> run;
   // False for the jobs that run whether or not a keyboard is there (1, 2, 3, 12); the others
@@ -30,13 +22,13 @@ struct WorkerJob {
 
 class JobTable {
  public:
-  void Set(int code, WorkerJob job) { m_jobs[code] = std::move(job); }
+  void Set(JobCode code, WorkerJob job) { m_jobs[code] = std::move(job); }
   // The entry of `code`, null when it has none.
-  const WorkerJob* Find(int code) const {
+  const WorkerJob* Find(JobCode code) const {
     const auto it = m_jobs.find(code);
     return it == m_jobs.end() ? nullptr : &it->second;
   }
 
  private:
-  std::map<int, WorkerJob> m_jobs;
+  std::map<JobCode, WorkerJob> m_jobs;
 };

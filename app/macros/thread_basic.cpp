@@ -40,6 +40,11 @@ bool CThreadBasic::IsRunning() const {
   return m_running;
 }
 
+std::uint64_t CThreadBasic::StepsRun() const {
+  std::lock_guard lock(m_state_lock);
+  return m_steps_run;
+}
+
 void CThreadBasic::Wake() {
   std::lock_guard lock(m_state_lock);
   m_woken = true;
@@ -50,6 +55,7 @@ void CThreadBasic::ThreadProc() {
   std::unique_lock lock(m_state_lock);
   while (m_running) {
     m_woken = false;
+    ++m_steps_run;
     lock.unlock();
     RunStep();
     const NextStep next = NextStepAfter();

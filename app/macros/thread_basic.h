@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +30,8 @@ class CThreadBasic {
   bool IsRunning() const;
   // Makes a sleeping thread run its next step now (and one that is busy run it right after).
   void Wake();
+  // Steps run since construction: a thread with nothing to do runs none.
+  std::uint64_t StepsRun() const;
   // When Start was called.
   std::chrono::steady_clock::time_point StartTick() const { return m_start_tick; }
 
@@ -53,6 +56,7 @@ class CThreadBasic {
   bool m_running = false;
   bool m_woken = false;
   bool m_finished = false;
+  std::uint64_t m_steps_run = 0;
   std::chrono::steady_clock::time_point m_start_tick;
   std::thread m_thread;
 };

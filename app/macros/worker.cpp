@@ -1,15 +1,19 @@
 // The worker cycle.
 #include "macros/worker.h"
 
-Worker::Worker(const JobTable& jobs, WorkerHost& host, MacroPlayer& player, Clock& clock)
-    : m_jobs(jobs), m_host(host), m_player(player), m_clock(clock) {}
+Worker::Worker(const JobTable& jobs, SharedState& state, WorkerHost& host, MacroPlayer& player,
+               Clock& clock)
+    : m_jobs(jobs), m_state(state), m_host(host), m_player(player), m_clock(clock) {
+  m_state.SetStreamWatcher([this] { Wake(); });
+}
 
 // Waits for a step however long it runs: the step uses the members destroyed after this.
 Worker::~Worker() {
+  m_state.SetStreamWatcher(nullptr);
   StopAndJoin();
 }
 
-void Worker::EnqueueJob(int code) {
+void Worker::EnqueueJob(JobCode code) {
   m_job_queue.Push(code);
   Wake();
 }
@@ -33,10 +37,9 @@ void Worker::SetStreamStep(std::function<void()> step) {
 }
 
 void Worker::RunCycle() {
-  if (const std::optional<int> code = m_job_queue.Front()) {
+  if (const std::optional<JobCode> code = m_job_queue.Front()) {
     const WorkerJob* job = m_jobs.Find(*code);
-    if ((!job || job->needs_keyboard) &&
-        !(m_host.IsKeyboardAttached() && m_host.IsKeyboardConnected())) {
+    if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
       // Without a keyboard the job is dropped; its wait dialog must still end.
       m_job_queue.PopFront();
       if (job && job->closes_wait_dialog) CloseWaitDialog();
@@ -44,7 +47,7 @@ void Worker::RunCycle() {
     }
     RunJob(*code);
     m_job_queue.PopFront();
-  } else if (m_host.IsKeyboardAttached() && m_host.WantsStreamFrames()) {
+  } else if (m_state.WantsStreamFrames()) {
     std::lock_guard lock(m_stream_lock);
     if (m_stream_step) m_stream_step();
   }
@@ -57,7 +60,7 @@ void Worker::RunCycle() {
   }
 }
 
-void Worker::RunJob(int code) {
+void Worker::RunJob(JobCode code) {
   const WorkerJob* job = m_jobs.Find(code);
   const bool device_job = !job || job->needs_keyboard;
   if (device_job) m_host.SetWindowEnabled(false);
@@ -76,7 +79,7 @@ void Worker::CloseWaitDialog() {
 CThreadBasic::NextStep Worker::NextStepAfter() {
   if (!m_job_queue.Empty() || !m_playback.Empty()) return NextStep::kNow;
   std::lock_guard lock(m_stream_lock);
-  if (m_stream_step && m_host.IsKeyboardAttached() && m_host.WantsStreamFrames()) {
+  if (m_stream_step && m_state.WantsStreamFrames()) {
     return NextStep::kAfterPeriod;
   }
   return NextStep::kWhenWoken;

@@ -8,24 +8,19 @@
 #include <string>
 
 #include "device/clock.h"
-#include "device/connection_host.h"
 #include "macros/job_table.h"
 #include "macros/macro_player.h"
 #include "macros/thread_basic.h"
 #include "macros/worker_queues.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 #include "vkeyboard/key_handler.h"
 
-// What the worker needs from the main window. Called on the worker thread: the flags are read
-// from state the window keeps thread-safe, and the two window operations post to the window
-// thread rather than touch its controls.
+// What the worker asks of the main window. Called on the worker thread: the window posts both
+// to its own thread rather than touch its controls here.
 class WorkerHost {
  public:
   virtual ~WorkerHost() = default;
-  virtual bool IsKeyboardAttached() = 0;
-  virtual bool IsKeyboardConnected() = 0;
-  // The window is visible on the lighting tab, the device type is below 200 and the current
-  // light mode is music or screen lighting. The window calls Worker::Wake when this changes.
-  virtual bool WantsStreamFrames() = 0;
   virtual void SetWindowEnabled(bool enabled) = 0;
   // Closes the current wait dialog; false when none is open.
   virtual bool CloseWaitDialog() = 0;
@@ -36,11 +31,14 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
   // Pause after closing a wait dialog, before the next step.
   static constexpr std::chrono::milliseconds kWaitDialogPause{100};
 
-  Worker(const JobTable& jobs, WorkerHost& host, MacroPlayer& player, Clock& clock);
+  // Whether a keyboard is there and whether frames are to be streamed come from `state`; the
+  // worker watches its stream condition, so a change wakes it.
+  Worker(const JobTable& jobs, SharedState& state, WorkerHost& host, MacroPlayer& player,
+         Clock& clock);
   ~Worker() override;
 
   // Window thread.
-  void EnqueueJob(int code) override;
+  void EnqueueJob(JobCode code) override;
   // Key filter monitor thread.
   void EnqueueMacro(int macro_id) override;
   // Any thread: types `text` through the clipboard (the type-a-text key action).
@@ -56,10 +54,11 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
   NextStep NextStepAfter() override;
 
  private:
-  void RunJob(int code);
+  void RunJob(JobCode code);
   void CloseWaitDialog();
 
   const JobTable& m_jobs;
+  SharedState& m_state;
   WorkerHost& m_host;
   MacroPlayer& m_player;
   Clock& m_clock;
@@ -69,5 +68,5 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
   std::mutex m_stream_lock;
   std::function<void()> m_stream_step;
   // Codes whose once-per-run job has run; only the worker thread touches it.
-  std::map<int, bool> m_done_once;
+  std::map<JobCode, bool> m_done_once;
 };

@@ -1,12 +1,12 @@
 // Queue operations, each under its queue's own lock.
 #include "macros/worker_queues.h"
 
-void JobQueue::Push(int code) {
+void JobQueue::Push(JobCode code) {
   std::lock_guard lock(m_jobs_lock);
   m_codes.push_back(code);
 }
 
-std::optional<int> JobQueue::Front() const {
+std::optional<JobCode> JobQueue::Front() const {
   std::lock_guard lock(m_jobs_lock);
   if (m_codes.empty()) return std::nullopt;
   return m_codes.front();

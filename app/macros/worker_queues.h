@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "state/job_code.h"
+
 class JobQueue {
  public:
-  void Push(int code);
-  std::optional<int> Front() const;
+  void Push(JobCode code);
+  std::optional<JobCode> Front() const;
   // Removes the front code (the one Front gave; the window thread only appends).
   void PopFront();
   bool Empty() const;
@@ -19,7 +21,7 @@ class JobQueue {
  private:
   // Guards the codes.
   mutable std::mutex m_jobs_lock;
-  std::deque<int> m_codes;
+  std::deque<JobCode> m_codes;
 };
 
 // A macro to play or a text to type, in the order they were asked for.

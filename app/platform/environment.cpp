@@ -22,6 +22,12 @@ std::string ExecutablePath() {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
+std::string GetModuleDirectory() {
+  const std::string exe = ExecutablePath();
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
+}
+
 std::string HomeDirectory(const Environment& env) {
   if (auto home = env("HOME"); home && !home->empty()) return *home;
   std::vector<char> buffer(16384);

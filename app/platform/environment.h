@@ -16,5 +16,9 @@ Environment ProcessEnvironment();
 // cannot be read.
 std::string ExecutablePath();
 
+// The folder of the running executable, with a trailing '/': where the
+// installed data set lives.
+std::string GetModuleDirectory();
+
 // The home folder: $HOME, else the password database entry of this user.
 std::string HomeDirectory(const Environment& env);

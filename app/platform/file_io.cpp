@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/unique_fd.h"
 
@@ -80,4 +81,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   }
   SyncParentDirectory(path);
   return true;
+}
+
+bool EnsureDirectory(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
 }

@@ -9,23 +9,30 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 #include "platform/unique_fd.h"
 
 namespace {
 
-// A command is one short line; a peer that sends nothing is dropped after this.
-constexpr int kReadTimeoutMs = 500;
+// A command is one short line.
 constexpr std::size_t kMaxCommandBytes = 64;
+// Connections waiting for their line at once. Past this the oldest is cut
+// off, so a flood of peers cannot use up the process's files while a peer
+// that sends its command at once is still served.
+constexpr std::size_t kMaxOpenConnections = 16;
+
+static_assert(sizeof(sockaddr_un::sun_path) == kMaxSocketPathBytes + 1);
 
 bool SocketAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
+  if (path.size() > kMaxSocketPathBytes) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
 }
@@ -40,7 +47,7 @@ bool WaitFor(int fd, short events, int timeout_ms) {
 }
 
 // Reads up to a newline, the peer closing, or the timeout. The timeout is
-// for the whole line: a peer trickling bytes must not hold the main loop.
+// for the whole line.
 std::string ReadLine(int fd, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   std::string line;
@@ -58,13 +65,78 @@ std::string ReadLine(int fd, int timeout_ms) {
 
 void SendAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n <= 0) return;
     data.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
+// One peer of the running instance, read a piece at a time as it arrives.
+struct Connection {
+  UniqueFd fd;
+  std::string line;
+  bool complete = false;  // a newline, or the peer closed after sending something
+
+  // Takes what has arrived; false once the line is complete or can never be.
+  bool Read() {
+    char buffer[kMaxCommandBytes];
+    for (;;) {
+      const ssize_t n = ::recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n <= 0) {
+        complete = !line.empty();
+        return false;
+      }
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] == '\n') {
+          complete = true;
+          return false;
+        }
+        if (line.size() == kMaxCommandBytes) return false;
+        line += buffer[i];
+      }
+    }
+  }
+};
+
 }  // namespace
+
+struct InstanceServer::Serving {
+  std::chrono::milliseconds deadline;
+  std::vector<std::string> known;
+  CommandHandler on_command;
+  int open = 0;
+  bool stopped = false;
+  // The connections still waiting, oldest first.
+  std::deque<std::weak_ptr<Connection>> waiting;
+
+  // Makes room for one more by ending the oldest: its watch then reads the
+  // end of the connection and finishes it unanswered.
+  void CutOffOldest() {
+    while (!waiting.empty()) {
+      const std::shared_ptr<Connection> oldest = waiting.front().lock();
+      waiting.pop_front();
+      if (oldest && oldest->fd) {
+        ::shutdown(oldest->fd.Get(), SHUT_RDWR);
+        return;
+      }
+    }
+  }
+
+  bool IsKnown(const std::string& command) const {
+    return std::find(known.begin(), known.end(), command) != known.end();
+  }
+
+  // Answers and hands on a known command; drops anything else.
+  void Finish(Connection& connection) {
+    --open;
+    const bool known_command = !stopped && connection.complete && IsKnown(connection.line);
+    if (known_command) SendAll(connection.fd.Get(), "ok\n");
+    connection.fd.Close();
+    if (known_command) on_command(connection.line);
+  }
+};
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& path,
                                            std::unique_ptr<InstanceLock>& lock) {
@@ -100,23 +172,58 @@ std::unique_ptr<InstanceServer> InstanceServer::Listen(const std::string& path) 
 }
 
 InstanceServer::~InstanceServer() {
+  if (m_serving) m_serving->stopped = true;
+  if (m_loop) m_loop->RemoveWatch(m_watch);
   ::close(m_fd);
   ::unlink(m_path.c_str());
 }
 
-std::optional<std::string> InstanceServer::AcceptCommand() {
-  UniqueFd peer(::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC));
-  if (peer.Get() < 0) return std::nullopt;
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  if (::getsockopt(peer.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-      credentials.uid != ::getuid()) {
-    return std::nullopt;
+void InstanceServer::Serve(EventLoop& loop, std::chrono::milliseconds deadline,
+                           std::vector<std::string> known, CommandHandler on_command) {
+  m_serving = std::make_shared<Serving>();
+  m_serving->deadline = deadline;
+  m_serving->known = std::move(known);
+  m_serving->on_command = std::move(on_command);
+  m_loop = &loop;
+  m_watch = loop.WatchReadable(m_fd, [this] { AcceptWaiting(); });
+}
+
+int InstanceServer::OpenConnections() const {
+  return m_serving ? m_serving->open : 0;
+}
+
+void InstanceServer::AcceptWaiting() {
+  for (;;) {
+    UniqueFd peer(::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (peer.Get() < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(peer.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        credentials.uid != ::getuid()) {
+      continue;
+    }
+    std::erase_if(m_serving->waiting, [](const auto& c) { return c.expired(); });
+    if (m_serving->waiting.size() >= kMaxOpenConnections) m_serving->CutOffOldest();
+    auto connection = std::make_shared<Connection>();
+    connection->fd = std::move(peer);
+    m_serving->waiting.push_back(connection);
+    ++m_serving->open;
+    const int fd = connection->fd.Get();
+    m_loop->WatchReadableUntil(
+        fd, m_serving->deadline,
+        [serving = m_serving, connection] {
+          if (!serving->stopped && connection->Read()) return true;
+          serving->Finish(*connection);
+          return false;
+        },
+        [serving = m_serving, connection] {
+          connection->complete = false;
+          serving->Finish(*connection);
+        });
   }
-  std::string command = ReadLine(peer.Get(), kReadTimeoutMs);
-  if (command.empty()) return std::nullopt;
-  SendAll(peer.Get(), "ok\n");
-  return command;
 }
 
 SendResult SendInstanceCommand(const std::string& path, std::string_view command, int timeout_ms) {

@@ -3,10 +3,17 @@
 // text commands ("activate", "quit") from later starts.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+// The longest path a Unix socket can be bound to or reached at.
+inline constexpr std::size_t kMaxSocketPathBytes = 107;
 
 class InstanceLock {
  public:
@@ -28,27 +35,41 @@ class InstanceLock {
 
 class InstanceServer {
  public:
+  using CommandHandler = std::function<void(const std::string& command)>;
+
   // Listens on `path`, replacing a socket file left by a process that died
   // (the caller holds the lock, so no live instance owns it). Null on failure.
   static std::unique_ptr<InstanceServer> Listen(const std::string& path);
 
   InstanceServer(const InstanceServer&) = delete;
   InstanceServer& operator=(const InstanceServer&) = delete;
-  // Closes the socket and removes its file.
+  // Stops serving, closes the socket and the open connections and removes
+  // the socket file.
   ~InstanceServer();
 
-  // The listening socket, for the event loop to watch.
-  int fd() const { return m_fd; }
+  // Serves the socket on `loop`. Each connection of this user is read by a
+  // watch of its own, without blocking, and must send its command line
+  // within `deadline`: a command of `known` is answered "ok" and then handed
+  // to `on_command`; anything else, or nothing, is dropped unanswered. So a
+  // silent or trickling peer never holds up the loop or the other peers.
+  void Serve(EventLoop& loop, std::chrono::milliseconds deadline, std::vector<std::string> known,
+             CommandHandler on_command);
 
-  // Accepts one waiting connection of this user, reads its command line
-  // (waiting at most a short while) and answers "ok". Nothing when no
-  // connection was waiting or it sent no command.
-  std::optional<std::string> AcceptCommand();
+  // The connections accepted and not yet finished.
+  int OpenConnections() const;
 
  private:
+  struct Serving;
+
   InstanceServer(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+  void AcceptWaiting();
+
   int m_fd;
   std::string m_path;
+  EventLoop* m_loop = nullptr;
+  EventLoop::WatchId m_watch = 0;
+  // Shared with the connections' watches, which may outlive the server.
+  std::shared_ptr<Serving> m_serving;
 };
 
 enum class SendResult { kDelivered, kNoInstance, kNoAnswer };

@@ -3,9 +3,13 @@
 // are read in that order; one that is absent is skipped.
 #include "shell/configuration.h"
 
+#include <algorithm>
+
 #include "QorUI/manager.h"
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
+#include "language/current_language.h"
 
 namespace {
 
@@ -16,8 +20,9 @@ bool IsUsableDeviceName(const std::string& name) {
 
 // Opens config.xml with the cursor inside `config`.
 bool OpenConfiguration(const std::string& program_dir, XmlDocument& doc) {
-  return doc.LoadFile(ConfigurationFilePath(program_dir)) && doc.FindElement("config") &&
-         doc.EnterElement();
+  return doc.LoadInstalledFile(ConfigurationFilePath(program_dir),
+                               LegacyEncodingFor(CurrentLanguage())) &&
+         doc.FindElement("config") && doc.EnterElement();
 }
 
 void ReadModes(XmlDocument& doc, KeyboardMode record, Configuration& config,
@@ -86,20 +91,40 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
   if (read) {
     ReadModels(doc, config, filters, devices);
     ReadProduct(doc, config.product);
+  } else {
+    config.read_problem =
+        doc.GetProblem().empty() ? "its root element is not config" : doc.GetProblem();
   }
   if (load_layout) load_layout(kStartupDeviceType);
   return read;
 }
 
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product) {
-  // The models are read and dropped: the forward search must pass them to
-  // reach `software` exactly as the full load does.
+bool ReadConfiguration(const std::string& program_dir, Configuration& config) {
+  // The models are read even when only the product strings are wanted: the
+  // forward search must pass them to reach `software` exactly as the full
+  // load does.
   struct Ignored : DeviceFilterSink, DeviceListSink {
     void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
     void AddDevice(const std::string&, int, int, int, bool) override {}
   } ignored;
+  return LoadConfiguration(program_dir, config, ignored, ignored, nullptr);
+}
+
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem) {
   Configuration config;
-  const bool read = LoadConfiguration(program_dir, config, ignored, ignored, nullptr);
+  const bool read = ReadConfiguration(program_dir, config);
   product = config.product;
+  problem = config.read_problem;
   return read;
+}
+
+std::vector<UsbId> ConfiguredKeyboards(const Configuration& config) {
+  std::vector<UsbId> ids;
+  for (const KeyboardMode& mode : config.modes) {
+    const UsbId id{mode.vendor_id, mode.product_id};
+    if (id.vendor <= 0 || id.vendor > 0xFFFF || id.product <= 0 || id.product > 0xFFFF) continue;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
 }

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/device_sinks.h"
-#include "shell/keyboard_model.h"
+#include "device/device_filter_sink.h"
+#include "keys/keyboard_model.h"
+#include "platform/keyboard_nodes.h"
+#include "shell/device_list_sink.h"
 
 // The device type whose layout is loaded at start-up.
 inline constexpr int kStartupDeviceType = 201;
@@ -25,6 +27,9 @@ struct Configuration {
   std::vector<KeyboardModel> models;  // file order
   std::vector<KeyboardMode> modes;    // file order across all models
   ProductStrings product;
+  // Why config.xml could not be read (see XmlDocument::GetProblem); empty
+  // when it was.
+  std::string read_problem;
 };
 
 // "<program folder>config.xml".
@@ -49,5 +54,17 @@ bool LoadConfiguration(const std::string& program_dir, Configuration& config,
                        DeviceFilterSink& filters, DeviceListSink& devices,
                        const LayoutLoadHook& load_layout);
 
-// Only the product strings, for `--version`; false as LoadConfiguration.
-bool LoadProductStrings(const std::string& program_dir, ProductStrings& product);
+// The whole file, handed to no sink and loading no layout: for `--version`
+// and for the build, which names the keyboards in the package's udev rules.
+// False as LoadConfiguration.
+bool ReadConfiguration(const std::string& program_dir, Configuration& config);
+
+// Only the product strings, for `--version`; false as LoadConfiguration,
+// with the reason in `problem`.
+bool LoadProductStrings(const std::string& program_dir, ProductStrings& product,
+                        std::string& problem);
+
+// The USB ids of every mode, in file order, each once: the keyboards the
+// device access is granted for. A mode without both ids names no device and
+// is left out.
+std::vector<UsbId> ConfiguredKeyboards(const Configuration& config);

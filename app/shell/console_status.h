@@ -1,7 +1,9 @@
-// ConsoleStatus: the window-less front end. Until the main window exists it is
-// what the start-up steps report to (the device-status list, the layout's
-// view, the connection host), and it tells the user in plain lines on a
-// console what was configured, opened and found. The main window replaces it.
+// ConsoleStatus: the console front end. Until the main window's start-up is
+// complete it is what the start-up steps report to (the device-status list,
+// the layout's view, the connection host beside the window, the worker
+// queue), and it tells the user in plain lines on a console what was
+// configured, opened and found, as the shared state shows it. The main window
+// replaces it.
 #pragma once
 
 #include <cstdint>
@@ -12,26 +14,32 @@
 #include <vector>
 
 #include "device/connection_host.h"
-#include "device/device_notice.h"
 #include "keys/keyboard_layout.h"
 #include "keys/keyboard_layout_loader.h"
 #include "keys/layout_view.h"
 #include "shell/configuration.h"
-#include "shell/device_sinks.h"
+#include "shell/device_list_sink.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
 
-class ConsoleStatus final : public DeviceListSink, public LayoutView, public ConnectionHost {
+class ConsoleStatus final : public DeviceListSink,
+                            public LayoutView,
+                            public ConnectionHost,
+                            public WorkerJobSink {
  public:
   // `config` is read when reporting, so it may still be empty here.
-  ConsoleStatus(std::ostream& out, const Configuration& config);
+  ConsoleStatus(std::ostream& out, const Configuration& config, const SharedState& state);
 
   // One line, flushed at once: whoever reads the console sees it even when
   // the process is later ended without unwinding.
   void Say(const std::string& line);
 
   // After the layout load of the start-up model: its keys, modes and pages,
-  // and the profile database it opened (or set aside and replaced).
+  // and the profile database it opened (or set aside and replaced), or why
+  // either could not be.
   void ReportLayout(const KeyboardLayout& layout, const LayoutLoadResult& result);
-  void ReportDatabase(bool open, const std::string& path, const std::string& set_aside);
+  void ReportDatabase(const LayoutLoadResult& result, const std::string& path,
+                      const std::string& set_aside);
   // After each refresh and connection step: the configured modes found and
   // the keyboard that receives commands. Prints only when that picture
   // changed, so the burst of notices one plug-in sends reads as one event.
@@ -45,24 +53,20 @@ class ConsoleStatus final : public DeviceListSink, public LayoutView, public Con
   void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override;
 
   // LayoutView: there are no pictures without the window.
-  void SetTabItemVisible(int item_id, bool visible) override;
+  void SetTabItemVisible(TabItem item, bool visible) override;
   void SetLightSliderMaxima(int brightness_max, int speed_max) override;
   void SetFirmwareButtonVisible(bool) override {}
   KeyboardPicture* Picture(PicturePage) override { return nullptr; }
 
-  // ConnectionHost. Jobs other than the refreshes (the page reload and the
-  // update steps) need the pages and the worker, and wait for the window.
-  void EnqueueJob(int code) override;
-  void SetConnected(bool connected) override { m_connected = connected; }
-  bool IsConnected() const override { return m_connected; }
-  void SetAttached(bool attached) override { m_attached = attached; }
-  int GetDeviceType() const override { return m_device_type; }
-  void SetConnectionMode(int mode) override { m_connection_mode = mode; }
-  void SetNotice(int kind, int value) override;
+  // WorkerJobSink: a refresh a notice asked for, noted with that notice.
+  // Jobs other than the refreshes (the page reload and the update steps)
+  // need the pages and the worker, and wait for the window.
+  void EnqueueJob(JobCode code) override;
+
+  // ConnectionHost.
   void ResetDeviceStatus() override {}
   void SetDevicePresent(int) override {}
   void ShowDeviceTabs() override {}
-  void SetCapabilityFlags(std::uint8_t) override {}
   void ShowRestoreButton() override {}
   void ShowNotConnected() override { m_shown_connected = false; }
   void ShowConnected() override { m_shown_connected = true; }
@@ -75,16 +79,13 @@ class ConsoleStatus final : public DeviceListSink, public LayoutView, public Con
 
   std::ostream& m_out;
   const Configuration& m_config;
-  std::set<int> m_visible_tabs;
+  const SharedState& m_state;
+  std::set<TabItem> m_visible_tabs;
   int m_brightness_max = 0;
   int m_speed_max = 0;
 
   bool m_refresh_requested = false;
-  bool m_connected = false;
-  bool m_attached = false;
   bool m_shown_connected = false;
-  int m_device_type = 0;
-  int m_connection_mode = -1;
   std::string m_pending_notice;
   std::vector<std::string> m_last_devices;
   bool m_devices_reported = false;

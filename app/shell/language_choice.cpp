@@ -1,7 +1,7 @@
 // Language choice from the settings and the locale.
 #include "shell/language_choice.h"
 
-#include "shell/current_language.h"
+#include "language/current_language.h"
 
 int LanguageFromLocale(const Environment& env) {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

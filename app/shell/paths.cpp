@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "QorUI/manager.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -21,13 +20,20 @@ std::string WithSlash(std::string path) {
   return path;
 }
 
-}  // namespace
-
-std::string GetModuleDirectory() {
-  const std::string exe = ExecutablePath();
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "./" : exe.substr(0, slash + 1);
+// Why `dir` is no folder for the lock and socket (another user could reach
+// or replace them there); empty when it is a real folder of this user that
+// nobody else may enter.
+std::string PrivateFolderProblem(const std::string& dir) {
+  struct stat st {};
+  const std::string folder = dir.substr(0, dir.size() - 1);
+  if (::lstat(folder.c_str(), &st) != 0) return dir + " cannot be made";
+  if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  if (st.st_uid != ::getuid()) return dir + " belongs to another user";
+  if ((st.st_mode & 077) != 0) return dir + " may be entered by other users";
+  return {};
 }
+
+}  // namespace
 
 std::string GetDataDirectory() {
   return GetDataDirectory(ProcessEnvironment());
@@ -38,29 +44,27 @@ std::string GetDataDirectory(const Environment& env) {
          " Files/";
 }
 
-bool EnsureDirectory(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
-}
-
 std::string GetSettingsFilePath(const Environment& env) {
   return WithSlash(XdgDirectory(env, "XDG_CONFIG_HOME", ".config")) + Manager::GetDeviceName() +
          "/settings.ini";
 }
 
-std::string GetRuntimeDirectory(const Environment& env) {
+RuntimeDirectory GetRuntimeDirectory(const Environment& env) {
   if (auto value = env("XDG_RUNTIME_DIR"); value && !value->empty() && (*value)[0] == '/') {
-    return WithSlash(*value);
+    const std::string dir = WithSlash(*value);
+    if (PrivateFolderProblem(dir).empty()) return {dir, {}};
   }
-  const std::string dir = "/tmp/" + Manager::GetDeviceName() + "-" + std::to_string(::getuid());
+  const std::string cache = WithSlash(XdgDirectory(env, "XDG_CACHE_HOME", ".cache"));
+  const std::string dir = cache + Manager::GetDeviceName() + "/";
+  EnsureDirectory(cache);
   ::mkdir(dir.c_str(), 0700);
   struct stat st {};
-  // Another user could have made the folder first; it is used only if it is
-  // a real folder of ours that nobody else can enter.
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+  // A folder of ours that an earlier version or the user opened up is closed again.
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
       (st.st_mode & 077) != 0) {
-    return {};
+    ::chmod(dir.c_str(), 0700);
   }
-  return dir + "/";
+  const std::string problem = PrivateFolderProblem(dir);
+  if (!problem.empty()) return {{}, "XDG_RUNTIME_DIR is not set or not usable, and " + problem};
+  return {dir, {}};
 }

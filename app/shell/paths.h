@@ -7,20 +7,23 @@
 
 #include "platform/environment.h"
 
-// The folder of the running executable.
-std::string GetModuleDirectory();
+// GetModuleDirectory, the program folder, comes with platform/environment.h.
 
 // $XDG_DATA_HOME (default ~/.local/share) + "/<device name> Files/".
 std::string GetDataDirectory();
 std::string GetDataDirectory(const Environment& env);
 
-// Creates every missing folder of `path`; true when it is a folder afterwards.
-bool EnsureDirectory(const std::string& path);
-
 // $XDG_CONFIG_HOME (default ~/.config) + "/<device name>/settings.ini".
 std::string GetSettingsFilePath(const Environment& env);
 
-// The folder of the lock and socket: $XDG_RUNTIME_DIR, or a private folder
-// "/tmp/<device name>-<uid>" when it is unset; empty when that folder is
-// not safe to use (not ours, or open to others).
-std::string GetRuntimeDirectory(const Environment& env);
+// The folder of the single-instance lock and socket, or why there is none.
+struct RuntimeDirectory {
+  std::string path;     // ends with '/'; empty when no folder can serve
+  std::string problem;  // for the user, when `path` is empty
+};
+
+// $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may
+// enter; otherwise "<device name>/" in $XDG_CACHE_HOME (default ~/.cache),
+// made with mode 0700 inside the user's own home, where no other user can
+// make it first. That folder too must be this user's and closed to others.
+RuntimeDirectory GetRuntimeDirectory(const Environment& env);

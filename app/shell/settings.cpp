@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "QorUI/text.h"
-#include "shell/current_language.h"
-#include "shell/ini_reader.h"
+#include "language/current_language.h"
+#include "language/ini_reader.h"
 #include "shell/paths.h"
 
 namespace {

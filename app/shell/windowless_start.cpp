@@ -4,22 +4,23 @@
 #include <optional>
 
 #include "keys/keyboard_layout_loader.h"
+#include "language/current_language.h"
 #include "store/profile_store.h"
 
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
-                Configuration& config, KeyboardLayout& layout, HidDeviceManager& manager,
+                const StartupModel& model, HidDeviceManager& manager, DeviceListSink& devices,
                 ConsoleStatus& status) {
-  KeyboardLayoutLoader loader(store, status, program_dir, data_dir);
+  KeyboardLayoutLoader loader(store, status, model.state, program_dir, data_dir, CurrentLanguage());
   LayoutLoadResult loaded;
   const auto load_layout = [&](int device_type) {
-    loaded = loader.LoadLayout(device_type, config.models, layout);
+    loaded = loader.LoadLayout(device_type, model.config.models, model.layout);
   };
-  if (!LoadConfiguration(program_dir, config, manager, status, load_layout)) {
-    status.Say("The configuration " + ConfigurationFilePath(program_dir) +
-               " could not be read: no keyboard can be recognised");
+  if (!LoadConfiguration(program_dir, model.config, manager, devices, load_layout)) {
+    status.Say("The configuration " + ConfigurationFilePath(program_dir) + " could not be read (" +
+               model.config.read_problem + "): no keyboard can be recognised");
   }
-  status.ReportLayout(layout, loaded);
-  status.ReportDatabase(loaded.database_open, store.DatabasePath(), store.SetAsideFile());
+  status.ReportLayout(model.layout, loaded);
+  status.ReportDatabase(loaded, store.DatabasePath(), store.SetAsideFile());
 }
 
 void ScanDevices(DeviceConnection& connection, HidDeviceManager& manager, ConsoleStatus& status) {

@@ -12,12 +12,21 @@
 #include "shell/console_status.h"
 
 class ProfileStore;
+class SharedState;
 
-// config.xml's models and modes into `status` and `manager`, then the layout
-// of the start-up model, which opens that model's database in `store`.
-// `program_dir` and `data_dir` end with "/".
+// Where the start-up steps put what they read.
+struct StartupModel {
+  Configuration& config;
+  KeyboardLayout& layout;
+  SharedState& state;
+};
+
+// config.xml's models into `devices` and its modes into `manager`, then the
+// layout of the start-up model, which opens that model's database in `store`
+// and sets the state's device type; `status` reports it. `program_dir` and
+// `data_dir` end with "/".
 void LoadModels(const std::string& program_dir, const std::string& data_dir, ProfileStore& store,
-                Configuration& config, KeyboardLayout& layout, HidDeviceManager& manager,
+                const StartupModel& model, HidDeviceManager& manager, DeviceListSink& devices,
                 ConsoleStatus& status);
 
 // The refresh and connection step (worker jobs 1 to 3 once the worker runs

@@ -2,8 +2,15 @@
 // it, so the log always moves or goes with its database.
 #include "store/database_file.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace database_file {
@@ -30,12 +37,39 @@ bool RemoveIfPresent(const std::string& path) {
   return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
 
+bool MayWrite(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The folder that holds `path`, or the nearest folder above it that exists.
+std::string NearestExistingFolder(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.root_path()) {
+    folder = folder.parent_path();
+  }
+  return folder.empty() ? "." : folder.string();
+}
+
+// The problem of one existing file of the database (the file, its log or its index).
+DatabaseProblem FileProblem(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || MayWrite(path)) return DatabaseProblem::kNone;
+  return st.st_uid != ::geteuid() ? DatabaseProblem::kOwnedByAnotherUser
+                                  : DatabaseProblem::kNotWritable;
+}
+
 }  // namespace
 
 std::string PathFor(const std::string& base_folder, const std::string& database_name) {
   std::string path = base_folder;
   if (!path.empty() && path.back() != '/') path += '/';
   return path + "db/" + database_name + "_data_v1.db";
+}
+
+bool IsUsableName(const std::string& database_name) {
+  return !database_name.empty() &&
+         database_name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
 bool Exists(const std::string& path) {
@@ -73,6 +107,34 @@ std::string SetAside(const std::string& path) {
   }
   RemoveIfPresent(path + kIndexSuffix);
   return target;
+}
+
+bool DiskFull(const std::string& path) {
+  struct statvfs fs_info {};
+  if (::statvfs(NearestExistingFolder(path).c_str(), &fs_info) != 0) return false;
+  // Blocks kept back for root are free to root only.
+  const auto free_blocks = ::geteuid() == 0 ? fs_info.f_bfree : fs_info.f_bavail;
+  return free_blocks == 0;
+}
+
+DatabaseProblem Diagnose(const std::string& path, int sqlite_rc) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return DatabaseProblem::kFolderInPlace;
+  }
+  for (const std::string& file : {path, path + kLogSuffix, path + kIndexSuffix}) {
+    const DatabaseProblem problem = FileProblem(file);
+    if (problem != DatabaseProblem::kNone) return problem;
+  }
+  const std::string folder = NearestExistingFolder(path);
+  if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return DatabaseProblem::kNoFolder;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return DatabaseProblem::kFolderNotWritable;
+  }
+  if (DiskFull(path) || sqlite_rc == SQLITE_FULL) return DatabaseProblem::kDiskFull;
+  if (sqlite_rc == SQLITE_BUSY || sqlite_rc == SQLITE_LOCKED) return DatabaseProblem::kLocked;
+  if (sqlite_rc == SQLITE_READONLY) return DatabaseProblem::kNotWritable;
+  return DatabaseProblem::kUnknown;
 }
 
 bool Remove(const std::string& path) {

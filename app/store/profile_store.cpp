@@ -24,17 +24,46 @@ ProfileStore::~ProfileStore() {
 
 bool ProfileStore::OpenForDevice(const std::string& base_folder, const std::string& database_name) {
   Lock lock(m_db_lock);
-  std::string path = database_file::PathFor(base_folder, database_name);
   m_set_aside_path.clear();
+  if (!database_file::IsUsableName(database_name)) {
+    // An empty name would make "_data_v1.db", one with '/' a file outside "db".
+    CloseLocked();
+    m_path.clear();
+    m_problem = DatabaseProblem::kUnusableName;
+    return false;
+  }
+  std::string path = database_file::PathFor(base_folder, database_name);
   // A connection is only kept for the file it was opened on, never for another model's.
   if (m_db.IsOpen() && path != m_path) CloseLocked();
   m_path = std::move(path);
+  m_problem = DatabaseProblem::kNone;
   if (database_file::Exists(m_path)) {
     m_open = m_db.IsOpen() || OpenExistingLocked();
   } else {
     m_open = CreateSchemaLocked();
   }
+  if (m_open) m_open = CheckWritableLocked();
+  if (!m_open && m_problem == DatabaseProblem::kNone) {
+    m_problem = database_file::Diagnose(m_path, 0);
+  }
   return m_open;
+}
+
+bool ProfileStore::CheckWritableLocked() {
+  // A batch of this thread is already writing.
+  if (m_db.InTransaction()) return true;
+  // SQLite opens a file it may not write read-only without a word, and a write transaction that
+  // cannot begin tells of a lock or a log that may not be written.
+  int rc = SQLiteDB::kReadOnly;
+  if (!m_db.IsReadOnly()) {
+    rc = m_db.Execute("BEGIN IMMEDIATE");
+    if (rc == 0) m_db.Execute("ROLLBACK");
+  }
+  if (rc == 0 && !database_file::DiskFull(m_path)) return true;
+  m_problem = database_file::Diagnose(m_path, rc);
+  if (m_problem == DatabaseProblem::kUnknown) m_problem = DatabaseProblem::kNotWritable;
+  CloseLocked();
+  return false;
 }
 
 bool ProfileStore::OpenExistingLocked() {
@@ -65,6 +94,9 @@ bool ProfileStore::OpenExistingLocked() {
   m_set_aside_path = std::move(aside);
   return CreateSchemaLocked();
 }
+
+ProfileStore::Batch::Batch(ProfileStore& store)
+    : m_lock(store.m_db_lock), m_transaction(&store.m_db) {}
 
 bool ProfileStore::CreateSchema() {
   Lock lock(m_db_lock);
@@ -123,6 +155,11 @@ std::string ProfileStore::DatabasePath() const {
 std::string ProfileStore::SetAsideFile() const {
   Lock lock(m_db_lock);
   return m_set_aside_path;
+}
+
+DatabaseProblem ProfileStore::OpenProblem() const {
+  Lock lock(m_db_lock);
+  return m_problem;
 }
 
 bool ProfileStore::SeedConfiguration() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "store/database_file.h"
+#include "store/sqlite_auto_transaction.h"
 #include "store/sqlite_db.h"
 #include "store/store_rows.h"
 
@@ -32,7 +34,9 @@ class ProfileStore {
 
   // Opens "<base>/db/<name>_data_v1.db", creating the file and its schema when it is missing. A
   // file that is there but is not a readable database of this schema is kept under a new name
-  // (see SetAsideFile) and a new database is made in its place. The result is the open flag.
+  // (see SetAsideFile) and a new database is made in its place. A database that opens but cannot
+  // be written is not kept open, since every change would be lost (see OpenProblem). The result is
+  // the open flag.
   bool OpenForDevice(const std::string& base_folder, const std::string& database_name);
   // Creates the file of the path OpenForDevice chose and its tables; true without doing anything
   // when a connection is already open.
@@ -51,8 +55,34 @@ class ProfileStore {
   // Where the latest OpenForDevice moved an unreadable or foreign file to, so the program can tell
   // the user; empty when the file was opened or created normally.
   std::string SetAsideFile() const;
+  // Why the latest OpenForDevice left the store closed; kNone when it opened.
+  DatabaseProblem OpenProblem() const;
   // Writes the default configuration rows of a new database; true when all were written.
   bool SeedConfiguration();
+
+  // --- Batches ------------------------------------------------------------------------------
+
+  // Makes the operations called while it lives one transaction: what they write is kept only when
+  // Commit succeeds, and is gone after a failure, a rollback or the process dying, so a batch such
+  // as an import is stored whole or not at all. Operations that are transactions of their own
+  // become part of it. It holds the store's lock for its life: other threads wait for it to end
+  // instead of seeing half of it.
+  class Batch {
+   public:
+    explicit Batch(ProfileStore& store);
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Rolls back unless committed.
+    ~Batch() = default;
+
+    // False when no transaction could begin (no database, or it cannot be written).
+    bool Started() const { return m_transaction.Started(); }
+    bool Commit() { return m_transaction.Commit(); }
+
+   private:
+    std::lock_guard<std::recursive_mutex> m_lock;
+    SQLiteAutoTransaction m_transaction;
+  };
 
   // --- Profiles -----------------------------------------------------------------------------
 
@@ -75,6 +105,8 @@ class ProfileStore {
   // macro_value2 are both 0 only deletes, giving the key its factory function back. The new key_id;
   // 0 when nothing was inserted (also for key_code 0, which is ignored).
   int SaveKeyAssignment(const KeyAssignmentRow& row);
+  // Whether SaveKeyAssignment stores a row for this one, rather than ignoring it or only deleting.
+  static bool KeepsAssignment(const KeyAssignmentRow& row);
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);
   int GetKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignmentRow>& list);
   bool DeleteProfileKeyAssignments(int profile);
@@ -148,11 +180,14 @@ class ProfileStore {
   bool CreateSchemaLocked();
   bool RunSchemaStatementsLocked();
   bool CloseLocked();
+  // Closes a connection that cannot write and records why.
+  bool CheckWritableLocked();
 
-  // Guards the connection, the path, the open flag and the set-aside path.
+  // Guards the connection, the path, the open flag, the set-aside path and the open problem.
   mutable std::recursive_mutex m_db_lock;
   SQLiteDB m_db;
   std::string m_path;
   std::string m_set_aside_path;
   bool m_open = false;
+  DatabaseProblem m_problem = DatabaseProblem::kNone;
 };

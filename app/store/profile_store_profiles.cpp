@@ -79,18 +79,26 @@ int ProfileStore::GetActiveProfile() {
   return ReadInt(m_db, 0, "SELECT profile FROM t_profile_data WHERE status = ?", 1);
 }
 
+bool ProfileStore::KeepsAssignment(const KeyAssignmentRow& row) {
+  return row.key_code != 0 && (row.macro_value != 0 || row.macro_value2 != 0);
+}
+
 int ProfileStore::SaveKeyAssignment(const KeyAssignmentRow& row) {
   if (row.key_code == 0) return 0;
   Lock lock(m_db_lock);
   // The delete stands even when the insert fails (the key then has its factory function, as the
   // result 0 says); the transaction only keeps a crash from parting the two. Without one of its
-  // own (BEGIN refused) nothing is written, so the 0 returned is true.
+  // own (BEGIN refused) nothing is written, so the 0 returned is true. A failed delete stops it:
+  // an insert after it would give the key a second row.
   SQLiteAutoTransaction transaction(&m_db);
   if (!transaction.Started()) return 0;
-  Run(m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
-      row.profile, row.fn_layer, row.key_code);
+  if (!IsDone(Run(
+          m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+          row.profile, row.fn_layer, row.key_code))) {
+    return 0;
+  }
   int key_id = 0;
-  if (row.macro_value != 0 || row.macro_value2 != 0) {
+  if (KeepsAssignment(row)) {
     key_id =
         Insert(m_db,
                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "

@@ -3,9 +3,18 @@
 
 #include "store/sqlite_db.h"
 
+namespace {
+
+// One name serves every level: SQLite releases or rolls back to the innermost savepoint of a name.
+constexpr const char* kSavepoint = "SAVEPOINT batch";
+constexpr const char* kRelease = "RELEASE batch";
+constexpr const char* kRollbackToSavepoint = "ROLLBACK TO batch; RELEASE batch";
+
+}  // namespace
+
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : m_db(db) {
   if (m_db == nullptr) return;
-  if (m_db->IsOpen()) m_started = m_db->Execute("BEGIN") == 0;
+  if (m_db->IsOpen()) m_started = Start();
   m_in_transaction = true;
 }
 
@@ -13,11 +22,16 @@ SQLiteAutoTransaction::~SQLiteAutoTransaction() {
   if (m_in_transaction && m_db != nullptr) Rollback();
 }
 
+bool SQLiteAutoTransaction::Start() {
+  m_nested = m_db->InTransaction();
+  return m_db->Execute(m_nested ? kSavepoint : "BEGIN") == 0;
+}
+
 bool SQLiteAutoTransaction::Begin() {
   if (m_db == nullptr || m_in_transaction) return false;
   m_in_transaction = true;
   if (!m_db->IsOpen()) return false;
-  m_started = m_db->Execute("BEGIN") == 0;
+  m_started = Start();
   return m_started;
 }
 
@@ -28,8 +42,8 @@ bool SQLiteAutoTransaction::Commit() {
   m_started = false;
   // Without a transaction of its own, "END" would commit somebody else's batch.
   if (!m_db->IsOpen() || !started) return false;
-  if (m_db->Execute("END") == 0) return true;
-  m_db->Execute("ROLLBACK");
+  if (m_db->Execute(m_nested ? kRelease : "END") == 0) return true;
+  m_db->Execute(m_nested ? kRollbackToSavepoint : "ROLLBACK");
   return false;
 }
 
@@ -39,5 +53,5 @@ bool SQLiteAutoTransaction::Rollback() {
   m_in_transaction = false;
   m_started = false;
   if (!m_db->IsOpen() || !started) return false;
-  return m_db->Execute("ROLLBACK") == 0;
+  return m_db->Execute(m_nested ? kRollbackToSavepoint : "ROLLBACK") == 0;
 }

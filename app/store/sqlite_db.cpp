@@ -49,6 +49,14 @@ bool SQLiteDB::Close() {
   return idle;
 }
 
+bool SQLiteDB::InTransaction() const {
+  return m_handle != nullptr && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+bool SQLiteDB::IsReadOnly() const {
+  return m_handle != nullptr && sqlite3_db_readonly(m_handle, "main") == 1;
+}
+
 int SQLiteDB::Execute(const char* sql, RowCallback callback, void* context) {
   if (m_handle == nullptr || sql == nullptr) return kMisuse;
   return sqlite3_exec(m_handle, sql, callback, context, nullptr);

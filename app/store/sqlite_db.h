@@ -14,6 +14,7 @@ class SQLiteDB final {
   static constexpr int kOpenCreate = 0x10006;
   // Read only: looking at a file without changing it or the log beside it.
   static constexpr int kOpenReadOnly = 0x10001;
+  static constexpr int kReadOnly = 8;
   static constexpr int kMisuse = 21;
 
   // A row callback as sqlite3_exec calls it; a non-zero return stops the statement.
@@ -30,6 +31,11 @@ class SQLiteDB final {
   // then stays open until that statement is finalized.
   bool Close();
   bool IsOpen() const { return m_handle != nullptr; }
+
+  // True while a transaction is open on the connection (SQLite is out of autocommit mode).
+  bool InTransaction() const;
+  // True when SQLite could only open the main file for reading (its permissions say so).
+  bool IsReadOnly() const;
 
   int Execute(const char* sql, RowCallback callback = nullptr, void* context = nullptr);
   // A negative length measures the text, counting its terminating zero.

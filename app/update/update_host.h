@@ -1,12 +1,13 @@
 // What the update jobs need from the rest of the program: the main window
-// (update buttons, ending the program), the device link (firmware version),
-// the worker (its queue), and the user's yes before a download is started.
+// (update buttons, ending the program), the keyboard's firmware version, and
+// the user's yes before a downloaded program is started.
 #pragma once
 
 #include <string>
 
 #include "update/update_names.h"
 
+// What only the main window can do for the update jobs.
 class UpdateHost {
  public:
   virtual ~UpdateHost() = default;
@@ -15,15 +16,17 @@ class UpdateHost {
   // (firmware) of the settings page.
   virtual void MarkUpdateAvailable(UpdateTarget target) = 0;
 
-  // The attached keyboard's firmware version, -1 when it did not answer.
-  virtual int ReadFirmwareVersion() = 0;
-
-  // Appends a job code to the worker queue.
-  virtual void EnqueueJob(int code) = 0;
-
   // Ends this program normally (exit code 0) once the downloaded program
   // runs on its own.
   virtual void EndProgram() = 0;
+};
+
+// The device link's answer to the firmware check.
+class FirmwareVersionSource {
+ public:
+  virtual ~FirmwareVersionSource() = default;
+  // The attached keyboard's firmware version, -1 when it did not answer.
+  virtual int ReadFirmwareVersion() = 0;
 };
 
 // The question asked before a downloaded program is started. The update jobs

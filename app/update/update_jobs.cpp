@@ -1,16 +1,52 @@
 // The update jobs. A downloaded program is only started after the user's yes; an
 // archive that fails its published checksum or the unpacking limits is
-// thrown away, and a program left over from an earlier download is never the
-// one started.
+// thrown away. Each archive is unpacked into a fresh folder of its own, so a
+// program left over from an earlier download is never the one started, and
+// what an archive unpacked goes with it whenever nothing is started from it.
 #include "update/update_jobs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "QorUI/text.h"
-#include "shell/paths.h"
+#include "platform/file_io.h"
 #include "update/archive_checksum.h"
 #include "update/version_text.h"
+
+namespace {
+
+// A new, empty folder inside the update folder, removed with all it holds
+// unless the program started from it must keep it.
+class UnpackFolder {
+ public:
+  // `stem` begins the folder's name; empty path() when no folder could be made.
+  UnpackFolder(const std::string& update_folder, const std::string& stem) {
+    std::string pattern = update_folder + stem + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
+  }
+  UnpackFolder(const UnpackFolder&) = delete;
+  UnpackFolder& operator=(const UnpackFolder&) = delete;
+  ~UnpackFolder() {
+    std::error_code ignored;
+    if (!m_path.empty() && !m_kept) std::filesystem::remove_all(m_path, ignored);
+  }
+
+  const std::string& path() const { return m_path; }
+  void Keep() { m_kept = true; }
+
+ private:
+  std::string m_path;
+  bool m_kept = false;
+};
+
+std::string WithoutExtension(const std::string& name) {
+  return name.substr(0, name.rfind('.'));
+}
+
+}  // namespace
 
 UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, std::string data_directory,
                        ExtractLimits limits)
@@ -18,23 +54,25 @@ UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, std::string
       m_downloader(services.client),
       m_launcher(services.launcher),
       m_host(services.host),
+      m_firmware(services.firmware),
+      m_jobs(services.jobs),
       m_question(services.question),
       m_progress(services.progress),
       m_data_directory(std::move(data_directory)),
       m_limits(limits) {}
 
-bool UpdateJobs::Run(int code) {
+bool UpdateJobs::Run(JobCode code) {
   switch (code) {
-    case kProgramCheckJob:
+    case JobCode::kProgramCheck:
       CheckProgramVersion();
       return true;
-    case kFirmwareCheckJob:
+    case JobCode::kFirmwareCheck:
       CheckFirmwareVersion();
       return true;
-    case kProgramDownloadJob:
+    case JobCode::kProgramDownload:
       DownloadUpdate(UpdateTarget::kProgram);
       return true;
-    case kFirmwareDownloadJob:
+    case JobCode::kFirmwareDownload:
       DownloadUpdate(UpdateTarget::kFirmware);
       return true;
     default:
@@ -67,11 +105,11 @@ void UpdateJobs::CheckFirmwareVersion() {
   const std::string latest = FetchVersion(UpdateTarget::kFirmware);
   if (latest.empty()) return;
   m_state.SetLatestVersion(UpdateTarget::kFirmware, latest);
-  const int firmware = m_host.ReadFirmwareVersion();
+  const int firmware = m_firmware.ReadFirmwareVersion();
   if (firmware < 0) return;
   if (FirmwareVersionAsDecimal(firmware) < text::ParseDecimal(latest)) {
     m_host.MarkUpdateAvailable(UpdateTarget::kFirmware);
-    m_host.EnqueueJob(kFirmwareDownloadJob);
+    m_jobs.EnqueueJob(JobCode::kFirmwareDownload);
   }
 }
 
@@ -97,7 +135,6 @@ UpdateOutcome UpdateJobs::DownloadUpdate(UpdateTarget target) {
   const std::string download_link = DownloadLink(link, archive_name);
   const std::string folder = LocalUpdateFolder(m_data_directory);
   const std::string archive = LocalUpdateFile(m_data_directory, archive_name);
-  const std::string executable = LocalUpdateFile(m_data_directory, ExecutableName(target, version));
   EnsureDirectory(folder);
   ::unlink(archive.c_str());
 
@@ -118,16 +155,19 @@ UpdateOutcome UpdateJobs::DownloadUpdate(UpdateTarget target) {
       return UpdateOutcome::kChecksumUnavailable;
   }
 
-  // Only what this archive holds may be started.
-  ::unlink(executable.c_str());
-  const ExtractResult extracted = ExtractAll(archive, folder, m_limits);
+  UnpackFolder unpacked(folder, WithoutExtension(archive_name));
+  // Without a folder of its own nothing is unpacked, so nothing can start.
+  if (unpacked.path().empty()) return UpdateOutcome::kNothingToStart;
+  const ExtractResult extracted = ExtractAll(archive, unpacked.path(), m_limits);
   if (extracted.stop != ExtractStop::kNone) {
     ::unlink(archive.c_str());
-    ::unlink(executable.c_str());
     return UpdateOutcome::kArchiveRefused;
   }
   if (extracted.Complete()) ::unlink(archive.c_str());
-  return StartExecutable(target, version, folder, executable);
+  const UpdateOutcome outcome = StartExecutable(target, version, unpacked.path(),
+                                                unpacked.path() + ExecutableName(target, version));
+  if (outcome == UpdateOutcome::kStarted) unpacked.Keep();
+  return outcome;
 }
 
 UpdateOutcome UpdateJobs::StartExecutable(UpdateTarget target, const std::string& version,

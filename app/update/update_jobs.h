@@ -1,12 +1,13 @@
-// The four update jobs of the worker queue: the program and firmware version
-// checks and the two downloads, which unpack the archive and, once the user
-// agreed, start the program inside it and end this one.
+// The four update jobs of the worker queue (codes 12 to 15): the program and
+// firmware version checks and the two downloads, which unpack the archive and,
+// once the user agreed, start the program inside it and end this one.
 #pragma once
 
 #include <string>
 
 #include "platform/http_client.h"
 #include "platform/program_launcher.h"
+#include "state/job_code.h"
 #include "update/downloader.h"
 #include "update/update_host.h"
 #include "update/update_state.h"
@@ -20,7 +21,8 @@ enum class UpdateOutcome {
                          // the archive is deleted
   kChecksumUnavailable,  // the .sha256 could not be fetched (only a 404 or 410 means
                          // the server has none); the archive is deleted
-  kArchiveRefused,       // the archive hit the unpacking limits; nothing is started
+  kArchiveRefused,       // the archive hit the unpacking limits; it and all it unpacked
+                         // are deleted
   kNothingToStart,       // the archive holds no program of the expected name
   kDeclined,             // the user said no (or there was nobody to ask)
   kStartFailed,          // the program could not be started
@@ -29,27 +31,27 @@ enum class UpdateOutcome {
 
 class UpdateJobs {
  public:
-  static constexpr int kProgramCheckJob = 12;
-  static constexpr int kFirmwareCheckJob = 13;
-  static constexpr int kProgramDownloadJob = 14;
-  static constexpr int kFirmwareDownloadJob = 15;
-
   // What the jobs reach besides their own state; `question` and `progress`
   // may be null.
   struct Services {
     HttpClient& client;
     ProgramLauncher& launcher;
     UpdateHost& host;
+    FirmwareVersionSource& firmware;
+    // Where the firmware check queues the firmware download.
+    WorkerJobSink& jobs;
     StartQuestion* question = nullptr;
     ProgressSink* progress = nullptr;
   };
 
-  // Downloads go below `data_directory`.
+  // Downloads go below `data_directory`, into "temp/"; each archive is
+  // unpacked into a new folder there, "<archive name>-XXXXXX/", which is
+  // deleted again unless the program in it was started.
   UpdateJobs(UpdateState& state, const Services& services, std::string data_directory,
              ExtractLimits limits = {});
 
   // Runs job `code` when it is one of the four; false for any other code.
-  bool Run(int code);
+  bool Run(JobCode code);
 
   // Job 12: a newer (or differently numbered) program version is downloaded
   // at once; when that returns, the program update button is marked.
@@ -74,6 +76,8 @@ class UpdateJobs {
   Downloader m_downloader;
   ProgramLauncher& m_launcher;
   UpdateHost& m_host;
+  FirmwareVersionSource& m_firmware;
+  WorkerJobSink& m_jobs;
   StartQuestion* m_question;
   ProgressSink* m_progress;
   std::string m_data_directory;

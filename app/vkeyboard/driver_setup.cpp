@@ -3,6 +3,7 @@
 #include "vkeyboard/driver_setup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <QorUI/manager.h>
 
@@ -22,13 +23,19 @@ std::string DriverSetup::DriverFolder(const std::string& program_folder) {
   return Manager::JoinPath(program_folder, "driver");
 }
 
+std::string DriverSetup::IdArgument(const UsbId& id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04x:%04x", id.vendor & 0xFFFF, id.product & 0xFFFF);
+  return text;
+}
+
+std::string DriverSetup::InstallScript() const {
+  return Manager::JoinPath(m_driver_folder, kInstallScript);
+}
+
 std::vector<std::string> DriverSetup::InstallCommand(const std::vector<UsbId>& keyboards) const {
-  std::vector<std::string> argv = {kElevate, Manager::JoinPath(m_driver_folder, kInstallScript)};
-  for (const UsbId& id : keyboards) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04x:%04x", id.vendor & 0xFFFF, id.product & 0xFFFF);
-    argv.emplace_back(text);
-  }
+  std::vector<std::string> argv = {kElevate, InstallScript()};
+  for (const UsbId& id : keyboards) argv.push_back(IdArgument(id));
   return argv;
 }
 
@@ -42,6 +49,10 @@ bool DriverSetup::Install(const std::vector<UsbId>& keyboards) {
 }
 
 bool DriverSetup::RunInstall(const std::vector<UsbId>& keyboards) {
+  // An installed package grants access with its own system rules and ships no script: a copy of
+  // the rules under /etc would outlive the package, so there is nothing to ask pkexec for.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(InstallScript(), ec)) return false;
   return m_runner.Run(InstallCommand(keyboards)) && m_vhidev.EnsureOpen();
 }
 

@@ -1,7 +1,8 @@
 // Making sure the virtual keyboard and the key filter can work: the program needs to create a
 // uinput device and to read the keyboard's event nodes. When it may not, the install script of
 // the driver folder (udev rules giving the logged-in user access) is run through pkexec, and the
-// program ends with a message when it still cannot make its virtual keyboard.
+// program ends with a message when it still cannot make its virtual keyboard. The Debian package
+// installs those rules itself and leaves the script out, so an installed package never asks.
 #pragma once
 
 #include <string>
@@ -36,13 +37,15 @@ class DriverSetup {
 
   // "<program folder>/driver".
   static std::string DriverFolder(const std::string& program_folder);
+  // "vvvv:pppp" (lower-case hex), the script's form of a keyboard.
+  static std::string IdArgument(const UsbId& id);
   // The command that installs the rules for `keyboards`: pkexec, the script, then one
-  // "vvvv:pppp" (lower-case hex) per keyboard.
+  // IdArgument per keyboard.
   std::vector<std::string> InstallCommand(const std::vector<UsbId>& keyboards) const;
 
   // True at once when the virtual device opens and the keyboard's nodes can be read; otherwise
   // runs the install command and, when it could be started, reports whether the virtual device
-  // opens now.
+  // opens now. Without the script in the driver folder nothing is run: the tool cannot start.
   bool Install(const std::vector<UsbId>& keyboards);
 
   // Once, from the main window's initialisation. When the virtual keyboard can be made: every
@@ -53,6 +56,7 @@ class DriverSetup {
 
  private:
   bool AccessGranted();
+  std::string InstallScript() const;
   bool RunInstall(const std::vector<UsbId>& keyboards);
 
   VHidev& m_vhidev;

@@ -3,6 +3,9 @@
 # as arguments (each "vvvv:pppp", hexadecimal USB vendor and product id), loads uinput now and at
 # every boot, and applies the rules to the devices already present. Run as root, by pkexec.
 #
+# With --print first it only writes the rules to standard output: the build makes the Debian
+# package's rules file that way, so the package and this script grant exactly the same.
+#
 # TERVANE_DRIVER_ROOT, when set, is a folder that stands for / (used by the tests); nothing is
 # loaded or triggered then. pkexec clears the environment, so it never reaches a real install.
 set -eu
@@ -11,6 +14,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=${TERVANE_DRIVER_ROOT:-}
 rules="$root/etc/udev/rules.d/70-tervane.rules"
 modules="$root/etc/modules-load.d/tervane.conf"
+
+print_only=
+if [ "${1:-}" = "--print" ]; then
+  print_only=yes
+  shift
+fi
 
 for id in "$@"; do
   case $id in
@@ -22,10 +31,7 @@ for id in "$@"; do
   esac
 done
 
-mkdir -p "$(dirname "$rules")" "$(dirname "$modules")"
-tmp="$rules.new.$$"
-trap 'rm -f "$tmp"' EXIT
-{
+print_rules() {
   cat "$here/70-tervane.rules"
   echo
   echo "# Configured keyboards."
@@ -35,7 +41,17 @@ trap 'rm -f "$tmp"' EXIT
     echo "SUBSYSTEM==\"input\", KERNEL==\"event*\", ATTRS{idVendor}==\"$vendor\", ATTRS{idProduct}==\"$product\", TAG+=\"uaccess\""
     echo "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"$vendor\", ATTRS{idProduct}==\"$product\", TAG+=\"uaccess\""
   done
-} >"$tmp"
+}
+
+if [ -n "$print_only" ]; then
+  print_rules "$@"
+  exit 0
+fi
+
+mkdir -p "$(dirname "$rules")" "$(dirname "$modules")"
+tmp="$rules.new.$$"
+trap 'rm -f "$tmp"' EXIT
+print_rules "$@" >"$tmp"
 chmod 0644 "$tmp"
 mv -f "$tmp" "$rules"
 echo uinput >"$modules"

@@ -17,20 +17,18 @@ TEST(DeviceConnection, RefreshAndApply) {
     const char* name;
     int keyboard_mode;  // -1: nothing attached
     std::vector<std::string> calls;
-    std::vector<int> jobs;
+    bool attached;
+    std::vector<JobCode> jobs;
     int connection_mode;
   };
   const Case cases[] = {
       {"family 2 keyboard attached",
        0,
-       {"reset status", "present 201", "attached", "tabs", "flags 71", "restore", "connected"},
-       {kJobUpdateSteps, kJobReloadPages},
+       {"reset status", "present 201", "tabs", "restore", "connected"},
+       true,
+       {JobCode::kFirmwareCheck, JobCode::kReloadPages},
        0},
-      {"nothing attached",
-       -1,
-       {"reset status", "detached", "tabs", "flags 71", "restore", "not connected"},
-       {},
-       -9},
+      {"nothing attached", -1, {"reset status", "tabs", "restore", "not connected"}, false, {}, -9},
   };
   for (const Case& c : cases) {
     SimRig rig;
@@ -40,12 +38,14 @@ TEST(DeviceConnection, RefreshAndApply) {
       rig.sim->AddKeyboard(KeyboardConfig(kPid2));
     }
     RecordingHost host;
-    DeviceConnection connection(*rig.manager, host);
+    DeviceConnection connection(*rig.manager, host.state, host, host);
     connection.RefreshDevices();
     connection.ApplyConnection();
     EXPECT_EQ(host.calls, c.calls) << c.name;
+    EXPECT_EQ(host.state.IsAttached(), c.attached) << c.name;
+    EXPECT_EQ(host.state.CapabilityFlags(), 71) << c.name;
     EXPECT_EQ(host.jobs, c.jobs) << c.name;
-    EXPECT_EQ(host.connection_mode, c.connection_mode) << c.name;
+    EXPECT_EQ(host.state.ConnectionMode(), c.connection_mode) << c.name;
     EXPECT_EQ(rig.manager->IsReady(), true) << c.name;
   }
 }
@@ -56,15 +56,15 @@ TEST(DeviceConnection, AKeyboardOfAnotherTypeDoesNotReceiveCommands) {
   const int k101 = rig.AddFamily1();
   rig.sim->SetPlugged(0, false);
   RecordingHost host;  // device type 201
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   connection.RefreshDevices();
   connection.ApplyConnection();
   EXPECT_EQ(host.calls.at(1), "present 101");
   EXPECT_EQ(rig.manager->GetActiveDevice(), -1)
       << "family 2 commands never reach a family 1 keyboard";
-  EXPECT_EQ(host.connection_mode, -1);
+  EXPECT_EQ(host.state.ConnectionMode(), -1);
 
-  host.device_type = 101;
+  host.state.SetDeviceType(101);
   connection.RefreshDevices();
   connection.ApplyConnection();
   LightProtocol light(*rig.manager);
@@ -81,11 +81,11 @@ TEST(DeviceConnection, TheSimulatorPresentsOneKeyboardPerConfiguredModel) {
   rig.manager->AddDeviceFilter(kVid, kPid1, "", 101, 0, "0003:00003554:0000F101");
   rig.sim->AddKeyboardsFor(rig.manager->GetDeviceFilters());
   RecordingHost host;
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   connection.RefreshDevices();
   connection.ApplyConnection();
   EXPECT_EQ(connection.GetModesPresent(), (std::vector<bool>{true, false, false, true}));
-  EXPECT_EQ(host.connection_mode, 0);
+  EXPECT_EQ(host.state.ConnectionMode(), 0);
   LightProtocol light(*rig.manager);
   light.Reset(201, 0);
   EXPECT_EQ(rig.sim->GetState(0).resets, 1) << "the family 2 keyboard answers family 2 commands";
@@ -99,9 +99,9 @@ TEST(DeviceConnection, ModeOneWithoutAMatchedModeShowsNotConnected) {
   rig.manager->AddDeviceFilter(kVid, kPid2, "", 201, 1, "");
   rig.sim->AddKeyboard(KeyboardConfig(kPid2));
   RecordingHost host;
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   connection.RefreshDevices();
-  host.connected = false;
+  host.state.SetConnected(false);
   connection.ApplyConnection();
   EXPECT_EQ(host.calls.back(), "not connected");
   EXPECT_TRUE(host.jobs.empty());
@@ -111,7 +111,7 @@ TEST(DeviceConnection, ADeviceGoneBetweenRefreshAndSendIsHarmless) {
   SimRig rig;
   const int kb = rig.AddFamily2();
   RecordingHost host;
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   connection.RefreshDevices();
   connection.ApplyConnection();
   rig.sim->SetPlugged(kb, false);
@@ -144,7 +144,7 @@ TEST(DeviceConnection, Notices) {
   rig.AddFamily2();
   rig.manager->AddDeviceFilter(kVid, kPid1, "", 101, 0, "0003:00003554:0000F101");
   RecordingHost host;
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   connection.RefreshDevices();  // the 201 keyboard is present, the 101 is not
   host.calls.clear();
 
@@ -157,41 +157,49 @@ TEST(DeviceConnection, Notices) {
   const std::string bt201 =
       NoticePathFromSyspath("/sys/devices/virtual/misc/uhid/0005:3554:F001.0006/hidraw/hidraw2");
   const std::string ble = hid201 + " {00001812-0000-1000-8000-00805f9b34fb}";
+  // Each case starts from this notice; one that names no configured mode leaves it.
+  const SharedState::Notice untouched{NoticeKind::kArrival, -1};
   struct Case {
     const char* name;
     NoticeKind kind;
     std::string path;
-    std::vector<int> jobs;
-    std::vector<std::string> calls;
+    std::vector<JobCode> jobs;
+    SharedState::Notice notice;
   };
   const Case cases[] = {
       {"arrival of a configured device",
        NoticeKind::kArrival,
        hid201,
-       {kJobDeviceArrival},
-       {"notice 1 201"}},
+       {JobCode::kDeviceArrival},
+       {NoticeKind::kArrival, 201}},
       {"lower-case hex digits in the syspath",
        NoticeKind::kArrival,
        hid101,
-       {kJobDeviceArrival},
-       {"notice 1 101"}},
-      {"an unknown device", NoticeKind::kArrival, other, {}, {}},
-      {"the Bluetooth LE HID service, whatever else matches", NoticeKind::kArrival, ble, {}, {}},
-      {"a Bluetooth bus device", NoticeKind::kArrival, bt201, {}, {}},
-      {"removal of a mode not present", NoticeKind::kRemoval, hid101, {}, {}},
+       {JobCode::kDeviceArrival},
+       {NoticeKind::kArrival, 101}},
+      {"an unknown device", NoticeKind::kArrival, other, {}, untouched},
+      {"the Bluetooth LE HID service, whatever else matches",
+       NoticeKind::kArrival,
+       ble,
+       {},
+       untouched},
+      {"a Bluetooth bus device", NoticeKind::kArrival, bt201, {}, untouched},
+      {"removal of a mode not present", NoticeKind::kRemoval, hid101, {}, untouched},
       {"removal of a present mode",
        NoticeKind::kRemoval,
        hid201,
-       {kJobDeviceRemoval},
-       {"notice 2 0"}},
-      {"a second removal finds it absent", NoticeKind::kRemoval, hid201, {}, {}},
+       {JobCode::kDeviceRemoval},
+       {NoticeKind::kRemoval, 0}},
+      {"a second removal finds it absent", NoticeKind::kRemoval, hid201, {}, untouched},
   };
   for (const Case& c : cases) {
     host.calls.clear();
     host.jobs.clear();
+    host.state.SetLastNotice(untouched);
     connection.OnDeviceChange({c.kind, c.path});
     EXPECT_EQ(host.jobs, c.jobs) << c.name;
-    EXPECT_EQ(host.calls, c.calls) << c.name;
+    EXPECT_EQ(host.state.LastNotice(), c.notice) << c.name;
+    EXPECT_TRUE(host.calls.empty()) << c.name;
   }
 }
 
@@ -202,7 +210,7 @@ TEST(DeviceConnection, RefreshesAndNoticesFromTwoThreads) {
   SimRig rig;
   rig.AddFamily2();
   RecordingHost host;
-  DeviceConnection connection(*rig.manager, host);
+  DeviceConnection connection(*rig.manager, host.state, host, host);
   const DeviceNotice removal{
       NoticeKind::kRemoval,
       NoticePathFromSyspath("/sys/devices/virtual/misc/uhid/0003:3554:F001.0004/hidraw/hidraw0")};
@@ -217,13 +225,13 @@ TEST(DeviceConnection, RefreshesAndNoticesFromTwoThreads) {
     EXPECT_LE(connection.GetModesPresent().size(), 1u);
   }
   worker.join();
-  EXPECT_LE(std::count(host.jobs.begin(), host.jobs.end(), kJobDeviceRemoval), kRefreshes);
+  EXPECT_LE(std::count(host.jobs.begin(), host.jobs.end(), JobCode::kDeviceRemoval), kRefreshes);
 
   connection.RefreshDevices();
   host.jobs.clear();
   connection.OnDeviceChange(removal);
   connection.OnDeviceChange(removal);
-  EXPECT_EQ(host.jobs, std::vector<int>{kJobDeviceRemoval});
+  EXPECT_EQ(host.jobs, std::vector<JobCode>{JobCode::kDeviceRemoval});
 }
 
 }  // namespace

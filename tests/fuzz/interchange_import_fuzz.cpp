@@ -10,6 +10,7 @@
 
 #include "interchange/macro_file.h"
 #include "interchange/profile_file.h"
+#include "state/language_id.h"
 #include "store/profile_store.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(scratch.file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  const interchange::ProfileImport profile = interchange::ReadProfileFile(store, scratch.file);
+  const interchange::ProfileImport profile =
+      interchange::ReadProfileFile(store, scratch.file, kLanguageEnglish);
   if (!profile.readable && (profile.profile != 0 || !profile.macros.empty())) std::abort();
-  const interchange::MacroImport macro = interchange::ReadMacroFile(store, scratch.file);
+  const interchange::MacroImport macro =
+      interchange::ReadMacroFile(store, scratch.file, kLanguageEnglish);
   if (!macro.readable && macro.macro_id != 0) std::abort();
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QorUI/text.h"
-#include "shell/ini_reader.h"
+#include "language/ini_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = DecodeIniBytes(std::string(reinterpret_cast<const char*>(data), size));

@@ -3,7 +3,14 @@ tervane_fuzz_target(xml_document_fuzz SEEDS xml
   SOURCES tests/fuzz/xml_document_fuzz.cpp
           app/interchange/xml_document.cpp app/interchange/xml_index.cpp
           app/interchange/xml_entities.cpp app/interchange/xml_encoding.cpp
-          app/platform/file_io.cpp app/shell/current_language.cpp ui/framework/text.cpp)
+          app/platform/file_io.cpp ui/framework/text.cpp)
+
+# The same reader on texts of about 1 MB built by repeating parts of the input.
+tervane_fuzz_target(xml_document_large_fuzz SEEDS xml_large
+  SOURCES tests/fuzz/xml_document_large_fuzz.cpp
+          app/interchange/xml_document.cpp app/interchange/xml_index.cpp
+          app/interchange/xml_entities.cpp app/interchange/xml_encoding.cpp
+          app/platform/file_io.cpp app/language/current_language.cpp ui/framework/text.cpp)
 
 tervane_fuzz_target(language_ini_fuzz SEEDS language
-  SOURCES tests/fuzz/language_ini_fuzz.cpp app/shell/ini_reader.cpp ui/framework/text.cpp)
+  SOURCES tests/fuzz/language_ini_fuzz.cpp app/language/ini_reader.cpp ui/framework/text.cpp)

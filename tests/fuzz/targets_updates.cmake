@@ -15,5 +15,5 @@ tervane_fuzz_target(interchange_import_fuzz SEEDS interchange_files
           app/store/profile_store_lighting.cpp app/store/profile_store_macros.cpp
           app/store/profile_store_profiles.cpp app/store/sqlite_auto_transaction.cpp
           app/store/sqlite_db.cpp app/store/sqlite_statement.cpp app/store/store_schema.cpp
-          app/platform/file_io.cpp app/shell/current_language.cpp ui/framework/text.cpp
+          app/platform/file_io.cpp ui/framework/text.cpp
   LIBRARIES PkgConfig::SQLITE3)

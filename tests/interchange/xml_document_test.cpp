@@ -1,8 +1,11 @@
 #include "interchange/xml_document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "QorUI/text.h"
+#include "interchange/xml_encoding.h"
+#include "state/language_id.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -137,6 +140,52 @@ TEST(XmlDocument, WellFormednessFaults) {
     EXPECT_EQ(doc.SetText(c.text), c.well_formed) << c.text << "\n" << doc.GetDiagnostics();
     EXPECT_EQ(doc.IsWellFormed(), c.well_formed);
   }
+}
+
+// Texts whose faults once cost a search of every open element each: 4 MB of
+// them took hours to read. They must read in one pass, with the first fault
+// named and the notes kept short however many faults follow.
+TEST(XmlDocument, HostileTextsReadInOnePassAndNameTheirFirstFault) {
+  constexpr std::size_t kPieces = 500'000;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string problem;
+  };
+  std::string stray_end_tags = "<r>";
+  for (std::size_t i = 0; i < kPieces; ++i) stray_end_tags += "<a>";
+  for (std::size_t i = 0; i < kPieces; ++i) stray_end_tags += "</b>";
+  std::string interleaved = "<r>";
+  for (std::size_t i = 0; i < kPieces; ++i) interleaved += "<a x=1></b><!x>";
+  const Case cases[] = {
+      {"stray end tags", stray_end_tags + "</r>",
+       "not well-formed XML: end tag without a start tag at offset " +
+           std::to_string(3 + 3 * kPieces)},
+      {"malformed tags among stray end tags", interleaved + "</r>",
+       "not well-formed XML: unterminated or malformed start tag at offset 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument doc;
+    EXPECT_FALSE(doc.SetText(c.text));
+    EXPECT_EQ(doc.GetProblem(), c.problem);
+    EXPECT_LT(doc.GetDiagnostics().size(), 4096u);
+    ASSERT_TRUE(doc.FindElement("r"));
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_TRUE(doc.FindElement("a")) << "what was read stays navigable";
+  }
+}
+
+// An end tag closes the nearest open element of its name, also below a few
+// elements left open, which are then marked ill-formed.
+TEST(XmlDocument, EndTagRecoversAcrossUnendedElements) {
+  XmlDocument doc;
+  EXPECT_FALSE(doc.SetText("<r><a><b><c x='1'></a><d x='2'/></r>"));
+  EXPECT_EQ(doc.GetProblem(), "not well-formed XML: start tag never ended at offset 9");
+  ASSERT_TRUE(doc.FindElement("r"));
+  ASSERT_TRUE(doc.EnterElement());
+  ASSERT_TRUE(doc.FindElement("d")) << "d follows the closed a as its sibling";
+  EXPECT_EQ(doc.GetAttribute("x"), "2");
 }
 
 TEST(XmlDocument, MalformedDocumentKeepsWhatItCouldIndex) {
@@ -340,14 +389,39 @@ TEST_F(XmlFileTest, CutOffSequencesAndNulsAreDropped) {
   EXPECT_EQ(doc.GetText(), "<r v=\"ab\"/>");
 }
 
-TEST_F(XmlFileTest, LoadFileFailsCleanly) {
+TEST_F(XmlFileTest, LoadFileFailsCleanlyAndSaysWhy) {
   XmlDocument doc;
   ASSERT_TRUE(doc.SetText("<old/>"));
-  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml")));
+  EXPECT_FALSE(doc.LoadFile(m_dir.File("missing.xml"), LegacyEncodingFor(kLanguageEnglish)));
   EXPECT_EQ(doc.GetText(), "") << "a failed load leaves the document empty";
   EXPECT_FALSE(doc.FindElement("old"));
-  EXPECT_FALSE(doc.LoadFile(m_dir.path())) << "a folder is not a file";
-  EXPECT_FALSE(doc.LoadFile(m_dir.Write("bad.xml", "<a><b></a>")));
+
+  const std::string english = LegacyEncodingFor(kLanguageEnglish);
+  const std::string huge = m_dir.File("huge.xml");
+  ASSERT_EQ(::truncate(m_dir.Write("huge.xml", "").c_str(), (64 << 20) + 1), 0);
+  struct Case {
+    std::string path;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {m_dir.File("missing.xml"), "no such file"},
+      {m_dir.path(), "not a file that can be read"},
+      {huge, "larger than 64 MiB"},
+      {m_dir.Write("bad.xml", "<a><b></a>"),
+       "not well-formed XML: start tag never ended at offset 3"},
+      {m_dir.Write("empty.xml", ""), "not well-formed XML: no root element"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(doc.LoadFile(c.path, english)) << c.path;
+    EXPECT_EQ(doc.GetProblem(), c.problem) << c.path;
+  }
+  // The installed files are read at every start, so they are held smaller.
+  const std::string big = m_dir.Write("big.xml", "<a/>" + std::string(4 << 20, ' '));
+  EXPECT_TRUE(doc.LoadFile(big, english));
+  EXPECT_FALSE(doc.LoadInstalledFile(big, english));
+  EXPECT_EQ(doc.GetProblem(), "larger than 4 MiB");
+  EXPECT_TRUE(doc.LoadFile(m_dir.Write("good.xml", "<a/>"), english));
+  EXPECT_EQ(doc.GetProblem(), "");
 }
 
 TEST_F(XmlFileTest, SaveFileWritesTheDeclaredEncoding) {
@@ -369,7 +443,7 @@ TEST_F(XmlFileTest, SaveFileWritesTheDeclaredEncoding) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r v=\"caf\xE9 &#20013;\"/>\r\n")
       << "a character Latin-1 lacks becomes a character reference";
   XmlDocument back;
-  ASSERT_TRUE(back.LoadFile(latin_path));
+  ASSERT_TRUE(back.LoadFile(latin_path, LegacyEncodingFor(kLanguageEnglish)));
   back.FindElement("r");
   EXPECT_EQ(back.GetAttribute("v"), "caf\xC3\xA9 \xE4\xB8\xAD");
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "state/language_id.h"
 #include "store/profile_store.h"
 #include "support/temp_dir.h"
 

@@ -28,7 +28,8 @@ TEST_F(InterchangeTest, MacroImportAlwaysAddsANewMacroNamedAfterTheFile) {
   const int macro = AddMacro(m_store, "Combo", {Record("A", 2, 65, 0), Record("B", 3, 66, 7)});
   ASSERT_TRUE(WriteMacroFile(m_store, macro, m_dir.File("combo.v2.xml")));
   for (int round = 0; round < 2; ++round) {
-    const interchange::MacroImport imported = ReadMacroFile(m_store, m_dir.File("combo.v2.xml"));
+    const interchange::MacroImport imported =
+        ReadMacroFile(m_store, m_dir.File("combo.v2.xml"), kLanguageEnglish);
     ASSERT_TRUE(imported.readable);
     EXPECT_EQ(imported.name, "combo");
     EXPECT_GT(imported.macro_id, macro + round);
@@ -66,7 +67,8 @@ TEST_F(InterchangeTest, MacroImportReadsOnlyMacroFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const interchange::MacroImport imported = ReadMacroFile(m_store, Write("m.xml", c.bytes));
+    const interchange::MacroImport imported =
+        ReadMacroFile(m_store, Write("m.xml", c.bytes), kLanguageEnglish);
     EXPECT_EQ(imported.readable, c.readable);
     EXPECT_EQ(imported.macro_id > 0, c.readable);
     EXPECT_EQ(imported.records, c.records);

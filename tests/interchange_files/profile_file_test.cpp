@@ -66,7 +66,8 @@ TEST_F(ProfileFileTest, ExportOfAProfileWithoutKeysKeepsAnEmptyKeyList) {
 }
 
 TEST_F(ProfileFileTest, ImportIntoTheSameDatabaseReusesTheMacro) {
-  const interchange::ProfileImport imported = ReadProfileFile(m_store, Export("my.profile.xml"));
+  const interchange::ProfileImport imported =
+      ReadProfileFile(m_store, Export("my.profile.xml"), kLanguageEnglish);
   ASSERT_TRUE(imported.readable);
   EXPECT_EQ(imported.name, "my");
   EXPECT_GT(imported.profile, m_profile);
@@ -103,7 +104,7 @@ TEST_F(ProfileFileTest, ImportIntoAnotherDatabaseAddsTheMacroOnceAndRewritesItsK
       AddMacro(other, "Macro 1");  // id 2, the file says 1
     }
     const std::size_t before = Macros(other).size();
-    const interchange::ProfileImport imported = ReadProfileFile(other, file);
+    const interchange::ProfileImport imported = ReadProfileFile(other, file, kLanguageEnglish);
     ASSERT_EQ(imported.macros.size(), 1u);
     const int new_id = imported.macros[0].macro_id;
     EXPECT_EQ(Macros(other).size(), before + 1);
@@ -132,7 +133,8 @@ TEST_F(ProfileFileTest, ProfileNameComesFromTheFileNameUpToItsFirstDot) {
   const std::string bytes = Read(file);
   for (const auto& [file_name, name] : std::vector<std::pair<std::string, std::string>>{
            {"my.profile.xml", "my"}, {"noextension", ""}, {".xml", ""}, {"Büro 2.xml", "Büro 2"}}) {
-    EXPECT_EQ(ReadProfileFile(m_store, Write(file_name, bytes)).name, name) << file_name;
+    EXPECT_EQ(ReadProfileFile(m_store, Write(file_name, bytes), kLanguageEnglish).name, name)
+        << file_name;
   }
 }
 
@@ -142,7 +144,7 @@ TEST_F(ProfileFileTest, AKeyPointingAtAMacroTheFileDoesNotCarryKeepsItsValue) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
             "<item key_code=\"7\" macro_type=\"3\" macro_value=\"42\" macro_desc=\"gone\"/>\r\n"
             "</keyitems>\r\n</profile>\r\n");
-  const interchange::ProfileImport imported = ReadProfileFile(m_store, file);
+  const interchange::ProfileImport imported = ReadProfileFile(m_store, file, kLanguageEnglish);
   const std::vector<KeyAssignmentRow> keys = Keys(m_store, imported.profile);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].macro_value, 42);
@@ -162,11 +164,12 @@ TEST_F(ProfileFileTest, FilesThatAreNotProfilesImportNothing) {
     return static_cast<std::size_t>(m_store.GetProfiles(rows));
   }();
   for (const auto& [what, bytes] : files) {
-    const interchange::ProfileImport imported = ReadProfileFile(m_store, Write("bad.xml", bytes));
+    const interchange::ProfileImport imported =
+        ReadProfileFile(m_store, Write("bad.xml", bytes), kLanguageEnglish);
     EXPECT_FALSE(imported.readable) << what;
     EXPECT_EQ(imported.profile, 0) << what;
   }
-  EXPECT_FALSE(ReadProfileFile(m_store, m_dir.File("missing.xml")).readable);
+  EXPECT_FALSE(ReadProfileFile(m_store, m_dir.File("missing.xml"), kLanguageEnglish).readable);
   std::vector<ProfileRow> rows;
   EXPECT_EQ(static_cast<std::size_t>(m_store.GetProfiles(rows)), profiles_before);
   EXPECT_EQ(Macros(m_store).size(), 1u);
@@ -201,7 +204,8 @@ TEST_F(ProfileFileTest, OddButWellFormedFilesImportWhatTheyHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const interchange::ProfileImport imported = ReadProfileFile(m_store, Write("odd.xml", c.bytes));
+    const interchange::ProfileImport imported =
+        ReadProfileFile(m_store, Write("odd.xml", c.bytes), kLanguageEnglish);
     EXPECT_TRUE(imported.readable);
     EXPECT_GT(imported.profile, 0);
     EXPECT_EQ(imported.assignments, c.assignments);
@@ -224,7 +228,7 @@ TEST_F(ProfileFileTest, ProgramKeysAreKeptButTheProfileMustBeConfirmedAgain) {
   // A yes left over for the id the import will get must not carry over.
   const int next_id = m_profile + 1;
   ASSERT_TRUE(consent.Confirm(next_id));
-  const interchange::ProfileImport imported = ReadProfileFile(m_store, file);
+  const interchange::ProfileImport imported = ReadProfileFile(m_store, file, kLanguageEnglish);
   ASSERT_EQ(imported.profile, next_id);
   EXPECT_TRUE(imported.opens_programs);
   KeyAssignmentRow row;

@@ -14,7 +14,9 @@
 #include "keys/layout_file.h"
 #include "recording_layout_view.h"
 #include "shell/configuration.h"
-#include "shell/language_text.h"
+#include "language/language_text.h"
+#include "state/language_id.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -72,7 +74,7 @@ bool Overlap(const CRect& a, const CRect& b) {
 class InstalledLayoutTest : public testing::TestWithParam<InstalledLayout> {
  protected:
   void SetUp() override {
-    const LayoutFileResult r = ReadLayoutFile(LayoutPath(GetParam().file));
+    const LayoutFileResult r = ReadLayoutFile(LayoutPath(GetParam().file), kLanguageEnglish);
     ASSERT_EQ(r.status, LayoutFileStatus::kRead);
     m_file = r.file;
   }
@@ -186,8 +188,9 @@ TEST(InstalledConfiguration, EveryModelLoadsItsLayout) {
   {
     ProfileStore store;
     RecordingLayoutView view;
-    KeyboardLayoutLoader loader(store, view, std::string(TERVANE_SOURCE_DIR) + "/install/",
-                                data.string() + "/");
+    SharedState state;
+    KeyboardLayoutLoader loader(store, view, state, std::string(TERVANE_SOURCE_DIR) + "/install/",
+                                data.string() + "/", kLanguageEnglish);
     KeyboardLayout layout;
     Configuration config;
     IgnoredDevices devices;
@@ -200,7 +203,7 @@ TEST(InstalledConfiguration, EveryModelLoadsItsLayout) {
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].file, LayoutFileStatus::kRead);
     EXPECT_TRUE(loads[0].database_open);
-    EXPECT_EQ(layout.device_type, kStartupDeviceType);
+    EXPECT_EQ(state.DeviceType(), kStartupDeviceType);
     EXPECT_EQ(layout.keys.size(), 104u);
     EXPECT_EQ(view.key_page.keys.size(), 104u);
 

@@ -13,6 +13,8 @@
 #include "keys/layout_file.h"
 #include "qorui/probe.h"
 #include "recording_layout_view.h"
+#include "state/language_id.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -33,7 +35,8 @@ using KeyboardCtrlPictureTest = HeadlessTest;
 TEST_F(KeyboardCtrlPictureTest, InstalledLayoutArrivesInTheKeyboardControl) {
   namespace fs = std::filesystem;
   const std::string program_dir = std::string(TERVANE_BIN_DIR) + "/";
-  const LayoutFileResult file = ReadLayoutFile(program_dir + "layouts/tervane_k201.xml");
+  const LayoutFileResult file =
+      ReadLayoutFile(program_dir + "layouts/tervane_k201.xml", kLanguageEnglish);
   ASSERT_EQ(file.status, LayoutFileStatus::kRead);
   ASSERT_TRUE(file.file.picture);
   const LayoutPicture& picture = *file.file.picture;
@@ -53,7 +56,9 @@ TEST_F(KeyboardCtrlPictureTest, InstalledLayoutArrivesInTheKeyboardControl) {
   fs::create_directories(data / "db");
   {
     ProfileStore store;
-    KeyboardLayoutLoader loader(store, view, program_dir, data.string() + "/");
+    SharedState state;
+    KeyboardLayoutLoader loader(store, view, state, program_dir, data.string() + "/",
+                                kLanguageEnglish);
     KeyboardLayout layout;
     const LayoutLoadResult r =
         loader.LoadLayout(201, {{"tervane_k201", 201, "tervane_k201"}}, layout);

@@ -7,6 +7,8 @@
 
 #include "keys/keyboard_layout_loader.h"
 #include "recording_layout_view.h"
+#include "state/language_id.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +53,8 @@ class KeyboardLayoutLoaderTest : public testing::Test {
     fs::remove_all(m_root);
     fs::create_directories(m_root / "program" / "layouts");
     fs::create_directories(m_root / "data" / "db");
-    m_loader.emplace(m_store, m_view, (m_root / "program").string() + "/",
-                     (m_root / "data").string() + "/");
+    m_loader.emplace(m_store, m_view, m_state, (m_root / "program").string() + "/",
+                     (m_root / "data").string() + "/", kLanguageEnglish);
   }
   void TearDown() override {
     m_store.Close();
@@ -72,6 +74,7 @@ class KeyboardLayoutLoaderTest : public testing::Test {
   fs::path m_root;
   ProfileStore m_store;
   RecordingLayoutView m_view;
+  SharedState m_state;
   std::optional<KeyboardLayoutLoader> m_loader;
   std::vector<KeyboardModel> m_models = {
       {.name = "Alpha", .device_type = 201, .layout_name = "alpha"},
@@ -89,9 +92,9 @@ TEST_F(KeyboardLayoutLoaderTest, FillsTheModelDataAndThePicturesOfTheEnabledPage
   EXPECT_TRUE(m_store.IsOpen());
   EXPECT_TRUE(fs::exists(DatabaseFile("Alpha")));
 
-  EXPECT_EQ(m_layout.device_type, 201);
+  EXPECT_EQ(m_state.DeviceType(), 201);
   EXPECT_EQ(m_layout.database_name, "Alpha");
-  EXPECT_EQ(m_layout.page_flags, 0x43);
+  EXPECT_EQ(m_state.CapabilityFlags(), 0x43);
   EXPECT_TRUE(m_layout.sleep_time);
   EXPECT_EQ(m_layout.firmware, (FirmwareInfo{"106", "fw.zip", "https://example.com/fw/"}));
   EXPECT_EQ(m_layout.light, (LightSettings{true, 2, 3, 1, 5, 4}));
@@ -116,7 +119,10 @@ TEST_F(KeyboardLayoutLoaderTest, FillsTheModelDataAndThePicturesOfTheEnabledPage
   EXPECT_EQ(placed, 3);
   ASSERT_EQ(m_layout.keys.size(), 5u);
 
-  EXPECT_EQ(m_view.tab_items, (std::map<int, bool>{{1, true}, {2, true}, {3, false}, {7, true}}));
+  EXPECT_EQ(m_view.tab_items, (std::map<TabItem, bool>{{TabItem::kKeys, true},
+                                                       {TabItem::kMacros, true},
+                                                       {TabItem::kLighting, false},
+                                                       {TabItem::kSettingsPicture, true}}));
   EXPECT_EQ(m_view.slider_maxima, (std::vector<int>{5, 4}));
   EXPECT_EQ(m_view.firmware_button, true);
 
@@ -154,7 +160,7 @@ TEST_F(KeyboardLayoutLoaderTest, ASecondLoadReplacesEverythingTheFirstLeft) {
   EXPECT_EQ(r.file, LayoutFileStatus::kRead);
   EXPECT_EQ(m_layout.database_name, "Beta");
   EXPECT_TRUE(fs::exists(DatabaseFile("Beta")));
-  EXPECT_EQ(m_layout.page_flags, 0x47);
+  EXPECT_EQ(m_state.CapabilityFlags(), 0x47);
   EXPECT_FALSE(m_layout.sleep_time);
   EXPECT_EQ(m_layout.firmware, FirmwareInfo{});
   EXPECT_EQ(m_view.firmware_button, false);
@@ -200,8 +206,9 @@ TEST_F(KeyboardLayoutLoaderTest, SectionsAreReadInOneForwardPass) {
     SCOPED_TRACE(c.what);
     WriteLayout("alpha", std::string("<device.info>") + c.body + "</device.info>");
     m_layout = KeyboardLayout{};
+    m_state.SetCapabilityFlags(SharedState::kAllPages);
     ASSERT_EQ(Load(201).file, LayoutFileStatus::kRead);
-    EXPECT_EQ(m_layout.page_flags, c.page_flags);
+    EXPECT_EQ(m_state.CapabilityFlags(), c.page_flags);
     EXPECT_EQ(m_layout.sleep_time, c.sleep_time);
     EXPECT_EQ(m_view.firmware_button, c.firmware_button);
   }
@@ -212,9 +219,9 @@ TEST_F(KeyboardLayoutLoaderTest, WithoutMenuThePreviousPageFlagsDecideThePicture
     <Keyboard xpos="0" ypos="0" width="10" height="10" image="a.png">
       <KeyItems><key code="4" name="A" rect="0#0#5#5"/></KeyItems>
     </Keyboard></device.info>)");
-  m_layout.page_flags = kPageLighting;
+  m_state.SetCapabilityFlags(kPageLighting);
   ASSERT_EQ(Load(201).file, LayoutFileStatus::kRead);
-  EXPECT_EQ(m_layout.page_flags, kPageLighting);
+  EXPECT_EQ(m_state.CapabilityFlags(), kPageLighting);
   EXPECT_TRUE(m_view.tab_items.empty());
   EXPECT_EQ(m_view.light_page.keys.size(), 1u);
   EXPECT_TRUE(m_view.key_page.keys.empty());
@@ -228,6 +235,7 @@ TEST_F(KeyboardLayoutLoaderTest, ABrokenOrMissingFileChangesNothingButTheDatabas
   WriteLayout("alpha", kFullLayout);
   ASSERT_EQ(Load(201).file, LayoutFileStatus::kRead);
   const KeyboardLayout before = m_layout;
+  const std::uint8_t flags_before = m_state.CapabilityFlags();
   struct Case {
     const char* what;
     const char* xml;  // null: no file at all
@@ -253,9 +261,9 @@ TEST_F(KeyboardLayoutLoaderTest, ABrokenOrMissingFileChangesNothingButTheDatabas
     EXPECT_TRUE(r.database_open);
     EXPECT_TRUE(fs::exists(DatabaseFile("Beta")));
     EXPECT_EQ(m_layout.database_name, "Beta");
-    EXPECT_EQ(m_layout.device_type, 101);
+    EXPECT_EQ(m_state.DeviceType(), 101);
 
-    EXPECT_EQ(m_layout.page_flags, before.page_flags);
+    EXPECT_EQ(m_state.CapabilityFlags(), flags_before);
     EXPECT_EQ(m_layout.firmware, before.firmware);
     EXPECT_EQ(m_layout.light_modes, before.light_modes);
     EXPECT_EQ(m_layout.key_index_map, before.key_index_map);
@@ -268,15 +276,33 @@ TEST_F(KeyboardLayoutLoaderTest, ABrokenOrMissingFileChangesNothingButTheDatabas
   }
 }
 
-TEST_F(KeyboardLayoutLoaderTest, AnUnknownDeviceTypeStillSwitchesTheDatabase) {
+TEST_F(KeyboardLayoutLoaderTest, AnUnknownDeviceTypeClosesTheDatabaseAndOpensNone) {
   WriteLayout("alpha", kFullLayout);
   Load(201);
+  ASSERT_TRUE(m_store.IsOpen());
   const LayoutLoadResult r = Load(250);
+  EXPECT_FALSE(r.model_configured);
+  EXPECT_FALSE(r.database_open);
   EXPECT_EQ(r.file, LayoutFileStatus::kUnreadable);
-  EXPECT_EQ(m_layout.device_type, 250);
+  EXPECT_EQ(m_state.DeviceType(), 250);
   EXPECT_EQ(m_layout.database_name, "");
-  EXPECT_NE(m_store.DatabasePath(), DatabaseFile("Alpha").string());
+  EXPECT_FALSE(m_store.IsOpen()) << "the other model's database is not this one's";
+  EXPECT_FALSE(std::filesystem::exists(DatabaseFile("")));
   EXPECT_EQ(m_layout.keys.size(), 5u);
+}
+
+TEST_F(KeyboardLayoutLoaderTest, AModelWhoseNameCannotNameAFileGetsNoDatabase) {
+  for (const char* name : {"", "../../escaped", "a/b"}) {
+    SCOPED_TRACE(name);
+    m_models = {{.name = name, .device_type = 201, .layout_name = "alpha"}};
+    const LayoutLoadResult r = Load(201);
+    EXPECT_TRUE(r.model_configured);
+    EXPECT_FALSE(r.database_open);
+    EXPECT_EQ(r.database_problem, DatabaseProblem::kUnusableName);
+    EXPECT_FALSE(m_store.IsOpen());
+  }
+  EXPECT_TRUE(fs::is_empty(m_root / "data" / "db"));
+  EXPECT_FALSE(fs::exists(m_root / "escaped_data_v1.db"));
 }
 
 TEST(LayoutKeyText, RowColAndRectParse) {

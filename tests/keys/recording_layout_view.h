@@ -42,7 +42,7 @@ class RecordingPicture : public KeyboardPicture {
 
 class RecordingLayoutView : public LayoutView {
  public:
-  void SetTabItemVisible(int item_id, bool visible) override { tab_items[item_id] = visible; }
+  void SetTabItemVisible(TabItem item, bool visible) override { tab_items[item] = visible; }
   void SetLightSliderMaxima(int brightness_max, int speed_max) override {
     slider_maxima = {brightness_max, speed_max};
   }
@@ -59,7 +59,7 @@ class RecordingLayoutView : public LayoutView {
     return nullptr;
   }
 
-  std::map<int, bool> tab_items;
+  std::map<TabItem, bool> tab_items;
   std::vector<int> slider_maxima;
   std::optional<bool> firmware_button;
   RecordingPicture key_page;

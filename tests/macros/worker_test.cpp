@@ -6,6 +6,7 @@
 #include <condition_variable>
 
 #include "macros/worker.h"
+#include "state/tab_item.h"
 #include "tests/store/store_fixture.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
 
@@ -27,18 +28,8 @@ bool Eventually(Done done) {
 
 class FakeWorkerHost final : public WorkerHost {
  public:
-  std::atomic<bool> attached{true};
-  std::atomic<bool> connected{true};
-  std::atomic<bool> stream{false};
   bool wait_dialog_open = false;
-  std::atomic<int> stream_queries{0};
 
-  bool IsKeyboardAttached() override { return attached; }
-  bool IsKeyboardConnected() override { return connected; }
-  bool WantsStreamFrames() override {
-    ++stream_queries;
-    return stream;
-  }
   void SetWindowEnabled(bool enabled) override { Log(enabled ? "enable" : "disable"); }
   bool CloseWaitDialog() override {
     Log("close wait dialog");
@@ -71,16 +62,31 @@ class WorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(store.OpenForDevice(dir.path(), "K201"));
-    for (int code : {1, 2, 12}) {
-      jobs.Set(code, {[this, code] { host.Log("job " + std::to_string(code)); }, false, false,
-                      code == 1});
+    state.SetAttached(true);
+    state.SetConnected(true);
+    for (JobCode code : {JobCode::kFirstSetup, JobCode::kDeviceArrival, JobCode::kProgramCheck}) {
+      jobs.Set(code, {.run = LogJob(code),
+                      .needs_keyboard = false,
+                      .once_per_run = code == JobCode::kFirstSetup});
     }
-    for (int code : {7, 8}) {
-      jobs.Set(code, {[this, code] { host.Log("job " + std::to_string(code)); }, true, true});
+    for (JobCode code : {JobCode::kSendLightMode, JobCode::kSendCustomColours}) {
+      jobs.Set(code, {.run = LogJob(code), .closes_wait_dialog = true});
     }
-    jobs.Set(5, {[this] { host.Log("job 5"); }});
+    jobs.Set(JobCode::kReloadPages, {.run = LogJob(JobCode::kReloadPages)});
     macro_a = AddMacro(kVkA);
     macro_b = AddMacro(kVkB);
+  }
+
+  std::function<void()> LogJob(JobCode code) {
+    return [this, code] { host.Log("job " + std::to_string(static_cast<int>(code))); };
+  }
+
+  // Music lighting on the lighting tab of a family 1 keyboard, or the window hidden.
+  void SetStreaming(bool streaming) {
+    state.SetDeviceType(101);
+    state.SetCurrentTab(kLightingTabIndex);
+    state.SetLightModeMask(kMusicLightMask);
+    state.SetWindowVisible(streaming);
   }
 
   int AddMacro(int vk) {
@@ -94,17 +100,18 @@ class WorkerTest : public ::testing::Test {
   TempDir dir;
   ProfileStore store;
   VirtualKeyboardRig rig;
+  SharedState state;
   FakeWorkerHost host;
   JobTable jobs;
   MacroPlayer player{store, rig.vhidev, rig.clock, nullptr};
-  Worker worker{jobs, host, player, rig.clock};
+  Worker worker{jobs, state, host, player, rig.clock};
   int macro_a = 0;
   int macro_b = 0;
 };
 
 TEST_F(WorkerTest, OneJobAndOneMacroPerCycle) {
-  worker.EnqueueJob(5);
-  worker.EnqueueJob(12);
+  worker.EnqueueJob(JobCode::kReloadPages);
+  worker.EnqueueJob(JobCode::kProgramCheck);
   worker.EnqueueMacro(macro_a);
   worker.EnqueueMacro(macro_b);
   worker.RunCycle();
@@ -118,11 +125,11 @@ TEST_F(WorkerTest, OneJobAndOneMacroPerCycle) {
 }
 
 TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed) {
-  host.attached = false;
+  state.SetAttached(false);
   host.wait_dialog_open = true;
-  worker.EnqueueJob(7);
-  worker.EnqueueJob(2);
-  worker.EnqueueJob(4);
+  worker.EnqueueJob(JobCode::kSendLightMode);
+  worker.EnqueueJob(JobCode::kDeviceArrival);
+  worker.EnqueueJob(JobCode::kNothing);
   worker.EnqueueMacro(macro_a);
   const std::chrono::microseconds start = rig.clock.Now();
   worker.RunCycle();
@@ -135,19 +142,19 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
   worker.RunCycle();  // 4 has no entry: dropped like any device job, no dialog to close
   EXPECT_TRUE(host.TakeCalls().empty());
 
-  host.attached = true;
-  host.connected = false;
-  worker.EnqueueJob(8);
+  state.SetAttached(true);
+  state.SetConnected(false);
+  worker.EnqueueJob(JobCode::kSendCustomColours);
   worker.RunCycle();
   EXPECT_EQ(host.TakeCalls(), std::vector<std::string>{"close wait dialog"});
 }
 
 TEST_F(WorkerTest, DeviceJobsRunWithTheWindowDisabledAndCloseTheirWaitDialog) {
   host.wait_dialog_open = true;
-  worker.EnqueueJob(7);
-  worker.EnqueueJob(4);
-  worker.EnqueueJob(1);
-  worker.EnqueueJob(1);
+  worker.EnqueueJob(JobCode::kSendLightMode);
+  worker.EnqueueJob(JobCode::kNothing);
+  worker.EnqueueJob(JobCode::kFirstSetup);
+  worker.EnqueueJob(JobCode::kFirstSetup);
   for (int i = 0; i < 4; ++i) worker.RunCycle();
   EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"disable", "job 7", "close wait dialog",
                                                         "enable", "disable", "enable", "job 1"}))
@@ -157,17 +164,17 @@ TEST_F(WorkerTest, DeviceJobsRunWithTheWindowDisabledAndCloseTheirWaitDialog) {
 TEST_F(WorkerTest, StreamStepOnlyWhileNoJobWaits) {
   int frames = 0;
   worker.SetStreamStep([&frames] { ++frames; });
-  host.stream = true;
-  worker.EnqueueJob(12);
+  SetStreaming(true);
+  worker.EnqueueJob(JobCode::kProgramCheck);
   worker.RunCycle();
   EXPECT_EQ(frames, 0);
   worker.RunCycle();
   EXPECT_EQ(frames, 1);
-  host.attached = false;
+  state.SetAttached(false);
   worker.RunCycle();
   EXPECT_EQ(frames, 1);
-  host.attached = true;
-  host.stream = false;
+  state.SetAttached(true);
+  SetStreaming(false);
   worker.RunCycle();
   EXPECT_EQ(frames, 1);
 }
@@ -177,20 +184,19 @@ TEST_F(WorkerTest, ThreadWakesForWorkAndSleepsWhenThereIsNone) {
   worker.SetStreamStep([&frames] { ++frames; });
   ASSERT_TRUE(worker.Start());
   EXPECT_FALSE(worker.Start());
-  worker.EnqueueJob(12);
+  worker.EnqueueJob(JobCode::kProgramCheck);
   ASSERT_TRUE(host.WaitFor("job 12"));
   worker.EnqueueMacro(macro_b);
   ASSERT_TRUE(Eventually([&] { return rig.log.Keys().size() == 2; }));
-  // Idle: no step runs, so the host is not even asked about streaming.
+  // Idle: no step runs.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const int queries = host.stream_queries;
+  const std::uint64_t steps = worker.StepsRun();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(host.stream_queries, queries);
+  EXPECT_EQ(worker.StepsRun(), steps);
   EXPECT_EQ(frames, 0);
 
-  // Streaming: the window wakes the worker, which then steps every period.
-  host.stream = true;
-  worker.Wake();
+  // Streaming: the change of the shared state wakes the worker, which then steps every period.
+  SetStreaming(true);
   EXPECT_TRUE(Eventually([&] { return frames >= 3; }));
   EXPECT_TRUE(worker.Stop());
   EXPECT_FALSE(worker.IsRunning());
@@ -199,16 +205,18 @@ TEST_F(WorkerTest, ThreadWakesForWorkAndSleepsWhenThereIsNone) {
 
 TEST_F(WorkerTest, DestroyingTheWorkerWaitsForAStepLongerThanTheStopWait) {
   std::atomic<bool> step_done{false};
-  jobs.Set(3,
-           {[&] {
-              host.Log("job 3");
-              std::this_thread::sleep_for(CThreadBasic::kStopWait + std::chrono::milliseconds(300));
-              step_done = true;
-            },
-            false, false});
-  auto long_worker = std::make_unique<Worker>(jobs, host, player, rig.clock);
+  jobs.Set(
+      JobCode::kDeviceRemoval,
+      {.run =
+           [&] {
+             host.Log("job 3");
+             std::this_thread::sleep_for(CThreadBasic::kStopWait + std::chrono::milliseconds(300));
+             step_done = true;
+           },
+       .needs_keyboard = false});
+  auto long_worker = std::make_unique<Worker>(jobs, state, host, player, rig.clock);
   ASSERT_TRUE(long_worker->Start());
-  long_worker->EnqueueJob(3);
+  long_worker->EnqueueJob(JobCode::kDeviceRemoval);
   long_worker->EnqueueMacro(macro_a);
   ASSERT_TRUE(host.WaitFor("job 3"));
   long_worker.reset();

@@ -1,10 +1,16 @@
 // KeyFuncControl: the built-in table, picking, the current-assignment mark,
-// tooltips of function items, and the swallowed wheel.
+// tooltips of function items, the swallowed wheel, and the keycap legends
+// shared with the keyboard pictures.
 #include "QorUI/key_func_control.h"
 
+#include <cstdlib>
 #include <set>
 
+#include "QorUI/image.h"
+#include "QorUI/manager.h"
 #include "QorUI/panel.h"
+#include "controls/control_helpers.h"
+#include "controls/key_legends.h"
 #include "controls_fixture.h"
 
 class KeyFuncTest : public ControlsTest {
@@ -132,6 +138,7 @@ TEST_F(KeyFuncTest, NamedFunctionItemsShowATooltip) {
 
   const KeyFuncItem& a = *picker->GetItem(Find(4));
   EXPECT_EQ(a.name, "Letter A");
+  EXPECT_EQ(a.legend, "Letter A") << "a key named anew shows its new name";
   host->MouseMove(hwnd, Inside(a));
   host->MouseMove(hwnd, Inside(a) + CPoint(1, 1));
   EXPECT_EQ(dlg.GetTooltipCtrlID(), 0u) << "key items have no tooltip";
@@ -149,4 +156,88 @@ TEST_F(KeyFuncTest, WheelOverThePickerScrollsNothingBehindIt) {
   host->MouseMove(hwnd, over);             // the pointer alone makes the picker first in line
   host->Wheel(hwnd, over, -WHEEL_DELTA);
   EXPECT_EQ(page->GetScrollOffset().y, scrolled);
+}
+
+// The picker's keys carry the keyboard pictures' legends (glyphs for the
+// arrows) while their names stay those of the built-in table.
+TEST_F(KeyFuncTest, KeysShowThePicturesLegends) {
+  OpenPicker();
+  struct Case {
+    int item_data;
+    const char* name;
+    const char* legend;
+    bool glyph;
+  };
+  const Case cases[] = {
+      {71, "Scroll Lock", "ScrLk", false},
+      {83, "NumLock", "Num", false},
+      {70, "Print", "PrtSc", false},
+      {72, "Pause", "Pause", false},
+      {101, "App", "Menu", false},
+      {4, "A", "A", false},
+      {82, "Up", "Up", true},
+      {80, "Left", "Left", true},
+      {81, "Down", "Down", true},
+      {79, "Right", "Right", true},
+  };
+  for (const Case& c : cases) {
+    const KeyFuncItem& item = *picker->GetItem(Find(c.item_data));
+    EXPECT_EQ(item.name, c.name) << c.item_data;
+    EXPECT_EQ(item.legend, c.legend) << c.item_data;
+    EXPECT_EQ(item.glyph != nullptr, c.glyph) << c.item_data;
+    if (const controls::KeyLegend* shared = controls::FindKeyLegend(c.item_data)) {
+      EXPECT_STREQ(shared->text, c.legend) << "one table for picker and picture";
+    }
+  }
+  picker->SetItemDesc(82, "Arrow up");
+  EXPECT_EQ(picker->GetItem(Find(82))->glyph, nullptr) << "a new name replaces the glyph";
+}
+
+// Every key legend fits its cap, at the control's font size or smaller but
+// never below the smallest legend size, measured with the text engine that
+// draws it; so no legend is cut ("roll Lo") or touches the cap's edges.
+TEST_F(KeyFuncTest, EveryKeyLegendFitsItsCapAtNinePixelsOrMore) {
+  OpenPicker();
+  ASSERT_GE(controls::LegendMinPx(), 9);
+  auto check_legends = [&](int font_px) {
+    for (int i = 0; i < picker->GetItemCount(); ++i) {
+      const KeyFuncItem& item = *picker->GetItem(i);
+      if (item.icon || item.glyph) continue;
+      SCOPED_TRACE(item.legend + " at font size " + std::to_string(font_px));
+      ASSERT_FALSE(item.legend.empty());
+      EXPECT_GE(item.legend_px, controls::LegendMinPx());
+      EXPECT_LE(item.legend_px, std::max(font_px, controls::LegendMinPx()));
+      const CSize extent = Canvas::MeasureText(
+          item.legend, FontSpec{Manager::GetFontName(), item.legend_px, picker->GetFontStyle()});
+      const CRect box = controls::LegendBox(item.rect);
+      EXPECT_LE(extent.cx, box.Width());
+      EXPECT_LE(extent.cy, box.Height());
+    }
+  };
+  for (const int font_px : {14, 12, 18}) {
+    picker->SetFontWidth(font_px);
+    picker->UpdateControl(1);
+    host->Pump();
+    check_legends(font_px);
+  }
+  picker->InitItemInfo();
+  host->Pump();
+  check_legends(18);
+  // TERVANE_LOOK_DIR=<folder> keeps the picker and the full-size keyboard
+  // picture in one PNG, to be looked at side by side.
+  if (const char* dir = std::getenv("TERVANE_LOOK_DIR")) {
+    picker->SetFontWidth(12);
+    picker->SetItemCheckByItemData(40, 0, 0);
+    host->Pump();
+    const std::unique_ptr<Image> picture = controls::LoadSkinImage("keyboard/tervane_k201.png");
+    ASSERT_NE(picture, nullptr);
+    const CRect shown(20, 20, 940, 260);
+    Canvas sheet(std::max(shown.Width(), picture->Width()) + 40,
+                 shown.Height() + picture->Height() + 60);
+    sheet.FillSolidRect(sheet.Bounds(), 0x130D09);
+    sheet.DrawCanvas(Screen(hwnd), shown, CPoint(20, 20));
+    const CRect src(0, 0, picture->Width(), picture->Height());
+    sheet.DrawImage(*picture, CRect(CPoint(20, shown.Height() + 40), src.Size()), src);
+    EXPECT_TRUE(sheet.SavePng(std::string(dir) + "/picker_and_picture.png"));
+  }
 }

@@ -83,6 +83,21 @@ TEST_F(ConfigurationTest, ModelsAndModesInFileOrder) {
   EXPECT_EQ(m_config.product.copyright, "(c) T");
 }
 
+TEST_F(ConfigurationTest, ConfiguredKeyboardsAreTheModesIdsOnceEach) {
+  ASSERT_TRUE(Load(R"(<config><device.info>
+    <keyboard name="A" device_type="201">
+      <mode value="0" vid="3554" pid="f001"/>
+      <mode value="1" vid="3554" pid="F001"/>
+      <mode value="2" vid="3554"/>
+      <mode value="2" pid="f003"/>
+      <mode value="2" vid="13554" pid="f003"/>
+    </keyboard>
+    <keyboard name="B" device_type="101"><mode value="0" vid="1a2b" pid="0c"/></keyboard>
+  </device.info></config>)"));
+  EXPECT_EQ(ConfiguredKeyboards(m_config), (std::vector<UsbId>{{0x3554, 0xF001}, {0x1A2B, 0x0C}}))
+      << "a repeated id is granted once; a mode missing an id or out of range names no device";
+}
+
 TEST_F(ConfigurationTest, ForwardOnlyReadingMissesElementsOutOfOrder) {
   ASSERT_TRUE(Load(R"(<config><software version="1"><upgrade url="u"/><website url="w"/></software>
                    <device.info><keyboard name="K" device_type="201"/></device.info></config>)"));
@@ -159,6 +174,9 @@ TEST(InstalledConfiguration, ListsBothModelsWithTheirModes) {
     EXPECT_TRUE(
         std::filesystem::exists(GetModuleDirectory() + "layouts/" + mode.layout_name + ".xml"));
   }
+  EXPECT_EQ(ConfiguredKeyboards(config),
+            (std::vector<UsbId>{{0x3554, 0xF001}, {0x3554, 0xF002}, {0x3554, 0xF003},
+                                {0x3554, 0xF101}}));
   EXPECT_EQ(config.product.version, "1.0.0");
   EXPECT_TRUE(config.product.website_url.starts_with("https://example.com/"));
   EXPECT_TRUE(config.product.store_url.starts_with("https://example.com/"));

@@ -11,9 +11,12 @@
 #include <future>
 #include <thread>
 
+#include "platform/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(InstanceLock, OnlyOneHolderAtATime) {
   TempDir dir;
@@ -35,75 +38,127 @@ TEST(InstanceLock, ALockThatCannotBeCreatedCountsAsFirst) {
   EXPECT_FALSE(lock);
 }
 
-TEST(InstanceServer, CarriesACommandAndAnswers) {
-  TempDir dir;
-  const std::string path = dir.File("T.sock");
-  // A socket file left by a process that died is replaced.
-  dir.Write("T.sock", "stale");
-  auto server = InstanceServer::Listen(path);
-  ASSERT_TRUE(server);
+UniqueFd Connect(const std::string& path) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  if (::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
+  return fd;
+}
+
+// A served socket on the main loop, which the test runs until a command
+// arrives or a guard deadline passes.
+class InstanceServing : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_server = InstanceServer::Listen(m_path);
+    ASSERT_TRUE(m_server);
+    m_server->Serve(*m_loop, 500ms, {"activate", "quit"}, [this](const std::string& command) {
+      m_commands.push_back(command);
+      m_loop->Quit();
+    });
+    // However a test goes wrong, the loop ends.
+    ASSERT_EQ(::pipe(m_guard), 0);
+    m_loop->WatchReadableUntil(
+        m_guard[0], 20s, [] { return true; }, [this] { m_loop->Quit(); });
+  }
+  void TearDown() override {
+    ::close(m_guard[0]);
+    ::close(m_guard[1]);
+  }
+
+  // Runs the loop in short turns until `done` holds or a few seconds passed.
+  void RunUntil(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 300 && !done(); ++turn) {
+      m_loop->WatchReadableUntil(
+          m_guard[0], 10ms, [] { return true; }, [this] { m_loop->Quit(); });
+      m_loop->Run();
+    }
+  }
+
+  TempDir m_dir;
+  const std::string m_path = m_dir.File("T.sock");
+  std::unique_ptr<EventLoop> m_loop = CreateMainEventLoop();
+  std::unique_ptr<InstanceServer> m_server;
+  std::vector<std::string> m_commands;
+  int m_guard[2] = {-1, -1};
+};
+
+TEST_F(InstanceServing, CarriesACommandAndAnswers) {
   struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   auto sent =
-      std::async(std::launch::async, [&] { return SendInstanceCommand(path, "activate", 5000); });
-  std::optional<std::string> command;
-  for (int i = 0; i < 500 && !command; ++i) {
-    command = server->AcceptCommand();
-    if (!command) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(command, "activate");
+      std::async(std::launch::async, [&] { return SendInstanceCommand(m_path, "activate", 5000); });
+  m_loop->Run();
+  EXPECT_EQ(m_commands, std::vector<std::string>{"activate"});
   EXPECT_EQ(sent.get(), SendResult::kDelivered);
 
-  server.reset();
-  EXPECT_FALSE(std::filesystem::exists(path)) << "closing removes the socket file";
-  EXPECT_EQ(SendInstanceCommand(path, "quit", 100), SendResult::kNoInstance);
+  m_server.reset();
+  EXPECT_FALSE(std::filesystem::exists(m_path)) << "closing removes the socket file";
+  EXPECT_EQ(SendInstanceCommand(m_path, "quit", 100), SendResult::kNoInstance);
 }
 
-TEST(InstanceServer, APeerThatSaysNothingIsDropped) {
-  TempDir dir;
-  const std::string path = dir.File("T.sock");
-  auto server = InstanceServer::Listen(path);
-  ASSERT_TRUE(server);
-  EXPECT_FALSE(server->AcceptCommand()) << "no connection waiting";
-
-  const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_FALSE(server->AcceptCommand()) << "gives up after its short wait";
-  ::close(silent);
+TEST_F(InstanceServing, ASocketLeftByADeadProcessIsReplaced) {
+  m_server.reset();
+  m_dir.Write("T.sock", "stale");
+  m_server = InstanceServer::Listen(m_path);
+  ASSERT_TRUE(m_server);
+  struct stat st {};
+  ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
 }
 
-TEST(InstanceServer, APeerThatTricklesBytesCannotHoldTheLoop) {
-  TempDir dir;
-  const std::string path = dir.File("T.sock");
-  auto server = InstanceServer::Listen(path);
-  ASSERT_TRUE(server);
-  std::atomic<bool> done{false};
-  std::thread peer([&] {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      // 64 bytes at 200 ms each would keep a per-byte wait busy for 13 s.
-      for (int i = 0; i < 64 && !done; ++i) {
-        ::send(fd, "q", 1, MSG_NOSIGNAL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
-    }
-    ::close(fd);
+TEST_F(InstanceServing, OnlyKnownCommandsAreAnsweredAndHandedOn) {
+  auto sent = std::async(std::launch::async, [&] {
+    const SendResult unknown = SendInstanceCommand(m_path, "rm -rf", 5000);
+    const SendResult known = SendInstanceCommand(m_path, "quit", 5000);
+    return std::make_pair(unknown, known);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto start = std::chrono::steady_clock::now();
-  server->AcceptCommand();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  done = true;
-  peer.join();
+  m_loop->Run();
+  EXPECT_EQ(m_commands, std::vector<std::string>{"quit"});
+  EXPECT_EQ(sent.get(), std::make_pair(SendResult::kNoAnswer, SendResult::kDelivered));
+}
+
+// Idle peers once took the loop for half a second each, in turn: eight of
+// them made a quit wait four seconds, past the sender's patience.
+TEST_F(InstanceServing, SilentAndTricklingPeersHoldUpNothing) {
+  std::vector<UniqueFd> silent;
+  for (int i = 0; i < 8; ++i) silent.push_back(Connect(m_path));
+  UniqueFd trickling = Connect(m_path);
+  ASSERT_EQ(::send(trickling.Get(), "qu", 2, MSG_NOSIGNAL), 2);
+  auto sent =
+      std::async(std::launch::async, [&] { return SendInstanceCommand(m_path, "quit", 3000); });
+  m_loop->Run();
+  EXPECT_EQ(sent.get(), SendResult::kDelivered);
+  EXPECT_EQ(m_commands, std::vector<std::string>{"quit"});
+  EXPECT_EQ(m_server->OpenConnections(), 9) << "the idle peers wait for their deadline";
+
+  // Past their deadline the idle peers are dropped: each reads the end of
+  // the connection, with no answer.
+  RunUntil([&] { return m_server->OpenConnections() == 0; });
+  EXPECT_EQ(m_server->OpenConnections(), 0);
+  char byte;
+  for (const UniqueFd& peer : silent) EXPECT_EQ(::recv(peer.Get(), &byte, 1, MSG_DONTWAIT), 0);
+  EXPECT_EQ(::recv(trickling.Get(), &byte, 1, MSG_DONTWAIT), 0);
+  EXPECT_EQ(m_commands, std::vector<std::string>{"quit"}) << "half a command is none";
+}
+
+TEST_F(InstanceServing, AFloodOfPeersCutsOffTheOldestButServesTheNewest) {
+  std::vector<UniqueFd> flood;
+  auto sent = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 40; ++i) flood.push_back(Connect(m_path));
+    return SendInstanceCommand(m_path, "quit", 3000);
+  });
+  m_loop->Run();
+  EXPECT_EQ(sent.get(), SendResult::kDelivered);
+  RunUntil([&] { return m_server->OpenConnections() <= 16; });
+  EXPECT_LE(m_server->OpenConnections(), 16);
+  char byte;
+  EXPECT_EQ(::recv(flood[0].Get(), &byte, 1, MSG_DONTWAIT), 0) << "the oldest was cut off";
 }
 
 }  // namespace

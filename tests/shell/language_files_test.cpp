@@ -7,10 +7,11 @@
 
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
+#include "interchange/xml_encoding.h"
 #include "platform/file_io.h"
-#include "shell/current_language.h"
-#include "shell/ini_reader.h"
-#include "shell/language_text.h"
+#include "language/current_language.h"
+#include "language/ini_reader.h"
+#include "language/language_text.h"
 #include "shell/paths.h"
 
 namespace {
@@ -98,7 +99,9 @@ TEST(LanguageFiles, EveryLightModeOfTheLayoutsHasAName) {
   const auto english = Texts(kLanguageEnglish);
   for (const char* layout : {"tervane_k201", "tervane_k101"}) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadFile(GetModuleDirectory() + "layouts/" + layout + ".xml")) << layout;
+    ASSERT_TRUE(doc.LoadFile(GetModuleDirectory() + "layouts/" + layout + ".xml",
+                             LegacyEncodingFor(CurrentLanguage())))
+        << layout;
     ASSERT_TRUE(doc.FindElement("device.info"));
     doc.EnterElement();
     ASSERT_TRUE(doc.FindElement("light")) << layout;

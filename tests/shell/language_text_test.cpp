@@ -1,9 +1,9 @@
-#include "shell/language_text.h"
+#include "language/language_text.h"
 
 #include <gtest/gtest.h>
 
 #include "QorUI/text.h"
-#include "shell/ini_reader.h"
+#include "language/ini_reader.h"
 #include "support/temp_dir.h"
 
 namespace {

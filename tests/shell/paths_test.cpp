@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "QorUI/manager.h"
 #include "fake_environment.h"
+#include "platform/file_io.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,19 +53,67 @@ TEST(Paths, EnsureDirectoryCreatesEveryLevel) {
   EXPECT_FALSE(EnsureDirectory(dir.File("file/sub")));
 }
 
-TEST(Paths, RuntimeFolderFallsBackToAPrivateOne) {
+// The lock and socket live in $XDG_RUNTIME_DIR when it is private to this
+// user, else in a folder of the user's own cache that no other user can make
+// first (a folder in /tmp could be, which turned the protection off).
+TEST(Paths, RuntimeFolderIsAPrivateFolderOfThisUser) {
   Manager::SetDeviceName("TervaneRuntimeTest");
-  const std::string fallback = "/tmp/TervaneRuntimeTest-" + std::to_string(::getuid());
-  std::filesystem::remove_all(fallback);
-  EXPECT_EQ(GetRuntimeDirectory(FakeEnvironment({{"XDG_RUNTIME_DIR", "/run/user/7"}})),
-            "/run/user/7/");
-  EXPECT_EQ(GetRuntimeDirectory(FakeEnvironment({})), fallback + "/");
+  TempDir dir;
+  ::mkdir(dir.File("run").c_str(), 0700);
+  ::mkdir(dir.File("open").c_str(), 0755);
+  const std::string cache = dir.File("cache") + "/TervaneRuntimeTest/";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"the session's runtime folder", {{"XDG_RUNTIME_DIR", dir.File("run")}}, dir.File("run/")},
+      {"no runtime folder", {{"XDG_CACHE_HOME", dir.File("cache")}}, cache},
+      {"a runtime folder others may enter",
+       {{"XDG_RUNTIME_DIR", dir.File("open")}, {"XDG_CACHE_HOME", dir.File("cache")}},
+       cache},
+      {"a runtime folder that is not there",
+       {{"XDG_RUNTIME_DIR", dir.File("gone")}, {"XDG_CACHE_HOME", dir.File("cache")}},
+       cache},
+      {"no cache folder either",
+       {{"HOME", dir.File("home")}},
+       dir.File("home") + "/.cache/TervaneRuntimeTest/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RuntimeDirectory runtime = GetRuntimeDirectory(FakeEnvironment(c.env));
+    EXPECT_EQ(runtime.path, c.path);
+    EXPECT_EQ(runtime.problem, "");
+    struct stat st {};
+    ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+
+  // A fallback folder of ours that was opened up is closed again.
+  ::chmod(cache.c_str(), 0755);
+  const Environment env = FakeEnvironment({{"XDG_CACHE_HOME", dir.File("cache")}});
+  EXPECT_EQ(GetRuntimeDirectory(env).path, cache);
   struct stat st {};
-  ASSERT_EQ(::stat(fallback.c_str(), &st), 0);
+  ASSERT_EQ(::lstat(cache.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ::chmod(fallback.c_str(), 0755);
-  EXPECT_EQ(GetRuntimeDirectory(FakeEnvironment({})), "") << "a folder others can enter is refused";
-  std::filesystem::remove_all(fallback);
+
+  // One that is not ours, or no folder, is refused, and the answer says why.
+  std::filesystem::remove_all(cache);
+  std::filesystem::create_symlink(dir.File("run"), cache.substr(0, cache.size() - 1));
+  RuntimeDirectory refused = GetRuntimeDirectory(env);
+  EXPECT_EQ(refused.path, "");
+  EXPECT_EQ(refused.problem,
+            "XDG_RUNTIME_DIR is not set or not usable, and " + cache + " is not a folder");
+  if (::geteuid() == 0) {
+    std::filesystem::remove(cache.substr(0, cache.size() - 1));
+    ::mkdir(cache.c_str(), 0700);
+    ASSERT_EQ(::chown(cache.c_str(), 65534, 65534), 0);
+    refused = GetRuntimeDirectory(env);
+    EXPECT_EQ(refused.path, "");
+    EXPECT_EQ(refused.problem, "XDG_RUNTIME_DIR is not set or not usable, and " + cache +
+                                   " belongs to another user");
+  }
   Manager::SetDeviceName("Tervane");
 }
 

@@ -1,11 +1,17 @@
 // The program as two real processes: a second start reaches the first,
-// --quit and the termination signals run the exit sequence.
+// --quit and the termination signals run the exit sequence. The program
+// shows its window, so the instances run on a private X server.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "child_process.h"
+#include "qorui_gtk/xvfb_session.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,7 +27,11 @@ class TwoProcesses : public testing::Test {
              {"XDG_DATA_HOME", m_dir.File("data")},
              {"HOME", m_dir.path()},
              {"LANG", "en_US.UTF-8"}};
+    if (const Xvfb* xvfb = SharedXvfb()) m_env["DISPLAY"] = xvfb->Display();
   }
+
+  // Starts that open the window need the X server.
+  bool HaveDisplay() const { return m_env.count("DISPLAY") != 0; }
 
   std::unique_ptr<ChildProcess> Start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), std::string(TERVANE_BIN_DIR) + "/tervane");
@@ -52,6 +62,7 @@ class TwoProcesses : public testing::Test {
 };
 
 TEST_F(TwoProcesses, SecondStartAsksTheFirstToComeForwardThenQuitEndsIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   auto first = StartFirst();
   auto second = Start();
   EXPECT_EQ(second->Wait(10s), 0);
@@ -71,6 +82,7 @@ TEST_F(TwoProcesses, SecondStartAsksTheFirstToComeForwardThenQuitEndsIt) {
 }
 
 TEST_F(TwoProcesses, WithoutALockFileTheSecondStartStillReachesTheFirst) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   // A directory where the lock file belongs: no process can take the lock.
   ::mkdir(m_dir.File("run/Tervane.lock").c_str(), 0700);
   auto first = StartFirst();
@@ -82,6 +94,7 @@ TEST_F(TwoProcesses, WithoutALockFileTheSecondStartStillReachesTheFirst) {
 }
 
 TEST_F(TwoProcesses, SimulatedStartReportsWhatItFoundThenQuitEndsIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   auto first = Start({"--simulate"});
   ASSERT_TRUE(first->started());
   std::string out;
@@ -106,6 +119,7 @@ TEST_F(TwoProcesses, SimulatedStartReportsWhatItFoundThenQuitEndsIt) {
 }
 
 TEST_F(TwoProcesses, TerminationSignalsRunTheExitSequence) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     auto first = StartFirst();
     first->Signal(signal);
@@ -114,7 +128,125 @@ TEST_F(TwoProcesses, TerminationSignalsRunTheExitSequence) {
   }
 }
 
+// A program folder whose config.xml is 2 MB of end tags that match no start
+// tag: once that took minutes to read, at every start and for --version.
+// Now the read is quick, says why the file is refused, and a Ctrl+C during
+// it still ends the program through its exit sequence.
+TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheStart) {
+  const std::string program = m_dir.File("program/tervane");
+  std::filesystem::create_directories(m_dir.File("program"));
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/tervane", program);
+  std::string config = "<config>";
+  for (int i = 0; i < 250'000; ++i) config += "<a>";
+  for (int i = 0; i < 250'000; ++i) config += "</b>";
+  m_dir.Write("program/config.xml", config + "</config>");
+  const std::string reason = "(not well-formed XML: end tag without a start tag at offset " +
+                             std::to_string(8 + 3 * 250'000) + ")";
+
+  ChildProcess version({program, "--version"}, m_env);
+  EXPECT_EQ(version.Wait(60s), 1);
+  EXPECT_NE(version.Stderr().find("cannot read the version from " +
+                                  m_dir.File("program/config.xml") + " " + reason),
+            std::string::npos)
+      << version.Stderr();
+
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  ChildProcess first({program}, m_env);
+  ASSERT_TRUE(WaitForSocket(true)) << first.Stderr();
+  first.Signal(SIGINT);
+  EXPECT_EQ(first.Wait(60s), 0) << "the exit sequence ends with code 0";
+  EXPECT_FALSE(std::filesystem::exists(Socket())) << "the exit sequence removed the socket";
+}
+
+// Idle peers of the same user once held the socket half a second each, in
+// turn, so a quit behind eight of them timed out while the instance quit
+// later anyway.
+TEST_F(TwoProcesses, IdlePeersDoNotHoldUpAQuit) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  auto first = StartFirst();
+  std::vector<int> idle;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, Socket().c_str());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+  for (int fd : idle) ::close(fd);
+}
+
+// Without XDG_RUNTIME_DIR the lock and socket move to the user's own cache
+// folder: a folder another user made first in /tmp (where they once were)
+// no longer turns the protection off.
+TEST_F(TwoProcesses, WithoutARuntimeFolderTheUsersCacheKeepsOneInstance) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  m_env.erase("XDG_RUNTIME_DIR");
+  const std::string squatted = "/tmp/Tervane-" + std::to_string(::getuid());
+  const bool squat = ::geteuid() == 0 && ::mkdir(squatted.c_str(), 0777) == 0;
+  if (squat) {
+    ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  }
+  const std::string socket = m_dir.File(".cache/Tervane/Tervane.sock");
+
+  auto first = Start();
+  for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(std::filesystem::exists(socket)) << first->Stderr();
+  auto second = Start();
+  EXPECT_EQ(second->Wait(10s), 0) << "the second start reached the first";
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0);
+  if (squat) std::filesystem::remove(squatted);
+}
+
+// Where no lock or socket can be made safely, the program says so and does
+// not start rather than run unprotected.
+TEST_F(TwoProcesses, AStartThatCannotBeProtectedIsRefused) {
+  struct Case {
+    const char* what;
+    bool needs_root;  // to make a folder of another user
+    std::function<void()> arrange;
+    std::string said;
+  };
+  const std::string long_run = m_dir.File("run/" + std::string(100, 'r'));
+  const Case cases[] = {
+      {"a socket path too long for a socket", false,
+       [&] {
+         ::mkdir(long_run.c_str(), 0700);
+         m_env["XDG_RUNTIME_DIR"] = long_run;
+       },
+       "is longer than the 107 bytes a socket name may have"},
+      {"a fallback folder of another user", true,
+       [&] {
+         m_env.erase("XDG_RUNTIME_DIR");
+         std::filesystem::create_directories(m_dir.File(".cache"));
+         ::mkdir(m_dir.File(".cache/Tervane").c_str(), 0700);
+         ASSERT_EQ(::chown(m_dir.File(".cache/Tervane").c_str(), 65534, 65534), 0);
+       },
+       ".cache/Tervane/ belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    c.arrange();
+    auto start = Start();
+    EXPECT_EQ(start->Wait(10s), 1);
+    const std::string err = start->Stderr();
+    EXPECT_NE(err.find("cannot make sure it runs only once"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    auto quit = Start({"--quit"});
+    EXPECT_EQ(quit->Wait(10s), 1);
+    EXPECT_NE(quit->Stderr().find(c.said), std::string::npos) << quit->Stderr();
+  }
+}
+
 TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
   m_env["LANG"] = "zh_CN.UTF-8";
   auto first = StartFirst();
   EXPECT_NE(TempDir::Read(m_dir.File("config/Tervane/settings.ini")).find("LCID=2052"),
@@ -122,6 +254,30 @@ TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("data/Tervane Files/db")));
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(10s), 0);
+}
+
+TEST_F(TwoProcesses, SimulatedStartMapsItsWindowTitledWithTheDeviceName) {
+  if (!HaveDisplay() || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  auto first = Start({"--simulate"});
+  ASSERT_TRUE(first->started());
+  const std::string wid =
+      Output("xdotool search --sync --onlyvisible --name '^Tervane$' | head -1");
+  ASSERT_FALSE(wid.empty()) << first->Stderr();
+  const std::string geometry = Output("xdotool getwindowgeometry " + wid);
+  EXPECT_NE(geometry.find("Geometry: 1280x720"), std::string::npos) << geometry;
+
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+}
+
+TEST_F(TwoProcesses, WithoutADisplayTheStartSaysSoAndStoresNothing) {
+  m_env.erase("DISPLAY");
+  auto start = Start();
+  EXPECT_EQ(start->Wait(10s), 1);
+  EXPECT_NE(start->Stderr().find("cannot open the display"), std::string::npos) << start->Stderr();
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("config/Tervane/settings.ini")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("data")));
 }
 
 TEST_F(TwoProcesses, CommandsThatNeedNoInstance) {

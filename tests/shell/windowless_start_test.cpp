@@ -10,6 +10,7 @@
 #include "shell/windowless_start.h"
 #include "sim/keyboard_simulator.h"
 #include "sim/sim_clock.h"
+#include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "support/temp_dir.h"
 
@@ -34,8 +35,8 @@ class WindowlessStart : public testing::Test {
   }
 
   void Load() {
-    LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store, m_config, m_layout,
-               *m_manager, m_status);
+    LoadModels(std::string(TERVANE_BIN_DIR) + "/", m_data.path() + "/", m_store,
+               {m_config, m_layout, m_state}, *m_manager, m_status, m_status);
   }
 
   VirtualClock m_clock;
@@ -43,7 +44,8 @@ class WindowlessStart : public testing::Test {
   ProfileStore m_store;
   std::ostringstream m_out;
   Configuration m_config;
-  ConsoleStatus m_status{m_out, m_config};
+  SharedState m_state;
+  ConsoleStatus m_status{m_out, m_config, m_state};
   KeyboardLayout m_layout;
   KeyboardSimulator* m_simulator = nullptr;
   std::unique_ptr<HidDeviceManager> m_manager;
@@ -58,7 +60,7 @@ TEST_F(WindowlessStart, ConfiguredModelsAreFoundConnectedAndTheirDatabaseIsCreat
   ASSERT_EQ(m_manager->GetDeviceFilters().size(), 4u) << "one filter per configured mode";
   m_simulator->AddKeyboardsFor(m_manager->GetDeviceFilters());
   m_simulator->SetFirmwareVersion(0, 0x0203);
-  DeviceConnection connection(*m_manager, m_status);
+  DeviceConnection connection(*m_manager, m_state, m_status, m_status);
   ScanDevices(connection, *m_manager, m_status);
 
   const std::string out = TakeOutput();
@@ -82,7 +84,7 @@ TEST_F(WindowlessStart, ConfiguredModelsAreFoundConnectedAndTheirDatabaseIsCreat
 TEST_F(WindowlessStart, UnplugAndReplugReportOncePerChange) {
   Load();
   m_simulator->AddKeyboardsFor(m_manager->GetDeviceFilters());
-  DeviceConnection connection(*m_manager, m_status);
+  DeviceConnection connection(*m_manager, m_state, m_status, m_status);
   ScanDevices(connection, *m_manager, m_status);
   TakeOutput();
 
@@ -121,6 +123,103 @@ TEST_F(WindowlessStart, UnreadableDatabaseIsKeptAsideAndTheUserIsTold) {
       << out;
   EXPECT_EQ(TempDir::Read(m_store.SetAsideFile()), std::string(4096, 'x'));
   EXPECT_TRUE(m_store.IsOpen());
+}
+
+// A start on an installed data set of the test's own: each file that cannot
+// be read is named with the reason the reader found, and only a missing
+// layout hints at an incomplete install.
+TEST_F(WindowlessStart, FilesThatCannotBeReadAreToldWithTheirReason) {
+  constexpr const char* kK201 =
+      "<config><device.info><keyboard name='K' device_type='201' device_info='k'/>"
+      "</device.info></config>";
+  struct Case {
+    const char* what;
+    std::string config;  // empty: no config.xml
+    std::string layout;  // empty: no layout file
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"no config.xml",
+       "",
+       "",
+       {"config.xml could not be read (no such file): no keyboard can be recognised",
+        "No keyboard model of device type 201 is configured"},
+       {"Profile database"}},
+      {"a config.xml that is not XML",
+       "<config><device.info></config>",
+       "",
+       {"config.xml could not be read (not well-formed XML: start tag never ended at offset 8)"},
+       {"Profile database"}},
+      {"another root",
+       "<settings/>",
+       "",
+       {"config.xml could not be read (its root element is not config)"},
+       {}},
+      {"a missing layout",
+       kK201,
+       "",
+       {"layouts/k.xml of K could not be read (no such file): its keys and light modes are "
+        "missing (is the layouts folder beside the program complete?)",
+        "Profile database: "},
+       {}},
+      {"a damaged layout",
+       kK201,
+       "<device.info><menu></device.info>",
+       {"layouts/k.xml of K could not be read (not well-formed XML: start tag never ended at "
+        "offset 13): its keys and light modes are missing\n"},
+       {"is the layouts folder"}},
+      {"a layout of another kind",
+       kK201,
+       "<layout/>",
+       {"(its root element is not device.info)"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir program;
+    TempDir data;
+    if (!c.config.empty()) program.Write("config.xml", c.config);
+    if (!c.layout.empty()) program.Write("layouts/k.xml", c.layout);
+    LoadModels(program.path() + "/", data.path() + "/", m_store, {m_config, m_layout, m_state},
+               *m_manager, m_status, m_status);
+    const std::string out = TakeOutput();
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(out, line)) << line << "\n" << out;
+    for (const std::string& line : c.absent) EXPECT_FALSE(Has(out, line)) << line << "\n" << out;
+    EXPECT_FALSE(std::filesystem::exists(data.File("db/_data_v1.db")));
+  }
+}
+
+TEST(ConsoleStatusDatabase, EachUnusableDatabaseIsToldWithItsCase) {
+  const std::string path = "/home/u/.local/share/T Files/db/K_data_v1.db";
+  struct Case {
+    DatabaseProblem problem;
+    std::string line;
+  };
+  const Case cases[] = {
+      {DatabaseProblem::kNotWritable, "(the file is read-only)"},
+      {DatabaseProblem::kOwnedByAnotherUser, "(the file belongs to another user)"},
+      {DatabaseProblem::kFolderNotWritable,
+       "(its folder /home/u/.local/share/T Files/db/ may not be written)"},
+      {DatabaseProblem::kFolderInPlace, "(a folder of that name stands in its place)"},
+      {DatabaseProblem::kNoFolder,
+       "(its folder /home/u/.local/share/T Files/db/ cannot be made: a file stands in the way)"},
+      {DatabaseProblem::kDiskFull, "(the disk is full)"},
+      {DatabaseProblem::kLocked, "(another program keeps it locked)"},
+      {DatabaseProblem::kUnknown, "(the reason is not known)"},
+  };
+  Configuration config;
+  SharedState state;
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    ConsoleStatus status(out, config, state);
+    LayoutLoadResult loaded;
+    loaded.model_configured = true;
+    loaded.database_problem = c.problem;
+    status.ReportDatabase(loaded, path, "");
+    EXPECT_EQ(out.str(), "The profile database " + path + " cannot be used " + c.line +
+                             ": settings cannot be kept\n");
+  }
 }
 
 }  // namespace

@@ -21,4 +21,16 @@ set_tests_properties(skin.keyboard_picture_refuses_a_broken_rect PROPERTIES
 add_test(NAME skin.desktop_entry_is_valid
   COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.desktop)
 add_test(NAME skin.metainfo_is_valid
-  COMMAND ${APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/install/desktop/org.tervane.Tervane.metainfo.xml)
+  COMMAND ${APPSTREAMCLI} validate --no-net ${PACKAGE_FILES_DIR}/org.tervane.Tervane.metainfo.xml)
+
+# Every legend of the installed layouts' pictures fits its cap at the smallest
+# legend size, measured as the renderer lays text out; a legend that cannot is
+# named.
+add_test(NAME skin.legends_fit_their_caps
+  COMMAND ${SKIN_PYTHON} -B ${SKIN_TOOL} check-legends --manifest ${SKIN_MANIFEST}
+          --layouts ${CMAKE_SOURCE_DIR}/install/layouts)
+add_test(NAME skin.legend_check_names_a_legend_too_long_for_its_cap
+  COMMAND ${SKIN_PYTHON} -B ${SKIN_TOOL} check-legends --manifest ${SKIN_MANIFEST}
+          --layouts ${TERVANE_TEST_DATA_DIR}/skin/long_legend)
+set_tests_properties(skin.legend_check_names_a_legend_too_long_for_its_cap PROPERTIES
+  PASS_REGULAR_EXPRESSION "legends do not fit their caps at 9 px:\n.*'Function 13' \\(0x68\\)")

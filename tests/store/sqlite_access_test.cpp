@@ -203,17 +203,34 @@ TEST(SQLiteAutoTransaction, DoesNothingWithoutAConnection) {
   EXPECT_FALSE(on_null.Commit());
 }
 
-TEST_F(SQLiteScratch, NestedTransactionNeverCommitsTheOuterBatch) {
+TEST_F(SQLiteScratch, NestedTransactionIsPartOfTheOuterBatch) {
   ASSERT_EQ(db.Execute("CREATE TABLE t(v INTEGER)"), 0);
-  SQLiteAutoTransaction outer(&db);
-  ASSERT_EQ(db.Execute("INSERT INTO t VALUES (1)"), 0);
   {
-    SQLiteAutoTransaction inner(&db);
-    EXPECT_FALSE(inner.Started());
-    EXPECT_FALSE(inner.Commit());
+    SQLiteAutoTransaction outer(&db);
+    ASSERT_EQ(db.Execute("INSERT INTO t VALUES (1)"), 0);
+    {
+      SQLiteAutoTransaction kept(&db);
+      ASSERT_TRUE(kept.Started());
+      ASSERT_EQ(db.Execute("INSERT INTO t VALUES (2)"), 0);
+      EXPECT_TRUE(kept.Commit());
+    }
+    {
+      SQLiteAutoTransaction dropped(&db);
+      ASSERT_TRUE(dropped.Started());
+      ASSERT_EQ(db.Execute("INSERT INTO t VALUES (3)"), 0);
+    }
+    EXPECT_TRUE(db.InTransaction()) << "the inner commit and rollback leave the outer one open";
+    EXPECT_EQ(CountRows(db, "t"), 2);
+    EXPECT_TRUE(outer.Rollback());
   }
-  EXPECT_TRUE(outer.Rollback());
-  EXPECT_EQ(CountRows(db, "t"), 0);
+  EXPECT_EQ(CountRows(db, "t"), 0) << "the inner commit kept nothing once the outer rolled back";
+
+  SQLiteAutoTransaction outer(&db);
+  SQLiteAutoTransaction inner(&db);
+  ASSERT_EQ(db.Execute("INSERT INTO t VALUES (4)"), 0);
+  EXPECT_TRUE(inner.Commit());
+  EXPECT_TRUE(outer.Commit());
+  EXPECT_EQ(CountRows(db, "t"), 1);
 }
 
 }  // namespace

@@ -18,14 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RecordingHost : UpdateHost {
+// The window, the device link's firmware answer and the worker queue, recorded.
+struct RecordingHost : UpdateHost, FirmwareVersionSource, WorkerJobSink {
   void MarkUpdateAvailable(UpdateTarget target) override { marked.push_back(target); }
   int ReadFirmwareVersion() override { return firmware_version; }
-  void EnqueueJob(int code) override { jobs.push_back(code); }
+  void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void EndProgram() override { ++ended; }
 
   std::vector<UpdateTarget> marked;
-  std::vector<int> jobs;
+  std::vector<JobCode> jobs;
   int firmware_version = -1;
   int ended = 0;
 };
@@ -70,8 +71,9 @@ class UpdateJobsTest : public testing::Test {
   }
 
   UpdateJobs Jobs(ExtractLimits limits = {}) {
-    return UpdateJobs(m_state, {*m_client, m_launcher, m_host, &m_question, nullptr}, m_data.path(),
-                      limits);
+    return UpdateJobs(m_state,
+                      {*m_client, m_launcher, m_host, m_host, m_host, &m_question, nullptr},
+                      m_data.path(), limits);
   }
 
   // The program archive of `version` with the executable and `more` entries.
@@ -81,6 +83,27 @@ class UpdateJobsTest : public testing::Test {
   }
 
   std::string Temp(const std::string& name) const { return m_data.File("temp/" + name); }
+
+  // The names in the update folder.
+  std::set<std::string> TempContents() const {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Temp(""), ignored)) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
+
+  // The program started: `name` inside a new folder of the update folder
+  // named after the archive, which is the program's working folder.
+  void ExpectStartedFromItsOwnFolder(const std::string& archive_stem, const std::string& name) {
+    ASSERT_EQ(m_launcher.started.size(), 1u);
+    const fs::path folder(m_launcher.folder);
+    EXPECT_EQ(m_launcher.started[0], m_launcher.folder + name);
+    EXPECT_EQ(folder.parent_path().parent_path(), fs::path(Temp("")).parent_path());
+    EXPECT_TRUE(folder.parent_path().filename().string().starts_with(archive_stem + "-"))
+        << m_launcher.folder;
+  }
 
   LocalHttpServer m_server;
   std::unique_ptr<HttpClient> m_client = MakeCurlHttpClient();
@@ -114,9 +137,8 @@ TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerOrDifferentlyNumberedVe
     Jobs().CheckProgramVersion();
     if (c.update) {
       EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kProgram), c.reply);
-      ASSERT_EQ(m_launcher.started.size(), 1u);
-      EXPECT_EQ(m_launcher.started[0], Temp("Keyboard-Software-" + c.reply + ".exe"));
-      EXPECT_EQ(m_launcher.folder, Temp(""));
+      ExpectStartedFromItsOwnFolder("Keyboard-Software-" + c.reply,
+                                    "Keyboard-Software-" + c.reply + ".exe");
       EXPECT_EQ(m_host.ended, 1);
       // Unpacked whole: the archive is gone, the program can run.
       EXPECT_FALSE(fs::exists(Temp("Keyboard-Software-" + c.reply + ".zip")));
@@ -149,7 +171,7 @@ TEST_F(UpdateJobsTest, NothingStartsWithoutTheUsersYes) {
   EXPECT_EQ(m_host.marked, (std::vector<UpdateTarget>{UpdateTarget::kProgram}));
 
   // With nobody to ask, the answer is no.
-  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host}, m_data.path());
+  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host}, m_data.path());
   EXPECT_EQ(headless.DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
   EXPECT_TRUE(m_launcher.started.empty());
 }
@@ -196,9 +218,10 @@ TEST_F(UpdateJobsTest, HostileArchiveUnpacksInsideTheUpdateFolder) {
       ProgramArchive("1.0.2", {ZipEntrySpec("..\\..\\x.exe", "x"), ZipEntrySpec("C:\\y.dll", "y"),
                                ZipEntrySpec("evil", "/etc").UnixMode(S_IFLNK | 0777)}));
   EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kStarted);
-  EXPECT_TRUE(fs::is_regular_file(Temp("x.exe")));
-  EXPECT_TRUE(fs::is_regular_file(Temp("y.dll")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp("evil"))));
+  EXPECT_TRUE(fs::is_regular_file(m_launcher.folder + "x.exe"));
+  EXPECT_TRUE(fs::is_regular_file(m_launcher.folder + "y.dll"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(m_launcher.folder + "evil")));
+  EXPECT_EQ(TempContents().size(), 1u) << "only the folder of this archive";
   std::set<std::string> beside;
   for (const auto& entry : fs::directory_iterator(m_data.path())) {
     beside.insert(entry.path().filename());
@@ -206,38 +229,65 @@ TEST_F(UpdateJobsTest, HostileArchiveUnpacksInsideTheUpdateFolder) {
   EXPECT_EQ(beside, (std::set<std::string>{"temp"}));
 }
 
-TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothing) {
+// Whatever ends a download short of starting its program takes along what
+// the archive unpacked: a refused archive once left up to 1 GiB or 10,000
+// files in the update folder.
+TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothingAndLeaveNothingUnpacked) {
   m_state.SetLatestVersion(UpdateTarget::kProgram, "1.0.2");
-  const std::string exe = Temp("Keyboard-Software-1.0.2.exe");
+  std::vector<ZipEntrySpec> many_files;
+  for (int i = 0; i < 30; ++i) many_files.emplace_back("part" + std::to_string(i), "x");
   struct Case {
     const char* what;
     std::string archive;  // empty: not on the server
     UpdateOutcome outcome;
+    std::set<std::string> left;  // in the update folder afterwards
   };
   const Case cases[] = {
-      {"archive missing on the server", "", UpdateOutcome::kDownloadFailed},
-      {"a zip bomb", ProgramArchive("1.0.2", {ZipEntrySpec("bomb", std::string(3 << 20, '\0'))}),
-       UpdateOutcome::kArchiveRefused},
-      {"not a zip", "<html>Not here</html>", UpdateOutcome::kNothingToStart},
-      {"no program inside", ZipBytes({ZipEntrySpec("readme.txt", "hi")}),
-       UpdateOutcome::kNothingToStart},
+      {"archive missing on the server",
+       "",
+       UpdateOutcome::kDownloadFailed,
+       {"Keyboard-Software-1.0.2.exe"}},
+      {"a zip bomb",
+       ProgramArchive("1.0.2", {ZipEntrySpec("a", std::string(600 << 10, 'a')),
+                                ZipEntrySpec("bomb", std::string(3 << 20, '\0'))}),
+       UpdateOutcome::kArchiveRefused,
+       {"Keyboard-Software-1.0.2.exe"}},
+      {"too many entries",
+       ProgramArchive("1.0.2", many_files),
+       UpdateOutcome::kArchiveRefused,
+       {"Keyboard-Software-1.0.2.exe"}},
+      // The archive stays as the download left it; nothing came out of it.
+      {"not a zip",
+       "<html>Not here</html>",
+       UpdateOutcome::kNothingToStart,
+       {"Keyboard-Software-1.0.2.exe", "Keyboard-Software-1.0.2.zip"}},
+      {"no program inside",
+       ZipBytes({ZipEntrySpec("readme.txt", "hi")}),
+       UpdateOutcome::kNothingToStart,
+       {"Keyboard-Software-1.0.2.exe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove_all(Temp(""));
     fs::remove(m_server.Root() + "/soft/Keyboard-Software-1.0.2.zip");
     if (!c.archive.empty()) m_server.Put("soft/Keyboard-Software-1.0.2.zip", c.archive);
     // A program left from an earlier download is never the one started.
     fs::create_directories(Temp(""));
-    std::ofstream(exe) << "stale";
+    std::ofstream(Temp("Keyboard-Software-1.0.2.exe")) << "stale";
     ExtractLimits limits;
     limits.max_total_bytes = 1 << 20;
+    limits.max_entries = 20;
     EXPECT_EQ(Jobs(limits).DownloadUpdate(UpdateTarget::kProgram), c.outcome);
     EXPECT_TRUE(m_launcher.started.empty());
     EXPECT_EQ(m_host.ended, 0);
-    if (c.outcome != UpdateOutcome::kDownloadFailed) {
-      EXPECT_FALSE(fs::exists(exe));
-    }
+    EXPECT_EQ(TempContents(), c.left);
   }
+  // A program the user does not start is not kept either.
+  fs::remove_all(Temp(""));
+  m_server.Put("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  m_question.answer = false;
+  EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
+  EXPECT_EQ(TempContents(), std::set<std::string>{});
   // A transfer cut short leaves no partial archive behind.
   m_server.Put("soft/Keyboard-Software-1.0.3.zip", ProgramArchive("1.0.3"));
   m_state.SetProgramInfo("1.0.1", m_server.Url("truncate/soft/"));
@@ -275,7 +325,8 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
     m_server.Put("fw/version", c.reply);
     Jobs().CheckFirmwareVersion();
     EXPECT_EQ(!m_host.marked.empty(), c.update);
-    EXPECT_EQ(m_host.jobs, c.update ? std::vector<int>{15} : std::vector<int>{});
+    EXPECT_EQ(m_host.jobs,
+              c.update ? std::vector<JobCode>{JobCode::kFirmwareDownload} : std::vector<JobCode>{});
   }
   // A failed check clears what an earlier one found.
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "");
@@ -292,10 +343,10 @@ TEST_F(UpdateJobsTest, FirmwareDownloadStartsTheUpdateTool) {
   m_server.Put("fw/FirmwareUpdateTool-106.zip",
                ZipBytes({ZipEntrySpec("FirmwareUpdateTool-106.exe", "#!/bin/sh\n")}));
   UpdateJobs jobs = Jobs();
-  EXPECT_TRUE(jobs.Run(UpdateJobs::kFirmwareDownloadJob));
-  EXPECT_EQ(m_launcher.started, (std::vector<std::string>{Temp("FirmwareUpdateTool-106.exe")}));
+  EXPECT_TRUE(jobs.Run(JobCode::kFirmwareDownload));
+  ExpectStartedFromItsOwnFolder("FirmwareUpdateTool-106", "FirmwareUpdateTool-106.exe");
   EXPECT_EQ(m_host.ended, 1);
-  EXPECT_FALSE(jobs.Run(7));
+  EXPECT_FALSE(jobs.Run(JobCode::kSendLightMode));
 }
 
 }  // namespace

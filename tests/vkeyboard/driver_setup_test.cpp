@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -41,18 +43,23 @@ class NullProxy final : public MonitorProxy {
 };
 
 struct DriverRig {
+  // The driver folder beside the program, with its install script as a build or a plain install
+  // has it; the Debian package has none.
+  TempDir driver_folder;
+  std::string script = driver_folder.Write("install.sh", "#!/bin/sh\n");
   VirtualKeyboardRig keyboard;
   ScriptedKeySource* source = new ScriptedKeySource;
   KeyFilter filter{std::unique_ptr<KeyEventSource>(source), keyboard.vhidev};
   FakeRunner runner;
   FakeDriverHost host;
   NullProxy proxy;
-  DriverSetup setup{keyboard.vhidev, filter, runner, "/opt/tervane/driver"};
+  DriverSetup setup{keyboard.vhidev, filter, runner, driver_folder.path()};
   const std::vector<UsbId> ids = {{0x3554, 0xF001}, {0x3554, 0xF101}};
-};
 
-const std::vector<std::string> kInstall = {"pkexec", "/opt/tervane/driver/install.sh", "3554:f001",
-                                           "3554:f101"};
+  std::vector<std::vector<std::string>> InstallRun() const {
+    return {{"pkexec", script, "3554:f001", "3554:f101"}};
+  }
+};
 
 TEST(EnsureDrivers, WithAccessNothingIsInstalled) {
   DriverRig rig;
@@ -94,7 +101,7 @@ TEST(EnsureDrivers, InstallsWhenTheDeviceOrTheNodesAreOutOfReach) {
       }
     };
     EXPECT_EQ(rig.setup.EnsureDrivers(rig.ids, &rig.proxy, rig.host), c.ok) << c.name;
-    EXPECT_EQ(rig.runner.runs, std::vector<std::vector<std::string>>{kInstall}) << c.name;
+    EXPECT_EQ(rig.runner.runs, rig.InstallRun()) << c.name;
     if (c.ok) {
       EXPECT_TRUE(rig.host.shown.empty()) << c.name;
       EXPECT_EQ(rig.host.exit_code, -1) << c.name;
@@ -108,6 +115,18 @@ TEST(EnsureDrivers, InstallsWhenTheDeviceOrTheNodesAreOutOfReach) {
   }
 }
 
+TEST(EnsureDrivers, WithoutAnInstallScriptPkexecIsNeverAsked) {
+  for (const bool can_open : {true, false}) {
+    DriverRig rig;
+    std::filesystem::remove(rig.script);
+    rig.keyboard.can_open = can_open;
+    rig.source->access = NodeAccess::kDenied;
+    EXPECT_EQ(rig.setup.EnsureDrivers(rig.ids, &rig.proxy, rig.host), can_open);
+    EXPECT_TRUE(rig.runner.runs.empty()) << "the package's own rules grant access, or nothing can";
+    EXPECT_EQ(rig.host.exit_code, can_open ? -1 : 0);
+  }
+}
+
 TEST(EnsureDrivers, InstallSucceedsAtOnceWithAccess) {
   DriverRig rig;
   EXPECT_TRUE(rig.setup.Install(rig.ids));
@@ -116,11 +135,26 @@ TEST(EnsureDrivers, InstallSucceedsAtOnceWithAccess) {
 }
 
 // The install script, run against a scratch root instead of /.
+std::string ScriptCommand(const std::string& root, const std::string& args) {
+  return "TERVANE_DRIVER_ROOT='" + root + "' '" TERVANE_SOURCE_DIR +
+         std::string("/install/driver/install.sh' ") + args + " 2>/dev/null";
+}
+
 int RunScript(const std::string& root, const std::string& args) {
-  const std::string command = "TERVANE_DRIVER_ROOT='" + root + "' '" TERVANE_SOURCE_DIR +
-                              std::string("/install/driver/install.sh' ") + args + " 2>/dev/null";
-  const int status = std::system(command.c_str());
+  const int status = std::system(ScriptCommand(root, args).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the script writes to standard output; its exit status in `status`.
+std::string ScriptOutput(const std::string& root, const std::string& args, int& status) {
+  std::string out;
+  FILE* pipe = ::popen(ScriptCommand(root, args).c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -145,6 +179,19 @@ TEST(InstallScript, GrantsTheSeatUserTheDeviceAndTheNamedKeyboardsOnly) {
   }
   EXPECT_EQ(rules.find("MODE"), std::string::npos) << "access comes from the seat, not a mode";
   EXPECT_EQ(ReadFile(root.File("etc/modules-load.d/tervane.conf")), "uinput\n");
+}
+
+TEST(InstallScript, PrintsTheRulesItWouldInstallAndTouchesNothing) {
+  TempDir installed;
+  ASSERT_EQ(RunScript(installed.path(), "3554:F001 abcd:0123"), 0);
+  TempDir printed;
+  int status = -1;
+  EXPECT_EQ(ScriptOutput(printed.path(), "--print 3554:F001 abcd:0123", status),
+            ReadFile(installed.File("etc/udev/rules.d/70-tervane.rules")));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(printed.path()));
+  EXPECT_EQ(ScriptOutput(printed.path(), "--print 3554:f001 nonsense", status), "");
+  EXPECT_EQ(status, 2);
 }
 
 TEST(InstallScript, RefusesAnythingButIdPairsAndWritesNothing) {

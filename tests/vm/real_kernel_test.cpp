@@ -68,9 +68,9 @@ TEST_F(RealKernel, DeviceLinkOverHidraw) {
   manager.AddDeviceFilter(kVid, kPid2, "", 201, 0, kPattern201);
   manager.AddDeviceFilter(kVid, kPid1, "", 101, 0, kPattern101);
   RecordingHost host;
-  DeviceConnection connection(manager, host);
+  DeviceConnection connection(manager, host.state, host, host);
   for (const DeviceNotice& n : arrivals) connection.OnDeviceChange(n);
-  EXPECT_EQ(host.jobs, (std::vector<int>(4, kJobDeviceArrival)))
+  EXPECT_EQ(host.jobs, (std::vector<JobCode>(4, JobCode::kDeviceArrival)))
       << "every hidraw syspath carries its HID_ID pattern: " << arrivals[0].path;
 
   // Enumeration through hidapi: one record per keyboard, the stream interfaces aside.
@@ -83,7 +83,7 @@ TEST_F(RealKernel, DeviceLinkOverHidraw) {
   EXPECT_EQ(records.size(), 2u);
   manager.SetSelectedDeviceType(201);
   EXPECT_TRUE(manager.HasAuxInterface());
-  EXPECT_EQ(host.jobs, (std::vector<int>{kJobUpdateSteps, kJobReloadPages}));
+  EXPECT_EQ(host.jobs, (std::vector<JobCode>{JobCode::kFirmwareCheck, JobCode::kReloadPages}));
 
   // Feature reports both ways.
   std::uint16_t version = 0;
@@ -128,7 +128,7 @@ TEST_F(RealKernel, DeviceLinkOverHidraw) {
   EXPECT_EQ(state.unknown_reports, 0);
 
   // The family 1 keyboard: the stream start on its vendor interface, the frame on interface 3.
-  host.device_type = 101;
+  host.state.SetDeviceType(101);
   connection.RefreshDevices();
   connection.ApplyConnection();
   ASSERT_TRUE(light.SendStreamFrame({{0x04, RGB(1, 2, 3)}}, index));
@@ -145,7 +145,7 @@ TEST_F(RealKernel, DeviceLinkOverHidraw) {
   ASSERT_EQ(removals.size(), 2u);
   host.jobs.clear();
   for (const DeviceNotice& n : removals) connection.OnDeviceChange(n);
-  EXPECT_EQ(host.jobs, (std::vector<int>{kJobDeviceRemoval}))
+  EXPECT_EQ(host.jobs, (std::vector<JobCode>{JobCode::kDeviceRemoval}))
       << "the mode is absent after the first";
   EXPECT_FALSE(manager.SendReport(MakeOutputReport(0x88)));
   EXPECT_FALSE(manager.GetLastError().empty());

@@ -29,9 +29,6 @@ constexpr int kVkA = 0x41;
 
 class NoHost final : public WorkerHost {
  public:
-  bool IsKeyboardAttached() override { return true; }
-  bool IsKeyboardConnected() override { return true; }
-  bool WantsStreamFrames() override { return false; }
   void SetWindowEnabled(bool) override {}
   bool CloseWaitDialog() override { return false; }
 };
@@ -48,9 +45,10 @@ struct Program {
   }};
   KeyFilter filter{MakeEvdevKeySource(vhidev), vhidev};
   JobTable jobs;
+  SharedState state;
   NoHost host;
   MacroPlayer player{store, vhidev, SteadyClock::Get(), nullptr};
-  Worker worker{jobs, host, player, SteadyClock::Get()};
+  Worker worker{jobs, state, host, player, SteadyClock::Get()};
   KeyHandler handler{filter, vhidev, SteadyClock::Get(), worker, nullptr};
 
   bool Set() {
@@ -67,6 +65,8 @@ struct Program {
       row.macro_value = value;
       if (store.SaveKeyAssignment(row) == 0) return false;
     }
+    state.SetAttached(true);
+    state.SetConnected(true);
     if (!vhidev.Open()) return false;
     filter.SetKeyboards({{kVendor, kProduct}});
     filter.GetMonitor().RegisterProxy(&handler);

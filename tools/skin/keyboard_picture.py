@@ -1,40 +1,34 @@
 """Keyboard pictures drawn from a layout file: the chassis, then one keycap per
-key rectangle with its label. The keyboard control outlines each key rectangle
-with its lighting colour, so every cap stays a few pixels inside its rectangle
-and the outline shows in the gap around it."""
+key rectangle with its legend. The keyboard control outlines each key
+rectangle with its lighting colour, so every cap stays inside its rectangle
+and the outline shows in the gap around it. Legends come from the shared
+legend table and are fitted with the renderer's own text metrics."""
 
 import xml.etree.ElementTree as ET
+from dataclasses import dataclass
 
-from svgkit import document, paint, text, vertical_gradient
-
-# Rough advance widths of Liberation Sans in em, enough to fit labels.
-_NARROW = set("Iijl.,:;'!|")
-_WIDE = set("MWmw@%")
+from keycap import CapStyle, cap_svg, legend_box
+from legends import Fit, fit, legend_for
+from svgkit import document, text, vertical_gradient
 
 
 class LayoutError(Exception):
     pass
 
 
-def _advance(ch):
-    if ch == " ":
-        return 0.28
-    if ch in _NARROW:
-        return 0.28
-    if ch in _WIDE:
-        return 0.85
-    if ch.isupper():
-        return 0.68
-    return 0.56
-
-
-def _text_width(label, size):
-    return sum(_advance(c) for c in label) * size
+@dataclass(frozen=True)
+class Key:
+    name: str
+    code: int
+    x: int
+    y: int
+    w: int
+    h: int
 
 
 def read_layout(path):
-    """(image name, width, height, keys) of a layout file; keys are
-    (name, x, y, w, h) with the rectangle relative to the picture."""
+    """(image name, width, height, keys) of a layout file; key rectangles are
+    relative to the picture."""
     try:
         root = ET.parse(path).getroot()
     except (ET.ParseError, OSError) as error:
@@ -51,70 +45,93 @@ def read_layout(path):
         raise LayoutError(f"{path}: Keyboard needs an image name and a positive width and height")
     keys = []
     for key in board.findall("KeyItems/key"):
-        parts = key.get("rect", "").split("#")
+        name = key.get("name", "")
         try:
-            x, y, w, h = (int(p) for p in parts)
+            x, y, w, h = (int(p) for p in key.get("rect", "").split("#"))
         except ValueError as error:
-            raise LayoutError(f'{path}: key "{key.get("name", "")}" has a rect that is not x#y#w#h') from error
-        keys.append((key.get("name", ""), x, y, w, h))
+            raise LayoutError(f'{path}: key "{name}" has a rect that is not x#y#w#h') from error
+        try:
+            code = int(key.get("code", ""), 16)
+        except ValueError as error:
+            raise LayoutError(f'{path}: key "{name}" has a code that is not hexadecimal') from error
+        keys.append(Key(name, code, x, y, w, h))
     return image, width, height, keys
 
 
-def _label_lines(label, face_w, face_h):
-    """The label split and sized to fit the cap face: (lines, font size)."""
-    single = len(label) == 1
-    size = min(14.0 if single else 11.0, face_h * (0.44 if single else 0.36))
-    lines = [label]
-    if _text_width(label, size) > face_w - 6 and " " in label:
-        lines = label.split(" ", 1)
-    widest = max(_text_width(line, size) for line in lines)
-    if widest > face_w - 6:
-        size *= (face_w - 6) / widest
-    size = min(size, (face_h - 4) / (1.15 * len(lines)))
-    return lines, max(size, 6.0)
+@dataclass(frozen=True)
+class PlacedLegend:
+    """A key's legend as the picture draws it: the text, or the glyph drawn in
+    its place, its box inside the cap face, and how it was fitted there."""
+
+    key: Key
+    text: str
+    glyph: str
+    accent: bool
+    box: tuple
+    fit: Fit
 
 
-def _keycap(name, x, y, w, h, style, face_fill):
-    gap = style["gap"]
-    sx, sy, sw, sh = x + gap, y + gap, w - 2 * gap, h - 2 * gap
-    if sw <= 4 or sh <= 6:
-        return ""
-    parts = [
-        f'<rect x="{sx + 0.5}" y="{sy + 0.5}" width="{sw - 1}" height="{sh - 1}" rx="4.5" '
-        f'fill="{style["cap_skirt"]}" stroke="{style["cap_rim"]}" stroke-width="1"/>',
-        f'<rect x="{sx + 2}" y="{sy + 1.5}" width="{sw - 4}" height="{sh - 5}" rx="3.5" fill="{face_fill}"/>',
-        f'<rect x="{sx + 2.5}" y="{sy + 1.5}" width="{sw - 5}" height="1" rx="0.5" fill="#FFFFFF" fill-opacity="0.07"/>',
-    ]
-    if name:
-        face_w, face_h = sw - 4, sh - 5
-        lines, size = _label_lines(name, face_w, face_h)
-        colour = style["legend_accent"] if name.lower() == "fn" else style["legend"]
-        cx, cy = sx + sw / 2, sy + 1.5 + face_h / 2
-        line_height = size * 1.15
-        first = cy - line_height * (len(lines) - 1) / 2 + size * 0.35
-        for n, line in enumerate(lines):
-            parts.append(text(cx, first + n * line_height, size, colour, line))
-    return "".join(parts)
+def _cap_rect(key, inset):
+    return key.x + inset, key.y + inset, key.w - 2 * inset, key.h - 2 * inset
 
 
-def keyboard_svg(layout_path, style):
+def _drawn(cap_rect):
+    """Whether a cap is large enough to be drawn at all."""
+    return cap_rect[2] > 4 and cap_rect[3] > 6
+
+
+def place_legends(keys, table, keyboard, cap, measure):
+    """Every key's legend placed on its cap; a glyph has the glyph's size and
+    fits when the glyph does."""
+    placed = []
+    for key in keys:
+        legend = legend_for(table, key.code, key.name)
+        cap_rect = _cap_rect(key, keyboard["inset"])
+        if not legend.text or not _drawn(cap_rect):
+            continue
+        box = legend_box(*cap_rect, cap)
+        if legend.glyph:
+            size = keyboard["glyph_px"]
+            result = Fit(size, size, size, 0, size <= box[2] and size <= box[3])
+        else:
+            result = fit(measure, legend.text, box[2], box[3], keyboard["legend_px"])
+        placed.append(PlacedLegend(key, legend.text, legend.glyph, legend.accent, box, result))
+    return placed
+
+
+def _legend_svg(placed, colour, glyphs):
+    x, y, w, h = placed.box
+    cx, cy = x + w / 2, y + h / 2
+    if placed.glyph:
+        return glyphs.place(placed.glyph, cx, cy, placed.fit.px, colour)
+    baseline = cy - placed.fit.height / 2 + placed.fit.baseline
+    return text(cx, baseline, placed.fit.px, colour, placed.text)
+
+
+def keyboard_svg(layout_path, keyboard, look, table, measure, glyphs):
     _, width, height, keys = read_layout(layout_path)
-    chassis_fill, chassis_rim = style["chassis"]
-    face_defs, face_fill = paint(style["cap_face"], "capface")
-    defs = [vertical_gradient("chassis", *chassis_fill), face_defs]
+    cap = CapStyle(keyboard, look)
+    chassis_fill, chassis_rim = keyboard["chassis"]
+    cap_defs, _ = cap_svg(0, 0, 1, 1, cap, "capface")
+    defs = [vertical_gradient("chassis", *chassis_fill), cap_defs]
     body = [
         f'<rect x="0.5" y="0.5" width="{width - 1}" height="{height - 1}" rx="14" '
         f'fill="url(#chassis)" stroke="{chassis_rim}" stroke-width="1"/>'
     ]
     if keys:
-        left = min(k[1] for k in keys) - 4
-        top = min(k[2] for k in keys) - 4
-        right = max(k[1] + k[3] for k in keys) + 4
-        bottom = max(k[2] + k[4] for k in keys) + 4
+        left = min(k.x for k in keys) - 4
+        top = min(k.y for k in keys) - 4
+        right = max(k.x + k.w for k in keys) + 4
+        bottom = max(k.y + k.h for k in keys) + 4
         body.append(
             f'<rect x="{left}" y="{top}" width="{right - left}" height="{bottom - top}" rx="8" '
-            'fill="#05080B" fill-opacity="0.55"/>'
+            f'fill="{keyboard["well"]}" fill-opacity="0.55"/>'
         )
-    for name, x, y, w, h in keys:
-        body.append(_keycap(name, x, y, w, h, style, face_fill))
+    for key in keys:
+        cap_rect = _cap_rect(key, keyboard["inset"])
+        if _drawn(cap_rect):
+            body.append(cap_svg(*cap_rect, cap, "capface")[1])
+    for placed in place_legends(keys, table, keyboard, cap, measure):
+        colour = keyboard["legend_accent"] if placed.accent else cap.legend
+        body.append(_legend_svg(placed, colour, glyphs))
     return document(width, height, "".join(body), "".join(defs))

@@ -3,6 +3,7 @@ radio boxes, icon strips and the busy spinner, each returned as SVG text."""
 
 import math
 
+from keycap import CapStyle, cap_svg
 from svgkit import document, paint, rounded_rect
 
 # Check and radio boxes are 16 pixels wide whatever the frame size.
@@ -50,6 +51,18 @@ def button(entry, theme):
                 theme.glyphs.place(glyph, cx + nudge, height / 2 + nudge, entry["glyph_size"], look["glyph"][i])
             )
         return defs, "".join(parts)
+
+    return _strip(entry, frame)
+
+
+def keycap(entry, theme):
+    """The keyboard pictures' keycap filling each frame, one frame per state
+    of the look."""
+    width, height = entry["size"]
+    look = theme.look(entry["look"])
+
+    def frame(i):
+        return cap_svg(0, 0, width, height, CapStyle(theme.keyboard, look, i), f"cap{i}")
 
     return _strip(entry, frame)
 

@@ -7,6 +7,9 @@ files, writes one stamp per image holding everything that image is made of
 and a CMake file with one build rule per image. `render` draws one image from
 its stamp. `sheet` writes the contact sheet of every rendered image.
 `keyboard` draws the picture of one layout file, for a quick look at a layout.
+`legends` writes the legend table as C++ for the function picker, and
+`check-legends` lists every legend of the layouts' pictures with its size and
+fails when one does not fit its cap at the smallest legend size.
 """
 
 import argparse
@@ -19,20 +22,27 @@ import tomllib
 from pathlib import Path
 
 import contact_sheet
+import legends
 import raster
 import recipes
-from keyboard_picture import LayoutError, keyboard_svg, read_layout
+from keyboard_picture import LayoutError, keyboard_svg, place_legends, read_layout
+from keycap import CapStyle
 from svgkit import Glyphs
 
 THEME_DIR = "skins/theme1"
 KEYBOARD_DIR = "keyboard"
-SVG_RECIPES = {"button": recipes.button, "check": recipes.check, "icon": recipes.icon}
+SVG_RECIPES = {"button": recipes.button, "check": recipes.check, "icon": recipes.icon, "keycap": recipes.keycap}
+KEYCAP_LOOK = "keycap"
 # The control advances a GIF one frame per 50 ms whatever the file says; the
 # file says the same so other viewers agree.
 GIF_DELAY_CS = 5
 
 
 class PlanError(Exception):
+    pass
+
+
+class LegendCheckError(Exception):
     pass
 
 
@@ -70,6 +80,8 @@ def _image_plan(entry, manifest, source_dir):
         if look not in looks:
             raise PlanError(f"{out}: unknown look {look!r}")
     job["looks"] = {look: looks[look] for look in wanted}
+    if entry["recipe"] == "keycap":
+        job["keyboard"] = manifest["keyboard"]
     if "source" in entry:
         source = (source_dir / entry["source"]).resolve()
         job["source"] = str(source)
@@ -80,10 +92,31 @@ def _image_plan(entry, manifest, source_dir):
     return out, job, inputs
 
 
-def _keyboard_plans(layout_dir, style):
+def _legend_table_path(manifest, source_dir):
+    return (source_dir / manifest["keyboard"]["legends"]).resolve()
+
+
+def _keycap_look(manifest):
+    look = manifest.get("looks", {}).get(KEYCAP_LOOK)
+    if look is None:
+        raise PlanError(f"the manifest has no look {KEYCAP_LOOK!r} for the keycaps")
+    return look
+
+
+def _keyboard_plans(layout_dir, manifest, source_dir):
     """One picture per readable layout file. A layout that cannot be drawn is
     reported and skipped, so the rest of the skin still builds; the skin check
     then names its missing picture."""
+    table_path = _legend_table_path(manifest, source_dir)
+    table = legends.load_table(table_path)
+    glyph_dir = source_dir / "glyphs"
+    glyph_files = [glyph_dir / f"{g}.svg" for g in legends.glyph_names(table)]
+    common = {
+        "keyboard": manifest["keyboard"],
+        "look": _keycap_look(manifest),
+        "legends": str(table_path),
+        "glyph_dir": str(glyph_dir),
+    }
     plans = []
     for layout in sorted(Path(layout_dir).glob("*.xml")) if layout_dir else []:
         try:
@@ -93,8 +126,28 @@ def _keyboard_plans(layout_dir, style):
             continue
         out = f"{THEME_DIR}/{KEYBOARD_DIR}/{image}"
         entry = {"recipe": "keyboard", "size": [width, height], "frames": 1}
-        job = {"out": out, "entry": entry, "layout": str(layout.resolve()), "keyboard": style}
-        plans.append((out, job, [layout.resolve()]))
+        job = {"out": out, "entry": entry, "layout": str(layout.resolve()), **common}
+        plans.append((out, job, [layout.resolve(), table_path, *glyph_files]))
+    return plans
+
+
+def _glyph_legend_plans(manifest, source_dir):
+    """The picker draws a glyph legend from an image of the glyph, in the
+    legend colour of the keycap's normal frame."""
+    table = legends.load_table(_legend_table_path(manifest, source_dir))
+    size = manifest["keyboard"]["glyph_px"]
+    colour = _keycap_look(manifest)["glyph"][0]
+    plans = []
+    for glyph in legends.glyph_names(table):
+        entry = {
+            "name": legends.GLYPH_ICON.format(glyph=glyph),
+            "recipe": "icon",
+            "size": [size, size],
+            "glyph": glyph,
+            "glyph_size": size,
+            "colors": [colour],
+        }
+        plans.append(_image_plan(entry, manifest, source_dir))
     return plans
 
 
@@ -112,10 +165,10 @@ def _cmake_rule(out, stamp, inputs):
 
 def plan(args):
     source_dir = Path(args.manifest).resolve().parent
-    with open(args.manifest, "rb") as f:
-        manifest = tomllib.load(f)
+    manifest = _load_manifest(args.manifest)
     plans = [_image_plan(entry, manifest, source_dir) for entry in manifest.get("image", [])]
-    plans += _keyboard_plans(args.layouts, manifest["keyboard"])
+    plans += _glyph_legend_plans(manifest, source_dir)
+    plans += _keyboard_plans(args.layouts, manifest, source_dir)
     stamps_dir = Path(args.stamps)
     seen, stamp_names = set(), set()
     rules = ["# Written by tools/skin/skin.py plan; one rule per rendered image.\n", "set(SKIN_OUTPUTS)\n"]
@@ -139,6 +192,7 @@ class Theme:
     def __init__(self, job):
         self.palette = job.get("palette", {})
         self._looks = job.get("looks", {})
+        self.keyboard = job.get("keyboard", {})
         self.glyphs = Glyphs(job.get("glyph_dir", "."))
 
     def look(self, name):
@@ -179,7 +233,8 @@ def _draw(job, partial, rsvg, convert):
         _rsvg(rsvg, width * frames, height, partial, source=job["source"])
     elif recipe == "keyboard":
         width, height = entry["size"]
-        _rsvg(rsvg, width, height, partial, svg_text=keyboard_svg(job["layout"], job["keyboard"]))
+        svg_text = _keyboard_picture(job["layout"], job["keyboard"], job["look"], job["legends"], job["glyph_dir"])
+        _rsvg(rsvg, width, height, partial, svg_text=svg_text)
     elif recipe == "wheel":
         partial.write_bytes(raster.wheel_png(entry["size"][0], entry["radius"]))
     elif recipe == "spinner":
@@ -215,14 +270,66 @@ def sheet(args):
     _rsvg(args.rsvg, width, height, args.out, svg_text=svg_text)
 
 
+def _load_manifest(path):
+    with open(path, "rb") as f:
+        return tomllib.load(f)
+
+
+def _keyboard_picture(layout, keyboard, look, table_path, glyph_dir):
+    table = legends.load_table(table_path)
+    return keyboard_svg(layout, keyboard, look, table, legends.Measure(), Glyphs(glyph_dir))
+
+
 def keyboard(args):
-    with open(args.manifest, "rb") as f:
-        style = tomllib.load(f)["keyboard"]
+    manifest = _load_manifest(args.manifest)
+    source_dir = Path(args.manifest).resolve().parent
     try:
         _, width, height, _ = read_layout(args.layout)
     except LayoutError as error:
         raise PlanError(str(error)) from error
-    _rsvg(args.rsvg, width, height, args.out, svg_text=keyboard_svg(args.layout, style))
+    svg_text = _keyboard_picture(
+        args.layout,
+        manifest["keyboard"],
+        _keycap_look(manifest),
+        _legend_table_path(manifest, source_dir),
+        source_dir / "glyphs",
+    )
+    _rsvg(args.rsvg, width, height, args.out, svg_text=svg_text)
+
+
+def write_legends(args):
+    manifest = _load_manifest(args.manifest)
+    table = legends.load_table(_legend_table_path(manifest, Path(args.manifest).resolve().parent))
+    _write_if_changed(Path(args.out), legends.cpp_table(table, manifest["keyboard"]))
+
+
+def check_legends(args):
+    """Prints each layout's legends with their fitted size and box; fails
+    naming every legend that does not fit its cap at the smallest size."""
+    manifest = _load_manifest(args.manifest)
+    source_dir = Path(args.manifest).resolve().parent
+    keyboard_style = manifest["keyboard"]
+    table = legends.load_table(_legend_table_path(manifest, source_dir))
+    cap = CapStyle(keyboard_style, _keycap_look(manifest))
+    measure = legends.Measure()
+    misfits = []
+    for layout in sorted(Path(args.layouts).glob("*.xml")):
+        _, _, _, keys = read_layout(layout)
+        for placed in place_legends(keys, table, keyboard_style, cap, measure):
+            box_w, box_h = placed.box[2], placed.box[3]
+            line = (
+                f"{layout.name}: {placed.key.name!r} (0x{placed.key.code:02X}) "
+                f"{placed.glyph or placed.text!r} {placed.fit.px} px, "
+                f"{placed.fit.width:.1f} x {placed.fit.height:.1f} in {box_w} x {box_h}"
+            )
+            print(line)
+            if not placed.fit.fits:
+                misfits.append(line)
+    if misfits:
+        raise LegendCheckError(
+            f"these legends do not fit their caps at {keyboard_style['legend_px'][2]} px:\n"
+            + "\n".join(misfits)
+        )
 
 
 # Each command with its options; a trailing "?" marks an optional one.
@@ -231,6 +338,8 @@ COMMANDS = {
     "render": (render, ["stamp", "out", "rsvg", "convert"]),
     "sheet": (sheet, ["stamps", "bin-dir", "out", "rsvg"]),
     "keyboard": (keyboard, ["manifest", "layout", "out", "rsvg"]),
+    "legends": (write_legends, ["manifest", "out"]),
+    "check-legends": (check_legends, ["manifest", "layouts"]),
 }
 
 
@@ -244,7 +353,16 @@ def main():
     args = parser.parse_args()
     try:
         COMMANDS[args.command][0](args)
-    except (PlanError, OSError, subprocess.CalledProcessError, KeyError, ValueError) as error:
+    except (
+        PlanError,
+        LayoutError,
+        LegendCheckError,
+        legends.LegendError,
+        OSError,
+        subprocess.CalledProcessError,
+        KeyError,
+        ValueError,
+    ) as error:
         print(f"skin: {error}", file=sys.stderr)
         return 1
     return 0

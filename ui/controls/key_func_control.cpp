@@ -1,5 +1,7 @@
 // KeyFuncControl: its items, hover with tooltips for the function icons, the
 // press that picks an item, the mark of the current assignment, and drawing.
+// Key items are drawn as the keyboard pictures' keycaps, with the same
+// legends, each fitted to its cap.
 #include "QorUI/key_func_control.h"
 
 #include <algorithm>
@@ -10,6 +12,24 @@
 #include "QorUI/scroll_bar.h"
 #include "controls/control_helpers.h"
 #include "controls/key_func_table.h"
+#include "controls/key_legends.h"
+
+namespace {
+
+bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.face == b.face && a.size == b.size && a.style == b.style;
+}
+
+CRect CentredIn(const CRect& box, CSize size) {
+  return CRect(
+      CPoint(box.left + (box.Width() - size.cx) / 2, box.top + (box.Height() - size.cy) / 2), size);
+}
+
+void DrawWhole(Canvas& mem, const Image& image, const CRect& dest) {
+  mem.DrawImage(image, dest, CRect(0, 0, image.Width(), image.Height()));
+}
+
+}  // namespace
 
 KeyFuncControl::KeyFuncControl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible) {}
@@ -30,6 +50,11 @@ void KeyFuncControl::AddItem(const std::string& name, int item_data, CRect rect,
   item.item_data = item_data;
   item.rect = rect;
   item.icon = controls::LoadSkinImage(icon);
+  if (!item.icon) {
+    const controls::KeyLegend* legend = controls::FindKeyLegend(item_data);
+    item.legend = legend ? legend->text : name;
+    if (legend) item.glyph = controls::LoadSkinImage(legend->glyph_icon);
+  }
   m_items.push_back(std::move(item));
 }
 
@@ -54,6 +79,9 @@ void KeyFuncControl::SetItemDesc(int item_data, const std::string& text) {
                          [item_data](const KeyFuncItem& i) { return i.item_data == item_data; });
   if (it == m_items.end()) return;
   it->name = text;
+  it->legend = text;
+  it->glyph.reset();
+  it->legend_px = 0;
   UpdateControl(1);
 }
 
@@ -120,7 +148,30 @@ int KeyFuncControl::OnControlLButtonDown(UINT, CPoint pt) {
   return 1;
 }
 
+void KeyFuncControl::FitLegends() {
+  const FontSpec font{Manager::GetFontName(), m_font_size, m_font_style};
+  const bool font_changed = !SameFont(font, m_legend_font);
+  for (KeyFuncItem& item : m_items)
+    if (!item.legend.empty() && (font_changed || item.legend_px == 0))
+      item.legend_px = FitLegend(item, font);
+  m_legend_font = font;
+}
+
+// The control's font size, or the largest smaller one at which the legend
+// fits its cap, but never below the smallest legend size.
+int KeyFuncControl::FitLegend(const KeyFuncItem& item, const FontSpec& font) const {
+  const CRect box = controls::LegendBox(item.rect);
+  FontSpec sized = font;
+  for (sized.size = std::max(font.size, controls::LegendMinPx());
+       sized.size > controls::LegendMinPx(); --sized.size) {
+    const CSize extent = Canvas::MeasureText(item.legend, sized);
+    if (extent.cx <= box.Width() && extent.cy <= box.Height()) break;
+  }
+  return sized.size;
+}
+
 void KeyFuncControl::DrawControl(Canvas& dc, const CRect&) {
+  FitLegends();
   controls::DrawCached(*this, dc, [this](Canvas& mem) {
     for (int i = 0; i < GetItemCount(); ++i) {
       const int state = (i == m_checked || i == m_clicked) ? 2 : i == m_hover ? 1 : 0;
@@ -133,21 +184,25 @@ void KeyFuncControl::DrawItem(Canvas& mem, const KeyFuncItem& item, int state) c
   CRect r = item.rect;
   r.OffsetRect(0, -GetScrollVertical()->GetPos());
   if (m_image) {
+    // A cap of the frame's own size is drawn whole; any other is nine-sliced,
+    // so that its rim and corners keep their pixels instead of stretching.
     const CRect frame = GetFrameRect(std::min(state, m_frames - 1));
-    if (r.Width() <= kStretchLimit)
+    if (r.Size() == frame.Size())
       mem.DrawImage(*m_image, r, frame);
     else
       MRender::DrawImageFrame(mem, m_image, r, frame.left, 0, frame.Width(), frame.Height(),
                               kCorner);
   }
   if (item.icon) {
-    const CRect icon(
-        CPoint(r.left + (r.Width() - kIconSize) / 2, r.top + (r.Height() - kIconSize) / 2),
-        CSize(kIconSize, kIconSize));
-    mem.DrawImage(*item.icon, icon, CRect(0, 0, item.icon->Width(), item.icon->Height()));
+    DrawWhole(mem, *item.icon, CentredIn(r, CSize(kIconSize, kIconSize)));
     return;
   }
-  const FontSpec font{Manager::GetFontName(), m_font_size, m_font_style};
-  mem.DrawText(item.name, r, font, m_text_color,
+  const CRect box = controls::LegendBox(r);
+  if (item.glyph) {
+    DrawWhole(mem, *item.glyph, CentredIn(box, CSize(item.glyph->Width(), item.glyph->Height())));
+    return;
+  }
+  const FontSpec font{Manager::GetFontName(), item.legend_px, m_font_style};
+  mem.DrawText(item.legend, box, font, m_text_color,
                TextFormat{kAlignCenter, kAlignVCenter, false, false});
 }

@@ -18,6 +18,11 @@ struct KeyFuncItem {
   int key2 = 0;
   std::unique_ptr<Image> icon;  // function items only
   CRect rect;                   // in control coordinates
+  // What a key item's cap shows: the keyboard pictures' legend of its key
+  // (or a glyph drawn in its place) until SetItemDesc names it otherwise.
+  std::string legend;
+  std::unique_ptr<Image> glyph;
+  int legend_px = 0;  // the legend's size fitted to the cap; 0 until drawn
 };
 
 class KeyFuncControl : public MPanel {
@@ -57,11 +62,16 @@ class KeyFuncControl : public MPanel {
  private:
   void AddItem(const std::string& name, int item_data, CRect rect, const std::string& icon);
   CRect WindowRect(const KeyFuncItem& item) const;
+  // Sizes each legend to its cap: all of them when the font changed, else
+  // those not sized yet.
+  void FitLegends();
+  int FitLegend(const KeyFuncItem& item, const FontSpec& font) const;
   void DrawItem(Canvas& mem, const KeyFuncItem& item, int state) const;
 
   std::vector<KeyFuncItem> m_items;
   int m_hover = -1;
   int m_clicked = -1;
   int m_checked = -1;
-  int m_tip = -1;  // item whose tooltip is shown
+  int m_tip = -1;                 // item whose tooltip is shown
+  FontSpec m_legend_font{"", 0};  // the font the legends were last fitted for
 };

@@ -1,0 +1,28 @@
+// The contract between the main window and each of its pages. The window
+// builds every page into the page layout its tab shows, lays the pages out
+// on every resize, hands each page the notifications its routing table says
+// the page owns, and asks the pages to reload and relabel. It lives below
+// shell/ so that the pages of keys/, lighting/ and macros/ implement it
+// without including the window.
+#pragma once
+
+#include "QorUI/types.h"
+
+class MTabLayout;
+
+class Page {
+ public:
+  virtual ~Page() = default;
+
+  // Creates the page's controls inside `layout`. Page controls use window
+  // coordinates, like the layout itself.
+  virtual void Build(MTabLayout& layout) = 0;
+  // Places the controls for a client area of `client`.
+  virtual void Layout(const CRect& client) = 0;
+  // A notification of a control the page owns; true when the page acted.
+  virtual bool OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) = 0;
+  // Shows what the connected model offers (after a connection or a model change).
+  virtual void Reload() = 0;
+  // Every text the page shows, again from the language file.
+  virtual void Relabel() = 0;
+};

@@ -1,0 +1,109 @@
+// The home page's controls and the model-chosen step.
+#include "shell/home_page.h"
+
+#include "QorUI/device_controls.h"
+#include "QorUI/panel.h"
+#include "QorUI/static_controls.h"
+#include "language/language_text.h"
+#include "shell/main_window/frame_ids.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
+
+namespace {
+
+constexpr int kTextConnected = 60;
+constexpr int kTextNotConnected = 61;
+
+constexpr ARGB kStatusColour = 0xFFFF0000;
+constexpr ARGB kProductColour = 0xFF969696;
+constexpr ARGB kWhite = 0xFFFFFFFF;
+
+// The status line and the list share a column 372 wide, centred on the window.
+constexpr int kColumnWidth = 372;
+
+template <typename T>
+T* Create(MTabLayout& layout, const char* class_name, UINT id, const char* title = "") {
+  return dynamic_cast<T*>(layout.CreateControl(class_name, id, CRect(), title));
+}
+
+}  // namespace
+
+HomePage::HomePage(PageRequests& requests, const SharedState& state, WorkerJobSink& jobs)
+    : m_requests(requests), m_state(state), m_jobs(jobs) {}
+
+void HomePage::Build(MTabLayout& layout) {
+  m_status = Create<MText>(layout, "MText", kCtrlStatusText,
+                           LoadText(kTextSection, kTextConnected).c_str());
+  if (m_status) {
+    m_status->SetTextColor(kStatusColour);
+    m_status->SetFont(nullptr, 20, FontStyleBold);
+    m_status->SetAlignment(kAlignCenter);
+  }
+  m_devices = Create<CDeviceCtrl>(layout, "CDeviceCtrl", kCtrlDeviceList);
+  if (m_devices) {
+    m_devices->SetImage("img_device_state.png", 2);
+    m_devices->SetFont(nullptr, 14, FontStyleBold);
+    m_devices->SetTextColor(kWhite);
+  }
+  m_version = Create<MText>(layout, "MText", kCtrlVersion);
+  if (m_version) m_version->SetTextColor(kProductColour);
+  m_copyright = Create<MText>(layout, "MText", kCtrlCopyright);
+  if (m_copyright) {
+    m_copyright->SetTextColor(kProductColour);
+    m_copyright->SetAlignment(kAlignCenter);
+  }
+  SetProductStrings("", "");
+}
+
+void HomePage::Layout(const CRect& client) {
+  const int w = client.Width();
+  const int h = client.Height();
+  const int x = (w - 360) / 2;
+  if (m_status) m_status->SetRect(CRect(x, 280, x + kColumnWidth, 318));
+  if (m_devices) m_devices->SetRect(CRect(x, 318, x + kColumnWidth, 580));
+  // Inside the page (which begins at x 80): a page repaints only its own
+  // rectangle when it is shown or hidden.
+  if (m_version) m_version->SetRect(CRect(90, h - 40, 250, h - 5));
+  if (m_copyright) m_copyright->SetRect(CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
+}
+
+bool HomePage::OnNotify(UINT id, UINT code, WPARAM, LPARAM) {
+  if (id == kCtrlDeviceList && code == kNotifyPressed) return OnModelChosen();
+  return false;
+}
+
+bool HomePage::OnModelChosen() {
+  m_requests.OpenDeviceTabs();
+  const int chosen = m_devices ? m_devices->GetCurDeviceType() : 0;
+  if (chosen == 0) return false;
+  if (chosen != m_state.DeviceType()) m_jobs.EnqueueJob(JobCode::kNothing);
+  return true;
+}
+
+void HomePage::Relabel() {
+  ShowConnectionStatus(m_connected);
+}
+
+void HomePage::AddDevice(const std::string& name, int a, int b, int device_type,
+                         bool unavailable) {
+  if (m_devices) m_devices->AddDevice(name, a, b, device_type, unavailable);
+}
+
+void HomePage::ShowConnectionStatus(bool connected) {
+  m_connected = connected;
+  if (m_status)
+    m_status->SetTitle(LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
+}
+
+void HomePage::ResetDeviceStatus() {
+  if (m_devices) m_devices->ResetAllState();
+}
+
+void HomePage::SetDevicePresent(int device_type) {
+  if (m_devices) m_devices->SetDeviceState(device_type, CDeviceCtrl::kConnected);
+}
+
+void HomePage::SetProductStrings(const std::string& version, const std::string& copyright) {
+  if (m_version) m_version->SetTitle(("Ver: " + version).c_str());
+  if (m_copyright) m_copyright->SetTitle(copyright.c_str());
+}

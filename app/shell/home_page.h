@@ -1,0 +1,50 @@
+// The home page: whether a keyboard is connected, the configured models with
+// the connected ones listed first (choosing one opens its pages), and the
+// program's version and copyright.
+#pragma once
+
+#include <string>
+
+#include "page/page.h"
+#include "page/page_requests.h"
+#include "shell/device_list_sink.h"
+
+class CDeviceCtrl;
+class MText;
+class SharedState;
+class WorkerJobSink;
+
+class HomePage final : public Page, public DeviceListSink {
+ public:
+  HomePage(PageRequests& requests, const SharedState& state, WorkerJobSink& jobs);
+
+  void Build(MTabLayout& layout) override;
+  void Layout(const CRect& client) override;
+  bool OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  void Reload() override {}
+  void Relabel() override;
+
+  // One configured model, in configuration order.
+  void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override;
+
+  // The status line for a connected keyboard or for none.
+  void ShowConnectionStatus(bool connected);
+  // No model shown as present / the models of a device type present.
+  void ResetDeviceStatus();
+  void SetDevicePresent(int device_type);
+  void SetProductStrings(const std::string& version, const std::string& copyright);
+
+ private:
+  // The model chosen in the list: its pages open, and a model other than the
+  // one the pages show asks the worker to switch.
+  bool OnModelChosen();
+
+  PageRequests& m_requests;
+  const SharedState& m_state;
+  WorkerJobSink& m_jobs;
+  MText* m_status = nullptr;
+  CDeviceCtrl* m_devices = nullptr;
+  MText* m_version = nullptr;
+  MText* m_copyright = nullptr;
+  bool m_connected = false;
+};

@@ -1,0 +1,132 @@
+// The page pictures: a table of named states, each set up on a new window.
+#include "shell/render_pages.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "QorUI/controls.h"
+#include "QorUI/headless_host.h"
+#include "QorUI/manager.h"
+#include "platform/file_io.h"
+#include "platform/settings_file.h"
+#include "platform/shell_open.h"
+#include "shell/configuration.h"
+#include "language/current_language.h"
+#include "shell/main_window/frame_actions.h"
+#include "shell/main_window/frame_ids.h"
+#include "shell/main_window/keyboard_dlg.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
+
+namespace {
+
+struct Language {
+  int id;
+  const char* suffix;
+};
+constexpr Language kLanguages[] = {{kLanguageEnglish, "en"}, {kLanguageChinese, "zh"}};
+
+// A window that is only looked at: settings read as never stored (and are
+// never created), links and jobs go nowhere.
+class NoSettings final : public SettingsBackend {
+ public:
+  SettingsReadStatus Read(std::string&) override { return SettingsReadStatus::kMissing; }
+  bool Create() override { return false; }
+  bool Write(std::string_view) override { return false; }
+};
+class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
+ public:
+  bool OpenUri(const std::string&) override { return false; }
+  void EnqueueJob(JobCode) override {}
+  void OnCloseRequest() override {}
+};
+class NoFilters final : public DeviceFilterSink {
+ public:
+  void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
+};
+
+// The simulator offers one keyboard of every configured model; commands go
+// to the start-up model.
+void ConnectSimulated(KeyboardDlg& dlg, const Configuration& config) {
+  dlg.ResetDeviceStatus();
+  for (const KeyboardModel& model : config.models) dlg.SetDevicePresent(model.device_type);
+  dlg.ShowConnected();
+}
+
+std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
+  return [tab](KeyboardDlg& dlg, const Configuration& config) {
+    ConnectSimulated(dlg, config);
+    dlg.SelectTab(tab);
+  };
+}
+
+bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
+               std::ostream& err) {
+  NoSettings no_settings;
+  Settings settings(no_settings);
+  Offline offline;
+  SharedState shared;
+  shared.SetDeviceType(kStartupDeviceType);
+  KeyboardDlg dlg({shared, settings, offline, offline, offline});
+  if (!dlg.CreateMainWindow()) {
+    err << "cannot build the main window for " << path << "\n";
+    return false;
+  }
+  Configuration config;
+  NoFilters no_filters;
+  LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
+  dlg.SetProductStrings(config.product);
+  state.setup(dlg, config);
+  dlg.ShowWindow(SW_SHOW);
+  host.Pump();
+  const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
+  if (!saved) err << "cannot write " << path << "\n";
+  dlg.DestroyWindow();
+  host.Pump();
+  return saved;
+}
+
+}  // namespace
+
+const std::vector<RenderState>& RenderStates() {
+  static const std::vector<RenderState> states = {
+      {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
+      {"home-connected", ConnectedOn(kTabIndexHome)},
+      {"key-page", ConnectedOn(kTabIndexKeys)},
+      {"macro-page", ConnectedOn(kTabIndexMacros)},
+      {"lighting-page", ConnectedOn(kTabIndexLighting)},
+      {"settings-page", ConnectedOn(kTabIndexSettings)},
+  };
+  return states;
+}
+
+int RenderPages(const std::string& dir, std::ostream& err) {
+  if (!EnsureDirectory(dir)) {
+    err << "cannot create the folder " << dir << "\n";
+    return 1;
+  }
+  const std::string folder = dir.back() == '/' ? dir : dir + "/";
+  LoadDeviceName(GetModuleDirectory());
+  auto owned = std::make_unique<HeadlessHost>();
+  HeadlessHost& host = *owned;
+  Host::Install(std::move(owned));
+  Manager::InitGdiplus();
+  RegisterControls();
+  const int language_before = CurrentLanguage();
+  bool all_saved = true;
+  for (const Language& language : kLanguages) {
+    SetCurrentLanguage(language.id);
+    for (const RenderState& state : RenderStates()) {
+      char name[128];
+      std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
+      const std::string path = folder + name;
+      all_saved = RenderOne(host, state, path, err) && all_saved;
+    }
+  }
+  SetCurrentLanguage(language_before);
+  Manager::UnInitGdiplus();
+  Host::Install(nullptr);
+  return all_saved ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+// `tervane --render-pages <dir>`: pictures of the main window for looking at
+// the user interface. The real window is built in memory (no display), with
+// the installed models as the simulated keyboards present them, in each
+// named state and in English and Chinese, and saved as 1280 × 720 PNGs
+// named after the state and the language (home-connected-en.png). Nothing
+// is written outside `dir`: no settings, no database.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class KeyboardDlg;
+struct Configuration;
+
+struct RenderState {
+  const char* name;
+  // Brings a freshly built window into the state.
+  std::function<void(KeyboardDlg&, const Configuration&)> setup;
+};
+
+// Every state rendered, in order.
+const std::vector<RenderState>& RenderStates();
+
+// Installs a headless host for the run and removes it afterwards, so no
+// other host may be installed. Returns the exit code: 0 when every picture
+// was written, 1 otherwise (`err` says which and why).
+int RenderPages(const std::string& dir, std::ostream& err);

@@ -1,0 +1,89 @@
+// The program's job table.
+#include "shell/worker_jobs.h"
+
+#include "device/key_protocol.h"
+#include "device/store_key_source.h"
+
+namespace {
+
+void ScanAndSetUp(const JobServices& s) {
+  s.connection.RefreshDevices();
+  s.connection.ApplyConnection();
+}
+
+void FirstSetUp(const JobServices& s) {
+  ScanAndSetUp(s);
+  s.light_page.StartMusic();
+}
+
+void SendKeyMap(const JobServices& s) {
+  StoreKeyCommandSource source(s.store, s.layout, s.state.CurrentProfile(), s.state.CurrentLayer());
+  KeyProtocol(s.manager, source).DownloadKeys(s.state.DeviceType());
+}
+
+void SendLightMode(const JobServices& s) {
+  const int profile = s.state.LightingProfile();
+  LightRow row;
+  if (!s.store.GetLight(profile, s.store.GetActiveLightMode(profile), row)) return;
+  s.light.SendLightMode(s.state.DeviceType(), s.state.ConnectionMode(), row, s.state.CustomSlot(),
+                        s.state.LightParametersSent());
+  s.state.SetLightParametersSent(true);
+}
+
+void SendCustomColours(const JobServices& s) {
+  std::vector<KeyLightRow> colours;
+  s.store.GetKeyLights(ProfileStore::kCustomLightSet, colours);
+  const KeyboardLayout& layout = s.layout;
+  s.light.UploadCustomColours(colours, [&layout](int key) { return layout.LedPositionOf(key); });
+}
+
+void ResetKeyboard(const JobServices& s) {
+  s.light.Reset(s.state.DeviceType(), s.state.ConnectionMode());
+  ReloadPages(s);
+}
+
+WorkerJob UpdateJob(const JobServices& s, JobCode code) {
+  return {.run =
+              [&s, code] {
+                if (s.updates) s.updates->Run(code);
+              },
+          .needs_keyboard = code != JobCode::kProgramCheck};
+}
+
+}  // namespace
+
+void ReloadPages(const JobServices& s) {
+  const std::uint8_t flags = s.state.CapabilityFlags();
+  if (flags & kPageMacros) s.macro_page.ReloadMacroList();
+  if (flags & kPageKeys) {
+    s.key_page.ReloadProfileList();
+    s.key_filter.Refresh(s.store, s.state.CurrentProfile(), s.state.CurrentLayer());
+  }
+  if (flags & kPageLighting) {
+    s.light_page.ReloadLightList();
+    s.light_page.LoadMusicLayer();
+  }
+}
+
+JobTable BuildWorkerJobs(const JobServices& services) {
+  const JobServices* s = &services;
+  JobTable table;
+  table.Set(JobCode::kFirstSetup,
+            {.run = [s] { FirstSetUp(*s); }, .needs_keyboard = false, .once_per_run = true});
+  for (JobCode code : {JobCode::kDeviceArrival, JobCode::kDeviceRemoval}) {
+    table.Set(code, {.run = [s] { ScanAndSetUp(*s); }, .needs_keyboard = false});
+  }
+  table.Set(JobCode::kReloadPages, {.run = [s] { ReloadPages(*s); }});
+  const auto device_job = [](std::function<void()> run) {
+    return WorkerJob{.run = std::move(run), .closes_wait_dialog = true};
+  };
+  table.Set(JobCode::kSendKeyMap, device_job([s] { SendKeyMap(*s); }));
+  table.Set(JobCode::kSendLightMode, device_job([s] { SendLightMode(*s); }));
+  table.Set(JobCode::kSendCustomColours, device_job([s] { SendCustomColours(*s); }));
+  table.Set(JobCode::kResetKeyboard, device_job([s] { ResetKeyboard(*s); }));
+  for (JobCode code : {JobCode::kProgramCheck, JobCode::kFirmwareCheck, JobCode::kProgramDownload,
+                       JobCode::kFirmwareDownload}) {
+    table.Set(code, UpdateJob(services, code));
+  }
+  return table;
+}

@@ -1,0 +1,4 @@
+// The two kinds of device notice, as the shared state remembers the last one.
+#pragma once
+
+enum class NoticeKind : int { kArrival = 1, kRemoval = 2 };

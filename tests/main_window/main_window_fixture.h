@@ -1,0 +1,131 @@
+// The main window built in memory on a headless host, over the installed data
+// set, with recording stand-ins for what it asks of the program: links
+// opened, jobs queued, close requests, and settings kept in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "QorUI/controls.h"
+#include "QorUI/headless_host.h"
+#include "QorUI/manager.h"
+#include "QorUI/static_controls.h"
+#include "device/device_filter_sink.h"
+#include "platform/settings_file.h"
+#include "platform/shell_open.h"
+#include "shell/configuration.h"
+#include "language/current_language.h"
+#include "shell/main_window/frame_actions.h"
+#include "shell/main_window/keyboard_dlg.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+#include "state/job_code.h"
+#include "state/shared_state.h"
+
+inline void PrintTo(const CRect& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+class RecordingProgram final : public ShellOpen, public WorkerJobSink, public FrameActions {
+ public:
+  bool OpenUri(const std::string& uri) override {
+    opened.push_back(uri);
+    return true;
+  }
+  void EnqueueJob(JobCode code) override { jobs.push_back(code); }
+  void OnCloseRequest() override { ++close_requests; }
+
+  std::vector<std::string> opened;
+  std::vector<JobCode> jobs;
+  int close_requests = 0;
+};
+
+class MemorySettings final : public SettingsBackend {
+ public:
+  SettingsReadStatus Read(std::string& text) override {
+    if (!exists) return SettingsReadStatus::kMissing;
+    text = contents;
+    return SettingsReadStatus::kRead;
+  }
+  bool Create() override { return exists = true; }
+  bool Write(std::string_view text) override {
+    contents = text;
+    return exists = true;
+  }
+
+  bool exists = false;
+  std::string contents;
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto host = std::make_unique<HeadlessHost>();
+    m_host = host.get();
+    Host::Install(std::move(host));
+    Manager::InitGdiplus();
+    RegisterControls();
+    LoadDeviceName(GetModuleDirectory());
+    SetCurrentLanguage(kLanguageEnglish);
+  }
+  void TearDown() override {
+    m_dlg.reset();
+    Manager::SetProgramFolder(GetModuleDirectory());
+    SetCurrentLanguage(kLanguageEnglish);
+    Manager::UnInitGdiplus();
+    Host::Install(nullptr);
+  }
+
+  // The window of the installed configuration, shown and painted.
+  KeyboardDlg& Open() {
+    m_state.SetDeviceType(kStartupDeviceType);
+    m_dlg = std::make_unique<KeyboardDlg>(
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
+    EXPECT_TRUE(m_dlg->CreateMainWindow());
+    struct NoFilters : DeviceFilterSink {
+      void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
+    } no_filters;
+    LoadConfiguration(Manager::GetProgramFolder(), m_config, no_filters, m_dlg->DeviceList(),
+                      nullptr);
+    m_dlg->SetProductStrings(m_config.product);
+    m_dlg->ShowWindow(SW_SHOW);
+    m_host->Pump();
+    return *m_dlg;
+  }
+
+  // Both configured models present, commands going to the start-up model.
+  void Connect() {
+    m_dlg->ResetDeviceStatus();
+    for (const KeyboardModel& model : m_config.models) m_dlg->SetDevicePresent(model.device_type);
+    m_dlg->ShowConnected();
+    m_host->Pump();
+  }
+
+  HWND Hwnd() const { return m_dlg->GetSafeHwnd(); }
+  HeadlessWindow& Window() const { return *m_host->Window(Hwnd()); }
+  MControl* Control(UINT id) const { return m_dlg->GetControl(id); }
+  template <typename T>
+  T* ControlAs(UINT id) const {
+    return dynamic_cast<T*>(Control(id));
+  }
+  bool Visible(UINT id) const {
+    const MControl* c = Control(id);
+    return c && c->IsVisible() && c->IsParentVisible();
+  }
+  std::string TitleOf(UINT id) const {
+    const auto* c = ControlAs<MControlFont>(id);
+    return c ? c->GetTitle() : "<no control>";
+  }
+
+  HeadlessHost* m_host = nullptr;
+  SharedState m_state;
+  MemorySettings m_backend;
+  Settings m_settings{m_backend};
+  RecordingProgram m_program;
+  Configuration m_config;
+  std::unique_ptr<KeyboardDlg> m_dlg;
+};

@@ -1,0 +1,160 @@
+// The program's job table against the keyboard simulator and a real store: what each job sends,
+// the page reloads by capability flags, and a dropped job that sends nothing.
+#include "shell/worker_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include "macros/worker.h"
+#include "tests/device/recording_host.h"
+#include "tests/device/sim_fixture.h"
+#include "tests/store/store_fixture.h"
+#include "tests/vkeyboard/vkeyboard_fakes.h"
+
+namespace {
+
+KeyAssignmentRow ProfileAssignment(int key, int kind, int value) {
+  KeyAssignmentRow row = Assign(key, kind, value);
+  row.profile = 1;
+  return row;
+}
+
+// The three pages' job interfaces, recording into one list.
+class RecordingPages final : public KeyPageJobs, public MacroPageJobs, public LightPageJobs {
+ public:
+  std::vector<std::string> calls;
+
+  void StartMusic() override { calls.push_back("music"); }
+  void ReloadMacroList() override { calls.push_back("macros"); }
+  void ReloadProfileList() override { calls.push_back("profiles"); }
+  void ReloadLightList() override { calls.push_back("lights"); }
+  void LoadMusicLayer() override { calls.push_back("music layer"); }
+};
+
+class NoWindow final : public WorkerHost {
+ public:
+  void SetWindowEnabled(bool) override {}
+  bool CloseWaitDialog() override { return false; }
+};
+
+class WorkerJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(store.OpenForDevice(dir.path(), "K201"));
+    ASSERT_TRUE(AddDefaultProfiles(store));
+    keyboard = sim.AddFamily2();
+    // The device type and connection mode of the connected family 2 keyboard; pages 1 to 3.
+    shared.SetConnectionMode(0);
+    shared.SetCapabilityFlags(0x07);
+  }
+  void Run(JobCode code) {
+    const WorkerJob* job = table.Find(code);
+    ASSERT_TRUE(job && job->run) << static_cast<int>(code);
+    job->run();
+  }
+
+  TempDir dir;
+  ProfileStore store;
+  SimRig sim;
+  int keyboard = 0;
+  RecordingHost connection_host;
+  SharedState& shared = connection_host.state;
+  DeviceConnection connection{*sim.manager, shared, connection_host, connection_host};
+  LightProtocol light{*sim.manager};
+  VirtualKeyboardRig virtual_keyboard;
+  ScriptedKeySource* source = new ScriptedKeySource;
+  KeyFilter filter{std::unique_ptr<KeyEventSource>(source), virtual_keyboard.vhidev};
+  KeyboardLayout layout;
+  RecordingPages pages;
+  JobServices services{store, shared, layout, connection, *sim.manager,
+                       light, filter, pages,  pages,      pages};
+  JobTable table = BuildWorkerJobs(services);
+};
+
+TEST_F(WorkerJobsTest, FirstSetUpScansOnceAndStartsTheMusicCapture) {
+  const WorkerJob* first = table.Find(JobCode::kFirstSetup);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->once_per_run);
+  EXPECT_FALSE(first->needs_keyboard);
+  Run(JobCode::kFirstSetup);
+  EXPECT_TRUE(shared.IsConnected());
+  EXPECT_EQ(pages.calls, std::vector<std::string>{"music"});
+  for (int code : {2, 3, 12}) {
+    EXPECT_FALSE(table.Find(static_cast<JobCode>(code))->needs_keyboard) << code;
+  }
+  for (int code : {5, 6, 7, 8, 10, 13, 14, 15}) {
+    EXPECT_TRUE(table.Find(static_cast<JobCode>(code))->needs_keyboard) << code;
+  }
+  for (int code : {6, 7, 8, 10}) {
+    EXPECT_TRUE(table.Find(static_cast<JobCode>(code))->closes_wait_dialog) << code;
+  }
+}
+
+TEST_F(WorkerJobsTest, DeviceJobsReachTheKeyboard) {
+  LightRow mode;
+  mode.profile = 1;
+  mode.mode = 3;
+  mode.brightness = 4;
+  mode.speed = 2;
+  ASSERT_GT(store.AddLight(mode), 0);
+  ASSERT_TRUE(store.SetActiveLight(1, 3));
+  ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x04, RGB(7, 8, 9))}));
+  layout.light_map = {{0x04, 0}};
+  ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
+  sim.Connect(201);
+
+  Run(JobCode::kResetKeyboard);
+  Run(JobCode::kSendLightMode);
+  Run(JobCode::kSendCustomColours);
+  Run(JobCode::kSendKeyMap);
+  const KeyboardState state = sim.sim->GetState(keyboard);
+  EXPECT_EQ(state.mode, 3);
+  EXPECT_TRUE(shared.LightParametersSent());
+  EXPECT_EQ(state.custom_colours[0], 7);
+  EXPECT_EQ(state.custom_colours[2], 9);
+  ASSERT_EQ(state.remap_slots.count(1), 1u);
+  EXPECT_EQ(state.remap_slots.at(1).value, 0x05);
+  EXPECT_EQ(state.resets, 1);
+  EXPECT_EQ(state.unknown_reports, 0);
+  EXPECT_EQ(pages.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
+      << "a reset reloads the pages";
+}
+
+TEST_F(WorkerJobsTest, ALayoutWithoutLightIndicesUploadsEveryKeyAtPositionZero) {
+  ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x05, RGB(1, 2, 3))}));
+  ASSERT_TRUE(layout.light_map.empty());
+  sim.Connect(201);
+  Run(JobCode::kSendCustomColours);
+  const KeyboardState state = sim.sim->GetState(keyboard);
+  EXPECT_EQ(state.custom_colours[0], 1);
+  EXPECT_EQ(state.custom_colours[2], 3);
+}
+
+TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
+  ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
+  shared.SetCapabilityFlags(kPageMacros);
+  Run(JobCode::kReloadPages);
+  EXPECT_EQ(pages.calls, std::vector<std::string>{"macros"});
+  EXPECT_TRUE(source->calls.empty());
+
+  pages.calls.clear();
+  shared.SetCapabilityFlags(kPageKeys | kPageLighting);
+  Run(JobCode::kReloadPages);
+  EXPECT_EQ(pages.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
+  EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"}));
+  filter.StopAndClear();
+}
+
+TEST_F(WorkerJobsTest, AQueuedLightModeWithTheKeyboardUnpluggedSendsNothing) {
+  sim.Connect(201);
+  SharedState absent;  // what the worker sees: no keyboard attached or connected
+  NoWindow window;
+  MacroPlayer player(store, virtual_keyboard.vhidev, sim.clock, nullptr);
+  Worker worker(table, absent, window, player, sim.clock);
+  worker.EnqueueJob(JobCode::kSendLightMode);
+  worker.RunCycle();
+  worker.RunCycle();
+  EXPECT_TRUE(sim.sim->GetLog().empty());
+  EXPECT_FALSE(shared.LightParametersSent());
+}
+
+}  // namespace
