@@ -14,3 +14,5 @@ endforeach()
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
 # The bare GTK window the first-paint benchmark is compared with.
 target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)
+# The lighting page benchmark draws on the screen to change it.
+target_link_libraries(bench_light_page PRIVATE PkgConfig::X11)

@@ -166,6 +166,30 @@ TEST_F(ContainersTest, ScrolledContentShowsWhatLiesBeneathItNow) {
   EXPECT_TRUE(NearColor(s.GetPixel(150, 85), over_blue, 3));  // content y 125, never shown before
 }
 
+TEST_F(ContainersTest, AChildOfAPanelThatDoesNotScrollRepaintsOnlyItsOwnPlace) {
+  TestDialog dlg;
+  MPanel* panel = nullptr;
+  Probe* beneath = nullptr;
+  Glass* first = nullptr;
+  Glass* second = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    beneath = d.AddProbe(1, CRect(0, 0, 300, 200), 0xFF00FF00);
+    panel =
+        static_cast<MPanel*>(d.AddControl(std::make_unique<MPanel>(&d, 50, CRect(0, 0, 300, 200))));
+    first = static_cast<Glass*>(
+        panel->AddChild(std::make_unique<Glass>(panel, 51, CRect(10, 10, 60, 60))));
+    second = static_cast<Glass*>(
+        panel->AddChild(std::make_unique<Glass>(panel, 52, CRect(200, 100, 250, 150))));
+  };
+  const HWND hwnd = Open(dlg);
+  first->UpdateControl(1);
+  EXPECT_EQ(host->Window(hwnd)->Dirty(), CRect(10, 10, 60, 60));
+  host->Pump();
+  EXPECT_EQ(beneath->renders, 1) << "what lies beneath keeps its cache";
+  EXPECT_TRUE(NearColor(Screen(hwnd).GetPixel(30, 30), MakeArgb(255, 0x80, 0x7F, 0), 3));
+  EXPECT_EQ(second->GetUpdate(), 1);
+}
+
 TEST_F(ContainersTest, WheelReachesTheControlUnderThePointerThenItsParents) {
   // outer scrolls and holds inner (scrolls too, holding leaf) and side, which
   // never takes the wheel.

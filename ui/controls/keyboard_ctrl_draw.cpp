@@ -9,12 +9,23 @@
 #include "controls/control_helpers.h"
 
 namespace {
+constexpr int kMaskMargin = 2;
 constexpr int kBandPen = 2;
 constexpr int kBandDot = 4;  // a dot and a gap of this length each
 }  // namespace
 
+// The picture modes repaint often (lighting streams colours many times a
+// second) and draw straight into the window's buffer, which already holds
+// what lies beneath: a cache would only add a copy in and a copy out.
 void KeyboardCtrl::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawCached(*this, dc, [this](Canvas& mem) { RenderKeys(mem); });
+  if (m_mode == kModeKeyMap) {
+    controls::DrawCached(*this, dc, [this](Canvas& mem) { RenderKeys(mem); });
+    return;
+  }
+  dc.Save();
+  dc.Translate(m_rect.left, m_rect.top);
+  RenderKeys(dc);
+  dc.Restore();
   if (m_mode == kModeKeySelect && m_band_shown) DrawBand(dc);
 }
 
@@ -55,10 +66,24 @@ void KeyboardCtrl::RenderKeys(Canvas& mem) const {
       pen = ArgbFromColorref(k.color);
     }
     const CRect r = in_control(k);
-    MRender::DrawRoundRectange(mem, static_cast<float>(r.left), static_cast<float>(r.top),
-                               static_cast<float>(r.Width()), static_cast<float>(r.Height()),
-                               kOutlineDivisor, pen, kOutlineWidth, false, 0);
+    mem.FillMask(OutlineMask(r.Size()), r.TopLeft() - CPoint(kMaskMargin, kMaskMargin), pen);
   }
+}
+
+// Keys of one size share their outline: it is stroked once, in white, and then
+// laid on in each key's colour, which keeps a picture of a hundred keys cheap
+// to repaint many times a second.
+const Canvas& KeyboardCtrl::OutlineMask(CSize size) const {
+  for (const auto& [key_size, mask] : m_outline_masks) {
+    if (key_size == size) return mask;
+  }
+  // The stroke straddles the key's edge, so the mask has room around the key.
+  Canvas mask(size.cx + 2 * kMaskMargin, size.cy + 2 * kMaskMargin);
+  MRender::DrawRoundRectange(mask, static_cast<float>(kMaskMargin), static_cast<float>(kMaskMargin),
+                             static_cast<float>(size.cx), static_cast<float>(size.cy),
+                             kOutlineDivisor, 0xFFFFFFFF, kOutlineWidth, false, 0);
+  m_outline_masks.emplace_back(size, std::move(mask));
+  return m_outline_masks.back().second;
 }
 
 void KeyboardCtrl::DrawLabel(Canvas& mem, const KEY_INFO& key, const CRect& box) const {

@@ -270,6 +270,13 @@ void Canvas::DrawCanvas(const Canvas& src, const CRect& src_rect, CPoint dest, B
   cairo_restore(cr);
 }
 
+void Canvas::FillMask(const Canvas& mask, CPoint at, ARGB color) {
+  cairo_surface_t* shape = SurfaceOf(mask);
+  if (!m_impl || !shape) return;
+  SetSource(m_impl->cr, color);
+  cairo_mask_surface(m_impl->cr, shape, at.x, at.y);
+}
+
 ARGB Canvas::GetPixel(int x, int y) const {
   if (!m_impl || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
   cairo_surface_flush(m_impl->surface);

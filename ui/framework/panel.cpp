@@ -75,8 +75,12 @@ LRESULT MPanel::OnControlUpdate(CRect rect, int redraw, MControl* control) {
     }
   }
   if (!m_parent || !m_visible) return 0;
-  // The whole panel is repainted: that also covers the shifted content.
-  return m_parent->OnControlUpdate(m_rect, 0, this);
+  // Scrolled content lies elsewhere than its rectangle says: the whole panel is
+  // repainted. Otherwise only the child's place is, so a control that repaints
+  // often (a keyboard picture in a page) does not repaint the page around it.
+  CRect area = m_rect;
+  if (!IsScrolling() && !area.IntersectRect(rect, m_rect)) return 0;
+  return m_parent->OnControlUpdate(area, 0, this);
 }
 
 void MPanel::SetUpdate(int valid, DWORD color) {

@@ -97,6 +97,10 @@ class Canvas {
   // Unscaled copy of `src_rect` of another canvas to `dest` (block copy or blend).
   void DrawCanvas(const Canvas& src, const CRect& src_rect, CPoint dest,
                   BlendMode mode = BlendMode::kCopy, BYTE alpha = 255);
+  // Paints `color` through the alpha of `mask`, whose top-left goes to `at`:
+  // a shape drawn once into a mask is laid on again in any colour for the
+  // price of a small blend.
+  void FillMask(const Canvas& mask, CPoint at, ARGB color);
 
   void DrawText(std::string_view text, const CRect& rect, const FontSpec& font, ARGB color,
                 const TextFormat& format = {});

@@ -142,6 +142,7 @@ class KeyboardCtrl : public MPanel {
   void ShowTip(const KEY_INFO& key);
   void HideTip();
   void RenderKeys(Canvas& mem) const;
+  const Canvas& OutlineMask(CSize size) const;
   void DrawLabel(Canvas& mem, const KEY_INFO& key, const CRect& box) const;
   void DrawBand(Canvas& dc) const;
 
@@ -169,4 +170,6 @@ class KeyboardCtrl : public MPanel {
   CPoint m_band_end;
   bool m_timer_driven = false;
   std::unique_ptr<CKeyboardTips> m_tips;
+  // The outline of each key size (UI thread only; a cache, so drawing stays const).
+  mutable std::vector<std::pair<CSize, Canvas>> m_outline_masks;
 };
