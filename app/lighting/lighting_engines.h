@@ -30,6 +30,8 @@ class LightingEngines {
   // After a frame that could not be written, this many steps pass before the
   // next try: a keyboard that went away is not written to every 16 ms.
   static constexpr int kStepsAfterFailedFrame = 30;
+  // Unchanged colours are sent again after this many steps (about a quarter of a second).
+  static constexpr int kStepsBetweenRepeats = 15;
 
   // `layout` is the loaded model's, read by the worker's stream step and by
   // the page; both must outlive the engines.
@@ -66,6 +68,10 @@ class LightingEngines {
   Visualizer m_music;
   ScreenLight m_screen;
   ::StreamStep m_step;
-  int m_steps_to_skip = 0;  // worker thread only
+  // Worker thread only.
+  int m_steps_to_skip = 0;
+  int m_unchanged_steps = 0;
+  std::vector<KeyColour> m_shown_colours;  // handed to the picture last
+  std::vector<KeyColour> m_sent_colours;   // of the last frame sent
   MusicLevelCapture m_level;
 };

@@ -60,6 +60,11 @@ TEST_F(LightPageTest, TheStreamStepColoursThePictureAndTheKeyboardAlike) {
   EXPECT_EQ(keyboard_state.stream_colours[3 * position], 254);
   EXPECT_EQ(keyboard_state.stream_colours[3 * position + 1], 0);
   EXPECT_TRUE(Visible(kLightSoundNotice)) << "no sound server delivers anything here";
+  // Unchanged colours go out again only now and then, to keep the stream going.
+  for (int i = 1; i < LightingEngines::kStepsBetweenRepeats; ++i)
+    EXPECT_FALSE(m_light.engines.StreamStep()) << "step " << i;
+  EXPECT_TRUE(m_light.engines.StreamStep());
+  EXPECT_EQ(m_light.sim.sim->GetState(keyboard).stream_frames, 2);
 
   SelectMode(kK101Screen);
   EXPECT_FALSE(Visible(kLightSoundNotice));
