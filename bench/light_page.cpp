@@ -35,6 +35,7 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
 #include "QorUI/manager.h"
+#include "bench/process_cpu.h"
 #include "device/light_protocol.h"
 #include "keys/keyboard_layout_loader.h"
 #include "keys/layout_view.h"
@@ -65,22 +66,6 @@ using namespace std::chrono_literals;
 
 constexpr int kTabLighting = kLightingTabIndex;
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double OtherProcessCpuSeconds(const char* pid) {
-  std::ifstream stat(std::string("/proc/") + pid + "/stat");
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; stat >> field && i <= 15; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -103,7 +88,9 @@ class MemoryBackend final : public SettingsBackend {
   std::string m_text;
 };
 
-class Nowhere final : public ShellOpen, public FrameActions, public PageDialogs,
+class Nowhere final : public ShellOpen,
+                      public FrameActions,
+                      public PageDialogs,
                       public DeviceListSink {
  public:
   bool OpenUri(const std::string&) override { return false; }
@@ -122,7 +109,10 @@ class BenchWorker final : public WorkerJobSink {
  public:
   BenchWorker(SharedState& state, ProfileStore& store, LightProtocol& protocol,
               LightingEngines& engines)
-      : m_state(state), m_store(store), m_protocol(protocol), m_engines(engines),
+      : m_state(state),
+        m_store(store),
+        m_protocol(protocol),
+        m_engines(engines),
         m_thread([this](std::stop_token stop) { Run(stop); }) {}
   ~BenchWorker() override {
     m_thread.request_stop();
@@ -198,8 +188,8 @@ class PageRig final : private LayoutView {
         m_protocol(m_manager),
         m_engines(m_state, m_layout, m_protocol, std::move(captures)),
         m_worker(m_state, m_store, m_protocol, m_engines),
-        m_light{m_store, m_state, m_worker, m_nowhere, m_settings, m_layout, m_protocol,
-                m_engines} {
+        m_light{m_store,    m_state,  m_worker,   m_nowhere,
+                m_settings, m_layout, m_protocol, m_engines} {
     auto host = std::make_unique<HeadlessHost>();
     m_host = host.get();
     Host::Install(std::move(host));
@@ -254,7 +244,8 @@ class PageRig final : private LayoutView {
 
  private:
   static std::string MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tervane-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tervane-bench-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern + "/" : std::string("/tmp/");
   }
   static std::unique_ptr<HidBackend> MakeSimulator(KeyboardSimulator*& sim) {
@@ -322,7 +313,8 @@ void BM_SelectModeToReport(benchmark::State& state) {
     while (Clock::now() < give_up) {
       const std::vector<SimReport> log = rig.Sim().GetLog();
       if (!log.empty()) {
-        latencies.push_back(std::chrono::duration<double, std::milli>(log.front().time - clicked).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(log.front().time - clicked).count());
         break;
       }
       std::this_thread::sleep_for(200us);
@@ -392,7 +384,8 @@ void BM_AudioToKeyOnTheWire(benchmark::State& state) {
       if (started.count() != 0) {
         for (const SimReport& r : rig.Sim().GetLog()) {
           if (r.time > started && LitFrame(r)) {
-            latencies.push_back(std::chrono::duration<double, std::milli>(r.time - started).count());
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(r.time - started).count());
             seen = true;
             break;
           }
@@ -441,7 +434,8 @@ class ChangingScreen {
 // Screen lighting as the program runs it on the lighting page: sampling
 // thread, stream step every 16 ms, picture updates; 8 s each.
 void BM_ScreenModeCpu(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) return state.SkipWithError("needs DISPLAY (run bench/light_page.sh)");
+  if (!std::getenv("DISPLAY"))
+    return state.SkipWithError("needs DISPLAY (run bench/light_page.sh)");
   const bool changing = state.range(0) != 0;
   const char* xserver = std::getenv("TERVANE_XSERVER_PID");
   PageRig rig(101, {nullptr, nullptr, [] { return CreateX11ScreenCapture(); }});

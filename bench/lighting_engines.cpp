@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "lighting/screen_light.h"
 #include "lighting/visualizer.h"
 #include "platform/audio_loopback.h"
@@ -47,23 +48,6 @@ KeyboardLayout FullSizeLayout() {
     for (int j = 0; j < 21; ++j) layout.grid[i][j] = static_cast<BYTE>(4 + i * 21 + j);
   }
   return layout;
-}
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// CPU seconds of another process (user + system), from /proc.
-double OtherProcessCpuSeconds(const char* pid) {
-  std::ifstream stat(std::string("/proc/") + pid + "/stat");
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; stat >> field && i <= 15; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // One renderer frame: analysis of two 10 ms packets, two patterns, compose, publish.

@@ -6,8 +6,6 @@
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
 #include "QorUI/edit.h"
-#include "QorUI/slider.h"
-#include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "lighting/light_panel.h"
 #include "lighting/light_row_rules.h"
@@ -16,10 +14,7 @@ using namespace light_panel;
 
 namespace {
 
-constexpr ARGB kLabelColour = 0xFFFFFFFF;
-constexpr COLORREF kAreaColour = 0x201810;  // the skin's panel surface
 constexpr int kAreaAlpha = 140;
-constexpr ARGB kAreaRim = 0xFF2E424C;
 constexpr int kButtonStep = 35;
 constexpr int kRowStep = 30;
 
@@ -28,8 +23,8 @@ constexpr int kTextEditor = 546;
 constexpr const char* kComponentNames[] = {"R", "G", "B"};
 
 // Black, red, green, blue, yellow, magenta, cyan, white, black.
-constexpr COLORREF kPresetColours[kPresetButtons] = {
-    0, 255, 65280, 16711680, 65535, 16711935, 16776960, 16777215, 0};
+constexpr COLORREF kPresetColours[kPresetButtons] = {0,        255,      65280,    16711680, 65535,
+                                                     16711935, 16776960, 16777215, 0};
 // The last preset has no place on the page.
 constexpr int kPlacedPresets = kPresetButtons - 1;
 
@@ -62,30 +57,18 @@ void ColourEditorPanel::Build(MTabLayout& layout) {
     m_swatch->SetEnabled(0);
   }
   m_colourful = Create<CCheckButton>(layout, "CCheckButton", kLightColourful);
-  if (m_colourful) m_colourful->SetTextColor(kLabelColour);
-  m_label = Create<MText>(layout, "MText", kLightEditorLabel);
-  if (m_label) m_label->SetTextColor(kLabelColour);
-  m_area = Create<CArea>(layout, "CArea", kLightEditorArea);
-  if (m_area) {
-    m_area->SetTransparent(kAreaAlpha, kAreaAlpha, kAreaColour);
-    m_area->SetFrame(1, kAreaRim);
-  }
+  if (m_colourful) m_colourful->SetTextColor(kTextColour);
+  m_label = Label(layout, kLightEditorLabel);
+  m_area = Surface(layout, kLightEditorArea, kAreaAlpha);
   m_wheel = Create<CirclePalette>(layout, "CirclePalette", kLightWheel);
   if (m_wheel) m_wheel->SetImage("img_palette.png", 1);
   for (int i = 0; i < kComponents; ++i) {
-    m_component_labels[i] = Create<MText>(layout, "MText", kLightRedLabel + i, kComponentNames[i]);
-    if (m_component_labels[i]) m_component_labels[i]->SetTextColor(kLabelColour);
-    m_sliders[i] = Create<MSlider>(layout, "MSlider", kLightRedSlider + i);
-    if (m_sliders[i]) {
-      m_sliders[i]->SetImage("img_slider_track.png", 1);
-      m_sliders[i]->SetThumbImage("img_slider_thumb.png");
-      m_sliders[i]->SetMinProgress(0);
-      m_sliders[i]->SetMaxProgress(255);
-    }
+    m_component_labels[i] = Label(layout, kLightRedLabel + i, kComponentNames[i]);
+    m_sliders[i] = Slider(layout, kLightRedSlider + i, 0, 255);
     m_edits[i] = Create<MEdit>(layout, "MEdit", kLightRedEdit + i);
     if (m_edits[i]) {
       m_edits[i]->SetImage("img_editbox.png", 4);
-      m_edits[i]->SetTextColor(kLabelColour);
+      m_edits[i]->SetTextColor(kTextColour);
       m_edits[i]->SetNumberOnly(1);
       m_edits[i]->SetLimitText(3);
     }

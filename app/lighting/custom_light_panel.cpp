@@ -4,7 +4,6 @@
 #include <string>
 
 #include "QorUI/buttons.h"
-#include "QorUI/combo_box.h"
 #include "lighting/light_control_ids.h"
 #include "lighting/light_panel.h"
 
@@ -13,7 +12,6 @@ using namespace light_panel;
 namespace {
 constexpr int kTextSlot = 86;
 constexpr int kTextApply = 87;
-constexpr ARGB kTextColour = 0xFFFFFFFF;
 
 std::string SlotText(int slot) {
   return Text(kTextSlot) + " " + std::to_string(slot + 1);
@@ -21,10 +19,8 @@ std::string SlotText(int slot) {
 }  // namespace
 
 void CustomLightPanel::Build(MTabLayout& layout) {
-  m_slots = Create<MComboBox>(layout, "MComboBox", kLightSlotBox);
+  m_slots = ComboBox(layout, kLightSlotBox);
   if (m_slots) {
-    m_slots->SetImage("img_combobox.png", 4);
-    m_slots->SetTextColor(kTextColour);
     for (int slot = 0; slot < kSlots; ++slot) m_slots->AddItem(SlotText(slot).c_str(), slot + 1);
     m_slots->SetCurSel(0);
   }

@@ -31,7 +31,7 @@ enum LightControlId : UINT {
   kLightEditorLabel = 114,
   kLightEditorArea = 115,
   kLightWheel = 116,
-  kLightRedLabel = 117,  // 117-119
+  kLightRedLabel = 117,   // 117-119
   kLightRedSlider = 120,  // 120-122
   kLightRedEdit = 123,    // 123-125
   kLightPresets = 126,    // 126-134

@@ -5,8 +5,6 @@
 
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
-#include "QorUI/slider.h"
-#include "QorUI/static_controls.h"
 #include "lighting/light_panel.h"
 
 using namespace light_panel;
@@ -15,7 +13,6 @@ using lighting::DirectionRadio;
 
 namespace {
 
-constexpr ARGB kLabelColour = 0xFFFFFFFF;
 constexpr int kButtonStep = 35;
 
 constexpr COLORREF kBlack = 0;
@@ -36,15 +33,20 @@ struct GroupLook {
   std::array<COLORREF, kColourButtonsPerGroup> colours;
 };
 constexpr GroupLook kGroupLooks[] = {
-    {kLightGroupALabel, kLightGroupA, "IDC_LIGHT_STC_COLORS",
+    {kLightGroupALabel,
+     kLightGroupA,
+     "IDC_LIGHT_STC_COLORS",
      {kMulticolour, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
-    {kLightGroupBLabel, kLightGroupB, "IDC_LIGHT_STC_COLORSS",
+    {kLightGroupBLabel,
+     kLightGroupB,
+     "IDC_LIGHT_STC_COLORSS",
      {kBlack, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
-    {kLightGroupCLabel, kLightGroupC, "IDC_LIGHT_STC_COLORSSS",
+    {kLightGroupCLabel,
+     kLightGroupC,
+     "IDC_LIGHT_STC_COLORSSS",
      {kMulticolour, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
 };
-constexpr int kGroupMasks[] = {lighting::kMaskGroupA, lighting::kMaskGroupB,
-                               lighting::kMaskGroupC};
+constexpr int kGroupMasks[] = {lighting::kMaskGroupA, lighting::kMaskGroupB, lighting::kMaskGroupC};
 constexpr const char* kColourfulImage = "btn_colorful.png";
 
 // The six areas' button colours, in button order (display only).
@@ -85,9 +87,6 @@ CPoint AreaOrigin(int area, int h) {
   }
 }
 
-constexpr const char* kTrackImage = "img_slider_track.png";
-constexpr const char* kThumbImage = "img_slider_thumb.png";
-
 // Texts of the radios: left and right, then up and down.
 constexpr int kTextLeft = 114;
 constexpr int kTextRight = 115;
@@ -97,26 +96,11 @@ constexpr int kTextBrightness = 82;
 constexpr int kTextSpeed = 83;
 constexpr int kTextDirection = 85;
 
-MText* Label(MTabLayout& layout, UINT id) {
-  MText* label = Create<MText>(layout, "MText", id);
-  if (label) label->SetTextColor(kLabelColour);
-  return label;
-}
-
-MSlider* Slider(MTabLayout& layout, UINT id) {
-  MSlider* slider = Create<MSlider>(layout, "MSlider", id);
-  if (!slider) return nullptr;
-  slider->SetImage(kTrackImage, 1);
-  slider->SetThumbImage(kThumbImage);
-  slider->SetMinProgress(1);
-  return slider;
-}
-
 CRadioButton* Radio(MTabLayout& layout, UINT id, const char* group) {
   CRadioButton* radio = Create<CRadioButton>(layout, "CRadioButton", id);
   if (!radio) return nullptr;
   radio->SetGroupName(group);
-  radio->SetTextColor(kLabelColour);
+  radio->SetTextColor(kTextColour);
   return radio;
 }
 
@@ -146,9 +130,10 @@ void CheckRadio(CRadioButton* first, CRadioButton* second, DirectionRadio shown)
 
 void LightModePanel::Build(MTabLayout& layout) {
   m_brightness_label = Label(layout, kLightBrightnessLabel);
-  m_brightness = Slider(layout, kLightBrightness);
+  // Levels start at 1; the layout load sets the maxima.
+  m_brightness = Slider(layout, kLightBrightness, 1, 1);
   m_speed_label = Label(layout, kLightSpeedLabel);
-  m_speed = Slider(layout, kLightSpeed);
+  m_speed = Slider(layout, kLightSpeed, 1, 1);
   m_direction_label = Label(layout, kLightDirectionLabel);
   m_left = Radio(layout, kLightLeft, "IDC_LIGHT_STC_DIRECTION1");
   m_right = Radio(layout, kLightRight, "IDC_LIGHT_STC_DIRECTION1");
@@ -168,7 +153,8 @@ void LightModePanel::Build(MTabLayout& layout) {
     Area& area = m_areas[a - 1];
     area.label = Label(layout, AreaLabelId(a));
     for (int i = 0; i < lighting::kAreaChoices; ++i) {
-      area.buttons[i] = ColourButton(layout, AreaLabelId(a) + 1 + i, kAreaColours[a - 1][i], AreaKey(a));
+      area.buttons[i] =
+          ColourButton(layout, AreaLabelId(a) + 1 + i, kAreaColours[a - 1][i], AreaKey(a));
     }
   }
   Relabel();
@@ -200,7 +186,8 @@ void LightModePanel::Layout(const CRect& client) {
     Area& area = m_areas[a - 1];
     Place(area.label, CRect(at.x, at.y, at.x + 150, at.y + 30));
     for (int i = 0; i < lighting::kAreaChoices; ++i) {
-      Place(area.buttons[i], Stepped(CRect(at.x + 22, at.y + 30, at.x + 52, at.y + 60), i, kButtonStep));
+      Place(area.buttons[i],
+            Stepped(CRect(at.x + 22, at.y + 30, at.x + 52, at.y + 60), i, kButtonStep));
     }
   }
 }
@@ -247,7 +234,8 @@ void LightModePanel::Show(int mask, const LightRow& row, CommandFamily family) {
                lighting::ShownDirection(family, DirectionPair::kLeftRight, row.direction));
   }
   if (up_down) {
-    CheckRadio(m_up, m_down, lighting::ShownDirection(family, DirectionPair::kUpDown, row.direction));
+    CheckRadio(m_up, m_down,
+               lighting::ShownDirection(family, DirectionPair::kUpDown, row.direction));
   }
 
   for (int g = 0; g < kGroups; ++g) ShowGroup(m_groups[g], mask & kGroupMasks[g], row.colorindex);

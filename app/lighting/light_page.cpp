@@ -25,10 +25,7 @@ using namespace light_panel;
 
 namespace {
 
-constexpr COLORREF kSurface = 0x201810;  // the skin's panel surface
 constexpr int kSurfaceAlpha = 110;
-constexpr ARGB kSurfaceRim = 0xFF2E424C;
-constexpr ARGB kListText = 0xFFFFFFFF;
 constexpr ARGB kListHover = 0x30FFFFFF;
 constexpr ARGB kListSelection = 0xFF285055;
 constexpr ARGB kNoticeColour = 0xFFE5484D;  // the skin's danger colour
@@ -38,15 +35,6 @@ constexpr int kTextNoSound = 549;
 
 std::string ModeName(const std::string& name) {
   return Text(text::ParseDecimal(name));
-}
-
-CArea* Surface(MTabLayout& layout, UINT id) {
-  CArea* area = Create<CArea>(layout, "CArea", id);
-  if (!area) return nullptr;
-  area->SetTransparent(kSurfaceAlpha, kSurfaceAlpha, kSurface);
-  area->SetFrame(1, kSurfaceRim);
-  area->SetVisible(1);
-  return area;
 }
 
 }  // namespace
@@ -60,10 +48,11 @@ LightPage::~LightPage() {
 }
 
 void LightPage::Build(MTabLayout& layout) {
-  m_mode_area = Surface(layout, kLightModeArea);
+  m_mode_area = Surface(layout, kLightModeArea, kSurfaceAlpha);
+  light_panel::Show(m_mode_area, true);
   m_mode_list = Create<DListBox>(layout, "DListBox", kLightModeList);
   if (m_mode_list) {
-    m_mode_list->SetTextColor(kListText);
+    m_mode_list->SetTextColor(kTextColour);
     m_mode_list->SetHoverColor(kListHover);
     m_mode_list->SetSelectColor(kListSelection);
     m_mode_list->SetVisible(1);
@@ -74,7 +63,8 @@ void LightPage::Build(MTabLayout& layout) {
     m_picture->SetVisible(1);
     m_picture_view = std::make_unique<KeyboardCtrlPicture>(*m_picture);
   }
-  m_settings_area = Surface(layout, kLightSettingsArea);
+  m_settings_area = Surface(layout, kLightSettingsArea, kSurfaceAlpha);
+  light_panel::Show(m_settings_area, true);
   m_modes.Build(layout);
   m_colours.Build(layout);
   m_custom.Build(layout);
@@ -85,7 +75,8 @@ void LightPage::Build(MTabLayout& layout) {
     m_sound_notice->SetTextColor(kNoticeColour);
     m_sound_notice->EnableMultiLine(1);
   }
-  m_services.engines.Picture().Attach(m_picture, [this](bool available) { OnSoundAvailable(available); });
+  m_services.engines.Picture().Attach(m_picture,
+                                      [this](bool available) { OnSoundAvailable(available); });
   const LightSettings& light = m_services.layout.light;
   SetSliderMaxima(light.brightness_max, light.speed_max);
   Relabel();
@@ -196,9 +187,9 @@ void LightPage::LoadMusicLayer() {
   ProfileStore& store = m_services.store;
   engines.Screen().Start(m_services.layout);
   if (store.CountMusicLayers(Profile()) == 0) {
-    const int id = store.AddMusicLayer(
-        Profile(), Text(kTextMusicLayer) + " 1",
-        Visualizer::DefaultForeMode(m_services.layout.light.rgb_keyboard));
+    const int id =
+        store.AddMusicLayer(Profile(), Text(kTextMusicLayer) + " 1",
+                            Visualizer::DefaultForeMode(m_services.layout.light.rgb_keyboard));
     store.SelectMusicLayer(Profile(), id);
   }
   MusicLayerRow layer;
@@ -290,8 +281,8 @@ void LightPage::ShowMusicAndScreen() {
 
 void LightPage::SelectMode() {
   if (!ShowMode()) return;
-  const bool sends = (m_mask & lighting::kMaskCustom) ||
-                     !(m_mask & (kMusicLightMask | kScreenLightMask));
+  const bool sends =
+      (m_mask & lighting::kMaskCustom) || !(m_mask & (kMusicLightMask | kScreenLightMask));
   if (!sends) return;
   m_services.state.SetLightParametersSent(false);
   m_services.jobs.EnqueueJob(JobCode::kSendLightMode);
@@ -432,8 +423,8 @@ void LightPage::SaveAndUpload() {
   const int light_set = CustomSet();
   std::vector<KeyLightRow> keys;
   for (const KEY_INFO* key : m_picture->GetKeyItems()) {
-    keys.push_back({0, Profile(), light_set, static_cast<int>(key->key_value),
-                    static_cast<int>(key->color)});
+    keys.push_back(
+        {0, Profile(), light_set, static_cast<int>(key->key_value), static_cast<int>(key->color)});
   }
   if (!m_services.store.ReplaceKeyLights(light_set, keys)) {
     ShowKeyLights(light_set);

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "QorUI/color_controls.h"
-#include "QorUI/combo_box.h"
-#include "QorUI/slider.h"
-#include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "lighting/light_panel.h"
 #include "lighting/music_level.h"
@@ -18,7 +15,6 @@ using namespace light_panel;
 
 namespace {
 
-constexpr ARGB kTextColour = 0xFFFFFFFF;
 constexpr int kButtonStep = 35;
 
 constexpr int kTextEffect = 541;
@@ -54,20 +50,6 @@ bool IsPeriod(int value) {
   return false;
 }
 
-MText* Label(MTabLayout& layout, UINT id) {
-  MText* label = Create<MText>(layout, "MText", id);
-  if (label) label->SetTextColor(kTextColour);
-  return label;
-}
-
-MComboBox* Box(MTabLayout& layout, UINT id) {
-  MComboBox* box = Create<MComboBox>(layout, "MComboBox", id);
-  if (!box) return nullptr;
-  box->SetImage("img_combobox.png", 4);
-  box->SetTextColor(kTextColour);
-  return box;
-}
-
 }  // namespace
 
 MusicLevelPanel::MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choice,
@@ -76,20 +58,14 @@ MusicLevelPanel::MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choic
 
 void MusicLevelPanel::Build(MTabLayout& layout) {
   m_effect_label = Label(layout, kMusicEffectLabel);
-  m_effect = Box(layout, kMusicEffectBox);
+  m_effect = ComboBox(layout, kMusicEffectBox);
   if (m_effect) {
     for (const auto& e : kEffects) m_effect->AddItem(Text(e[1]).c_str(), e[0]);
   }
   m_sensitivity_label = Label(layout, kMusicSensitivityLabel);
-  m_sensitivity = Create<MSlider>(layout, "MSlider", kMusicSensitivity);
-  if (m_sensitivity) {
-    m_sensitivity->SetImage("img_slider_track.png", 1);
-    m_sensitivity->SetThumbImage("img_slider_thumb.png");
-    m_sensitivity->SetMinProgress(0);
-    m_sensitivity->SetMaxProgress(kSensitivityMax);
-  }
+  m_sensitivity = Slider(layout, kMusicSensitivity, 0, kSensitivityMax);
   m_period_label = Label(layout, kMusicPeriodLabel);
-  m_period = Box(layout, kMusicPeriodBox);
+  m_period = ComboBox(layout, kMusicPeriodBox);
   if (m_period) {
     for (int p : kPeriods) m_period->AddItem(PeriodText(p).c_str(), p);
   }
@@ -113,14 +89,16 @@ void MusicLevelPanel::LoadStored() {
   };
   const int effect = stored(kEffectSetting).value_or(MusicLevelChoice::kDefaultEffect);
   m_choice.effect = IsEffect(effect) ? effect : MusicLevelChoice::kDefaultEffect;
-  const int sensitivity = stored(kSensitivitySetting).value_or(MusicLevelChoice::kDefaultSensitivity);
+  const int sensitivity =
+      stored(kSensitivitySetting).value_or(MusicLevelChoice::kDefaultSensitivity);
   m_choice.sensitivity = sensitivity >= 0 && sensitivity <= kSensitivityMax
                              ? sensitivity
                              : MusicLevelChoice::kDefaultSensitivity;
   const int period = stored(kPeriodSetting).value_or(kDefaultPeriod);
   m_capture.SetPeriod(IsPeriod(period) ? period : kDefaultPeriod);
   const int colour = stored(kColourSetting).value_or(MusicLevelChoice::kDefaultColour);
-  m_choice.colour = colour >= 0 && colour < kMusicColourButtons ? colour : MusicLevelChoice::kDefaultColour;
+  m_choice.colour =
+      colour >= 0 && colour < kMusicColourButtons ? colour : MusicLevelChoice::kDefaultColour;
 
   if (m_effect) m_effect->SelectData(m_choice.effect);
   if (m_sensitivity) m_sensitivity->SetProgress(m_choice.sensitivity);
@@ -160,9 +138,9 @@ void MusicLevelPanel::Relabel() {
 }
 
 void MusicLevelPanel::Show(bool show) {
-  for (MControl* c : std::initializer_list<MControl*>{m_effect_label, m_effect, m_sensitivity_label,
-                                                      m_sensitivity, m_period_label, m_period,
-                                                      m_colour_label}) {
+  for (MControl* c :
+       std::initializer_list<MControl*>{m_effect_label, m_effect, m_sensitivity_label,
+                                        m_sensitivity, m_period_label, m_period, m_colour_label}) {
     light_panel::Show(c, show);
   }
   for (CColorButton* button : m_colours) light_panel::Show(button, show);

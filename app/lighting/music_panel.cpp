@@ -1,9 +1,6 @@
 // The family 1 music panel's controls.
 #include "lighting/music_panel.h"
 
-#include "QorUI/combo_box.h"
-#include "QorUI/slider.h"
-#include "QorUI/static_controls.h"
 #include "lighting/light_control_ids.h"
 #include "lighting/light_panel.h"
 
@@ -11,7 +8,6 @@ using namespace light_panel;
 
 namespace {
 
-constexpr ARGB kTextColour = 0xFFFFFFFF;
 constexpr int kGainMax = 200;
 constexpr int kGainStart = 60;
 constexpr int kBrightnessMax = 100;
@@ -28,15 +24,14 @@ struct Pattern {
 };
 constexpr Pattern kForePatterns[] = {{9, 108}, {13, 109}, {14, 110}, {17, 111}, {19, 112}, {1, 102},
                                      {2, 103}, {3, 104},  {4, 105},  {5, 106},  {7, 107}};
-constexpr Pattern kBackPatterns[] = {{0, 100},  {1, 102},  {2, 103},  {3, 104},  {4, 105},  {7, 107},
-                                     {5, 106},  {9, 108},  {13, 109}, {14, 110}, {17, 111}, {19, 112}};
+constexpr Pattern kBackPatterns[] = {{0, 100},  {1, 102},  {2, 103},  {3, 104},
+                                     {4, 105},  {7, 107},  {5, 106},  {9, 108},
+                                     {13, 109}, {14, 110}, {17, 111}, {19, 112}};
 
 template <std::size_t N>
 MComboBox* PatternBox(MTabLayout& layout, UINT id, const Pattern (&patterns)[N]) {
-  MComboBox* box = Create<MComboBox>(layout, "MComboBox", id);
+  MComboBox* box = ComboBox(layout, id);
   if (!box) return nullptr;
-  box->SetImage("img_combobox.png", 4);
-  box->SetTextColor(kTextColour);
   for (const Pattern& p : patterns) box->AddItem(Text(p.text).c_str(), p.number);
   box->SetCurSel(0);
   return box;
@@ -50,20 +45,9 @@ void RenamePatterns(MComboBox* box, const Pattern (&patterns)[N]) {
 }
 
 MSlider* LevelSlider(MTabLayout& layout, UINT id, int maximum, int start) {
-  MSlider* slider = Create<MSlider>(layout, "MSlider", id);
-  if (!slider) return nullptr;
-  slider->SetImage("img_slider_track.png", 1);
-  slider->SetThumbImage("img_slider_thumb.png");
-  slider->SetMinProgress(0);
-  slider->SetMaxProgress(maximum);
-  slider->SetProgress(start);
+  MSlider* slider = Slider(layout, id, 0, maximum);
+  if (slider) slider->SetProgress(start);
   return slider;
-}
-
-MText* Label(MTabLayout& layout, UINT id) {
-  MText* label = Create<MText>(layout, "MText", id);
-  if (label) label->SetTextColor(kTextColour);
-  return label;
 }
 
 void SelectPattern(MComboBox* box, int pattern) {
@@ -109,9 +93,9 @@ void MusicPanel::Relabel() {
 }
 
 void MusicPanel::Show(bool show) {
-  for (MControl* c : std::initializer_list<MControl*>{m_fore_label, m_fore, m_gain_label, m_gain,
-                                                      m_back_label, m_back, m_back_brightness_label,
-                                                      m_back_brightness}) {
+  for (MControl* c :
+       std::initializer_list<MControl*>{m_fore_label, m_fore, m_gain_label, m_gain, m_back_label,
+                                        m_back, m_back_brightness_label, m_back_brightness}) {
     light_panel::Show(c, show);
   }
 }

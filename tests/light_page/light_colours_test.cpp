@@ -65,8 +65,8 @@ TEST_F(LightColoursTest, EditsAreClampedAndRewrittenAndTheSlidersFollow) {
     std::string shown;
     int value;
   };
-  const Case cases[] = {{0, "300", "255", 255}, {1, "40", "40", 40}, {2, "999", "255", 255},
-                        {0, "007", "007", 7}};
+  const Case cases[] = {
+      {0, "300", "255", 255}, {1, "40", "40", 40}, {2, "999", "255", 255}, {0, "007", "007", 7}};
   for (const Case& c : cases) {
     TypeInto(kLightRedEdit + c.component, c.typed);
     EXPECT_EQ(EditText(c.component), c.shown) << c.typed;

@@ -66,7 +66,8 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
     EXPECT_EQ(Store().GetActiveLightMode(1), c.mode);
     EXPECT_EQ(m_state.LightModeMask(), Row(c.mode).config_func) << c.mode;
     const std::vector<JobCode> jobs = m_light.TakeJobs();
-    EXPECT_EQ(jobs, c.sends ? std::vector<JobCode>{JobCode::kSendLightMode} : std::vector<JobCode>{})
+    EXPECT_EQ(jobs,
+              c.sends ? std::vector<JobCode>{JobCode::kSendLightMode} : std::vector<JobCode>{})
         << "mode " << c.mode;
     EXPECT_EQ(std::exchange(m_light.wait_dialogs, 0), c.sends ? 1 : 0) << "mode " << c.mode;
     EXPECT_EQ(m_state.LightParametersSent(), !c.sends) << "mode " << c.mode;
@@ -140,8 +141,8 @@ TEST_F(LightPageTest, ColourGroupsStoreTheButtonsIndexAndTheMulticolourButtonSho
     UINT button;
     int index;
   };
-  for (const Case& c : {Case{3, kLightGroupA + 4, 4}, Case{6, kLightGroupB + 7, 7},
-                        Case{5, kLightGroupC, 0}}) {
+  for (const Case& c :
+       {Case{3, kLightGroupA + 4, 4}, Case{6, kLightGroupB + 7, 7}, Case{5, kLightGroupC, 0}}) {
     SelectMode(c.mode);
     ClickOn(c.button);
     EXPECT_EQ(Row(c.mode).colorindex, c.index) << "button " << c.button;

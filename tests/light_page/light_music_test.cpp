@@ -2,8 +2,8 @@
 // panel, the stream step's colours on the picture and on the keyboard, the
 // family 2 level panel and its report, the notice without a sound server,
 // and the page's texts after a language switch.
-#include "light_page_fixture.h"
 #include "language/language_text.h"
+#include "light_page_fixture.h"
 #include "lighting/music_level_sender.h"
 
 namespace {
