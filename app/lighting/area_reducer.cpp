@@ -15,59 +15,35 @@ namespace {
 // Planes of channel sums, one source-width line each: red, green, blue.
 constexpr int kChannels = 3;
 
-// Block sums share words in 16-bit lanes; 257 pixels of 255 still fit.
+// A block's rows are summed in 16-bit lanes; 257 values of 255 still fit.
 constexpr int kMaxBlock = 257;
 
-struct BlockSums {
-  std::uint32_t red = 0;
-  std::uint32_t green = 0;
-  std::uint32_t blue = 0;
-};
+// A row's bytes (blue, green, red and an unused byte per pixel) are added into
+// 16-bit column sums sixteen at a time; the block's rows fit, as 257 bytes of
+// 255 do. The vector type is the compiler's, so this stays portable.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
 
-// Two pixels a load, in 16-bit lanes blue0, red0, blue1, red1 and 32-bit
-// lanes green0, green1; an odd last column adds its pixel to the first lanes.
-// Usual block widths get a fixed width the compiler unrolls.
-template <int kFixedWidth = 0>
-BlockSums SumBlock(const std::uint32_t* p, int kx, int ky, int stride) {
-  if constexpr (kFixedWidth > 0) kx = kFixedWidth;
-  constexpr std::uint64_t kRedBlue = 0x00FF00FF00FF00FFull;
-  constexpr std::uint64_t kGreen = 0x000000FF000000FFull;
-  const int pairs = kx / 2;
-  std::uint64_t red_blue = 0;
-  std::uint64_t green = 0;
-  for (int y = 0; y < ky; ++y, p += stride) {
-    for (int i = 0; i < pairs; ++i) {
-      std::uint64_t pair;
-      std::memcpy(&pair, p + 2 * i, sizeof pair);
-      red_blue += pair & kRedBlue;
-      green += (pair >> 8) & kGreen;
-    }
-    if (kx % 2 != 0) {
-      red_blue += p[kx - 1] & kRedBlue;
-      green += (p[kx - 1] >> 8) & kGreen;
-    }
+void AddRowBytes(const std::uint32_t* row, int pixels, std::uint16_t* sums) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(row);
+  const int n = pixels * 4;
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes16 b;
+    Words16 w;
+    std::memcpy(&b, bytes + i, sizeof b);
+    std::memcpy(&w, sums + i, sizeof w);
+    w += __builtin_convertvector(b, Words16);
+    std::memcpy(sums + i, &w, sizeof w);
   }
-  const auto lane = [](std::uint64_t v, int index) {
-    return static_cast<std::uint32_t>((v >> (16 * index)) & 0xFFFF);
-  };
-  return {lane(red_blue, 1) + lane(red_blue, 3),
-          static_cast<std::uint32_t>((green & 0xFFFFFFFF) + (green >> 32)),
-          lane(red_blue, 0) + lane(red_blue, 2)};
-}
-
-using BlockSummer = BlockSums (*)(const std::uint32_t*, int, int, int);
-
-BlockSummer SummerFor(int kx) {
-  static constexpr std::array<BlockSummer, 9> kFixed = {SumBlock<>,  SumBlock<1>, SumBlock<2>,
-                                                        SumBlock<3>, SumBlock<4>, SumBlock<5>,
-                                                        SumBlock<6>, SumBlock<7>, SumBlock<8>};
-  return kx < static_cast<int>(kFixed.size()) ? kFixed[kx] : SumBlock<>;
+  for (; i < n; ++i) sums[i] += bytes[i];
 }
 
 // Means of whole kx x ky blocks into a width x height picture; the source must
-// hold width * kx by height * ky pixels.
+// hold width * kx by height * ky pixels. The block's rows are summed per column
+// first, then kx columns per block.
 void BoxReduce(const ScreenPixels& source, int kx, int ky, int width, int height,
-               std::uint32_t* out) {
+               std::uint32_t* out, std::vector<std::uint16_t>& column_sums) {
   const int block = kx * ky;
   const std::uint32_t half = static_cast<std::uint32_t>(block) / 2;
   // n / block as a multiply: exact for every n below 2^32 / block, and sums stay below 2^16.
@@ -75,17 +51,24 @@ void BoxReduce(const ScreenPixels& source, int kx, int ky, int width, int height
   const auto divide = [reciprocal](std::uint32_t n) {
     return static_cast<std::uint32_t>((n * reciprocal) >> 32);
   };
-  const BlockSummer sum = SummerFor(kx);
+  const int used = width * kx;
+  column_sums.resize(static_cast<std::size_t>(used) * 4);
   for (int dy = 0; dy < height; ++dy) {
+    std::fill(column_sums.begin(), column_sums.end(), 0);
     const std::uint32_t* top = source.data + static_cast<std::size_t>(dy) * ky * source.stride;
+    for (int y = 0; y < ky; ++y) {
+      AddRowBytes(top + static_cast<std::size_t>(y) * source.stride, used, column_sums.data());
+    }
     std::uint32_t* dst = out + static_cast<std::size_t>(dy) * width;
-    for (int dx = 0; dx < width; ++dx) {
-      const std::uint32_t* p = top + static_cast<std::size_t>(dx) * kx;
-      const BlockSums sums = sum(p, kx, ky, source.stride);
-      const std::uint32_t r = divide(sums.red + half);
-      const std::uint32_t g = divide(sums.green + half);
-      const std::uint32_t b = divide(sums.blue + half);
-      dst[dx] = (r << 16) | (g << 8) | b;
+    const std::uint16_t* sums = column_sums.data();
+    for (int dx = 0; dx < width; ++dx, sums += 4 * kx) {
+      std::uint32_t b = 0, g = 0, r = 0;
+      for (int k = 0; k < kx; ++k) {
+        b += sums[4 * k];
+        g += sums[4 * k + 1];
+        r += sums[4 * k + 2];
+      }
+      dst[dx] = (divide(r + half) << 16) | (divide(g + half) << 8) | divide(b + half);
     }
   }
 }
@@ -157,14 +140,14 @@ void AreaReducer::Reduce(const ScreenPixels& source, std::span<std::uint32_t> ou
   const int ky = std::max(1, source.height / m_height);
   if (kx * ky == 1 || kx * ky > kMaxBlock) return ReduceExactly(source, out);
   if (source.width == kx * m_width && source.height == ky * m_height) {
-    return BoxReduce(source, kx, ky, m_width, m_height, out.data());
+    return BoxReduce(source, kx, ky, m_width, m_height, out.data(), m_block_columns);
   }
   // Whole blocks first, then the exact average of that smaller picture. Up to
   // kx - 1 columns and ky - 1 rows at the right and bottom edge are left out.
   const int width = source.width / kx;
   const int height = source.height / ky;
   m_blocks.resize(static_cast<std::size_t>(width) * height);
-  BoxReduce(source, kx, ky, width, height, m_blocks.data());
+  BoxReduce(source, kx, ky, width, height, m_blocks.data(), m_block_columns);
   ReduceExactly(ScreenPixels{m_blocks.data(), width, height, width}, out);
 }
 

@@ -51,6 +51,7 @@ class AreaReducer {
   std::vector<std::uint32_t> m_cut;
   std::vector<std::uint64_t> m_column_sums;
   std::vector<std::uint32_t> m_blocks;  // a large screen reduced by whole blocks first
+  std::vector<std::uint16_t> m_block_columns;  // per column and byte: a block row's sum
 };
 
 }  // namespace lighting
