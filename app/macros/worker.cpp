@@ -63,13 +63,14 @@ void Worker::RunCycle() {
 void Worker::RunJob(JobCode code) {
   const WorkerJob* job = m_jobs.Find(code);
   const bool device_job = !job || job->needs_keyboard;
-  if (device_job) m_host.SetWindowEnabled(false);
+  const bool disables_window = device_job && (!job || job->disables_window);
+  if (disables_window) m_host.SetWindowEnabled(false);
   if (job && job->run && !(job->once_per_run && m_done_once[code])) {
     m_done_once[code] = true;
     job->run();
     if (job->closes_wait_dialog) CloseWaitDialog();
   }
-  if (device_job) m_host.SetWindowEnabled(true);
+  if (disables_window) m_host.SetWindowEnabled(true);
 }
 
 void Worker::CloseWaitDialog() {

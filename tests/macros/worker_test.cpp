@@ -129,7 +129,7 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
   host.wait_dialog_open = true;
   worker.EnqueueJob(JobCode::kSendLightMode);
   worker.EnqueueJob(JobCode::kDeviceArrival);
-  worker.EnqueueJob(JobCode::kNothing);
+  worker.EnqueueJob(JobCode::kSwitchModel);
   worker.EnqueueMacro(macro_a);
   const std::chrono::microseconds start = rig.clock.Now();
   worker.RunCycle();
@@ -152,7 +152,7 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
 TEST_F(WorkerTest, DeviceJobsRunWithTheWindowDisabledAndCloseTheirWaitDialog) {
   host.wait_dialog_open = true;
   worker.EnqueueJob(JobCode::kSendLightMode);
-  worker.EnqueueJob(JobCode::kNothing);
+  worker.EnqueueJob(JobCode::kSwitchModel);
   worker.EnqueueJob(JobCode::kFirstSetup);
   worker.EnqueueJob(JobCode::kFirstSetup);
   for (int i = 0; i < 4; ++i) worker.RunCycle();

@@ -23,6 +23,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 
@@ -30,7 +31,10 @@ inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-class RecordingProgram final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class RecordingProgram final : public ShellOpen,
+                               public WorkerJobSink,
+                               public FrameActions,
+                               public SettingsActions {
  public:
   bool OpenUri(const std::string& uri) override {
     opened.push_back(uri);
@@ -38,10 +42,39 @@ class RecordingProgram final : public ShellOpen, public WorkerJobSink, public Fr
   }
   void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void OnCloseRequest() override { ++close_requests; }
+  void Relabel() override { ++relabels; }
+
+  bool SetLanguage(int language) override {
+    if (!can_store) return false;
+    SetCurrentLanguage(language);
+    return true;
+  }
+  bool IsAutostartEnabled() const override { return autostart; }
+  bool SetAutostart(bool enabled) override {
+    if (can_store) autostart = enabled;
+    return can_store;
+  }
+  void ResetKeyAssignments() override { actions.push_back("reset keys"); }
+  bool RestoreFactorySettings() override {
+    actions.push_back("restore");
+    autostart = false;
+    SetCurrentLanguage(kLanguageEnglish);
+    return can_store;
+  }
+  std::string SettingsPath() const override { return "/settings.ini"; }
+  std::string AutostartPath() const override { return "/autostart/Tervane.desktop"; }
+  std::string CurrentVersion(UpdateTarget) const override { return current_version; }
+  std::string LatestVersion(UpdateTarget) const override { return latest_version; }
 
   std::vector<std::string> opened;
   std::vector<JobCode> jobs;
   int close_requests = 0;
+  int relabels = 0;
+  std::vector<std::string> actions;
+  bool can_store = true;
+  bool autostart = false;
+  std::string current_version = "1.0.0";
+  std::string latest_version;
 };
 
 class MemorySettings final : public SettingsBackend {
@@ -84,7 +117,7 @@ class MainWindowTest : public testing::Test {
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program, m_program});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
