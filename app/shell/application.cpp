@@ -209,7 +209,7 @@ int Run(bool simulate) {
       .executable_path = ExecutablePath(),
   };
   Program program(settings, exit_sequence, std::move(platform));
-  if (!program.Start()) {
+  if (!program.CreateWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;
   }
@@ -227,6 +227,9 @@ int Run(bool simulate) {
                     HandleInstanceCommand(command, exit_sequence, window);
                   });
   }
+  // The rest of the window's initialisation; its messages (the driver's, the database's) run
+  // the main loop, so the socket and the signals are served meanwhile.
+  program.StartUp();
 
   // Keyboards plugged in or out become refresh jobs.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();

@@ -67,6 +67,7 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
       m_driver_setup(m_platform.vhidev, m_platform.key_filter, m_platform.runner,
                      DriverSetup::DriverFolder(m_platform.program_dir)) {
   m_close.SetWindow(&m_window);
+  AddExitSteps();
 }
 
 Program::~Program() {
@@ -78,8 +79,11 @@ Program::~Program() {
   m_worker.StopAndJoin();
 }
 
-bool Program::Start() {
-  if (!m_window.CreateMainWindow()) return false;
+bool Program::CreateWindow() {
+  return m_window.CreateMainWindow();
+}
+
+void Program::StartUp() {
   StartVirtualKeyboard();
   StartLevelCapture();
   AddTray();
@@ -88,8 +92,6 @@ bool Program::Start() {
   m_worker.Start();
   m_worker.EnqueueJob(JobCode::kProgramCheck);
   m_worker.EnqueueJob(JobCode::kFirstSetup);
-  AddExitSteps();
-  return true;
 }
 
 void Program::StartVirtualKeyboard() {

@@ -85,8 +85,10 @@ class Program final : public DriverHost {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Creates the window and runs the start-up steps; false when the window cannot be made.
-  bool Start();
+  // Creates the window with its pages; false when it cannot be made.
+  bool CreateWindow();
+  // The start-up steps after the window (the rest of the window's initialisation).
+  void StartUp();
   // Hot-plug notices, on the UI thread.
   void OnDeviceNotices(const std::vector<DeviceNotice>& notices);
 
