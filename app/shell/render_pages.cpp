@@ -11,6 +11,12 @@
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
+#include "shell/dialogs/ui_message_box.h"
+#include "shell/dialogs/wait_dlg.h"
+#include "shell/shell_texts.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
@@ -76,6 +82,43 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
   };
 }
 
+std::string Text(int number) {
+  return LoadText(kTextSection, number);
+}
+
+// A message box of two language texts over the window.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
+                                                                             int type) {
+  return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
+std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
+  auto wait = std::make_unique<WaitDlg>();
+  if (!wait->CreateOver(dlg)) return nullptr;
+  return wait;
+}
+
+std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
+  auto close = std::make_unique<CloseWindowTipDlg>(settings);
+  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+  return close;
+}
+
+// The window's picture with the dialog drawn where it stands over it.
+Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg, MDialog* dialog) {
+  Canvas picture = host.Window(dlg.GetSafeHwnd())->Screen().Clone();
+  if (!dialog) return picture;
+  const HeadlessWindow* window = host.Window(dialog->GetSafeHwnd());
+  if (!window) return picture;
+  const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
+  picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
+  return picture;
+}
+
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
                std::ostream& err) {
   NoSettings no_settings;
@@ -95,8 +138,14 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   state.setup(dlg, config);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
-  const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
+  std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
+  if (dialog) {
+    dialog->ShowWindow(SW_SHOW);
+    host.Pump();
+  }
+  const bool saved = Composed(host, dlg, dialog.get()).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
   return saved;
@@ -108,10 +157,22 @@ const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
       {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
+      // A start without access to /dev/uinput, as --simulate on a machine without it.
+      {"home-remapping-off",
+       [](KeyboardDlg& dlg, const Configuration& config) {
+         ConnectedOn(kTabIndexHome)(dlg, config);
+         dlg.ShowRemappingOff(true);
+       }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"message-box", ConnectedOn(kTabIndexHome), MessageBox(kTextUpdateCaption,
+                                                             kTextChecksumMismatch, kMessageBoxOk)},
+      {"question-box", ConnectedOn(kTabIndexSettings),
+       MessageBox(166, 165, kMessageBoxYesNo)},
+      {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
   };
   return states;
 }

@@ -1,7 +1,10 @@
 // The message box's window, controls and results.
 #include "shell/dialogs/ui_message_box.h"
 
+#include <algorithm>
+
 #include "QorUI/buttons.h"
+#include "QorUI/manager.h"
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
 #include "page/page_dialogs.h"
@@ -14,6 +17,10 @@ constexpr int kBackCorner = 30;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr int kTextSize = 16;
 constexpr int kButtonTextSize = 14;
+// The message's side margins, and the caption band above and the button band below it.
+constexpr int kMargin = 20;
+constexpr int kCaptionBand = 45;
+constexpr int kButtonBand = 50;
 
 constexpr int kTextOk = 20;
 constexpr int kTextYes = 23;
@@ -27,8 +34,13 @@ CUIMessageBox::CUIMessageBox(std::string caption, std::string message, int type)
 bool CUIMessageBox::CreateOver(HWND parent) {
   LoadBKImage("bk_prompt.png");
   SetBackMode(BACK_MODE_FRAME, kBackCorner);
+  // A message longer than the usual box holds (a path, a reason) makes the box taller rather
+  // than be cut off.
+  const FontSpec font{Manager::GetFontName(), kTextSize, FontStyleRegular};
+  const int text_height = Canvas::MeasureText(m_message, font, kWidth - 2 * kMargin).cy;
+  const int height = std::max(kHeight, kCaptionBand + text_height + kButtonBand + 10);
   const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  if (!Create(parent, kTitle, style, WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight))) return false;
+  if (!Create(parent, kTitle, style, WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, height))) return false;
   CenterWindow();
   return true;
 }
@@ -43,9 +55,11 @@ void CUIMessageBox::InitUI(CRect client) {
     caption->SetAlignment(kAlignCenter);
     caption->SetTextColor(kWhite);
   }
-  const int c = client.Height() / 2;
-  if (auto* message = dynamic_cast<MText*>(CreateControl(
-          "MText", kCtrlMessage, CRect(20, c - 30, right - 20, c + 30), m_message.c_str()))) {
+  // The message takes the whole band between caption and buttons, centred in it, so four or
+  // more lines are not cut off.
+  const CRect text_rect(kMargin, kCaptionBand, right - kMargin, bottom - kButtonBand);
+  if (auto* message = dynamic_cast<MText*>(
+          CreateControl("MText", kCtrlMessage, text_rect, m_message.c_str()))) {
     message->SetFont(nullptr, kTextSize, FontStyleRegular);
     message->SetAlignment(kAlignCenter, kAlignVCenter);
     message->EnableMultiLine(1);
