@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QorUI/controls.h"
@@ -138,6 +141,45 @@ class MainWindowTest : public testing::Test {
     m_host->Pump();
   }
 
+  // The open window of the program with that title (a dialog), or null.
+  static MSkinWindow* FindWindow(const std::string& title) {
+    for (MWindow* window : Manager::GetWnds()) {
+      std::string text;
+      window->GetWindowTextW(text);
+      if (window->GetSafeHwnd() && text == title) return dynamic_cast<MSkinWindow*>(window);
+    }
+    return nullptr;
+  }
+
+  // Nested loops (modal dialogs) wait up to ten seconds of real time for work other threads
+  // post, and run `act` once on the window titled `title` as soon as it is shown.
+  void WhenShown(const std::string& title, std::function<void(MSkinWindow&)> act) {
+    m_when_shown.emplace_back(title, std::move(act));
+    WaitForThreads();
+  }
+  void WaitForThreads() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    m_host->SetIdleHandler([this, deadline] {
+      for (auto it = m_when_shown.begin(); it != m_when_shown.end(); ++it) {
+        if (MSkinWindow* window = FindWindow(it->first)) {
+          auto act = std::move(it->second);
+          m_when_shown.erase(it);
+          act(*window);
+          return true;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return true;
+    });
+  }
+  // Clicks control `id` of a dialog.
+  void ClickIn(MSkinWindow& window, UINT id) {
+    MControl* control = window.GetControl(id);
+    ASSERT_TRUE(control) << "no control " << id;
+    m_host->Click(window.GetSafeHwnd(), control->GetRect().CenterPoint());
+  }
+
   HWND Hwnd() const { return m_dlg->GetSafeHwnd(); }
   HeadlessWindow& Window() const { return *m_host->Window(Hwnd()); }
   MControl* Control(UINT id) const { return m_dlg->GetControl(id); }
@@ -161,4 +203,5 @@ class MainWindowTest : public testing::Test {
   RecordingProgram m_program;
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
+  std::vector<std::pair<std::string, std::function<void(MSkinWindow&)>>> m_when_shown;
 };
