@@ -96,6 +96,7 @@ class Program final : public DriverHost {
   SharedState& State() { return m_state; }
   CloseAndTray& CloseBehaviour() { return m_close; }
   bool RemappingOn() const { return m_remapping_on; }
+  const Worker& GetWorker() const { return m_worker; }
 
   // DriverHost.
   void ShowDriverFailure(const DriverFailureMessage& message) override;
