@@ -270,6 +270,35 @@ TEST_F(TwoProcesses, SimulatedStartMapsItsWindowTitledWithTheDeviceName) {
   EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
 }
 
+// A start against real keyboards that may not make its virtual keyboard shows the driver's
+// message and ends once it is closed. The program runs from a folder of its own without the
+// driver folder, so nothing is ever installed.
+TEST_F(TwoProcesses, WithoutAVirtualKeyboardARealStartShowsTheDriverMessageAndEnds) {
+  if (!HaveDisplay() || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (std::filesystem::exists("/dev/uinput")) GTEST_SKIP() << "this machine has /dev/uinput";
+  const std::string program = m_dir.File("program/tervane");
+  std::filesystem::create_directories(m_dir.File("program"));
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/tervane", program);
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/config.xml",
+                             m_dir.File("program/config.xml"));
+  m_env["DISPLAY"] = SharedXvfb()->Display();
+  ChildProcess first({program}, m_env);
+  std::string box = Output("DISPLAY=" + m_env["DISPLAY"] +
+                           " xdotool search --sync --onlyvisible --name '^MessageBox$' | head -1");
+  while (!box.empty() && box.back() == '\n') box.pop_back();
+  ASSERT_FALSE(box.empty()) << first.Stderr();
+  EXPECT_FALSE(first.Wait(0ms)) << "waits for the message to be read";
+  // The OK button of a 380 x 200 message box; a click that comes before the box takes input
+  // is made again.
+  std::optional<int> exit_code;
+  for (int i = 0; i < 50 && !exit_code; ++i) {
+    Output("DISPLAY=" + m_env["DISPLAY"] + " xdotool mousemove --window " + box +
+           " 190 175 click 1");
+    exit_code = first.Wait(200ms);
+  }
+  EXPECT_EQ(exit_code, 0) << first.Stderr();
+}
+
 TEST_F(TwoProcesses, WithoutADisplayTheStartSaysSoAndStoresNothing) {
   m_env.erase("DISPLAY");
   auto start = Start();
