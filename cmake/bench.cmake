@@ -12,3 +12,5 @@ foreach(src IN LISTS bench_sources)
 endforeach()
 # The key latency benchmark drives real evdev devices in the test VM.
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
+# The bare GTK window the first-paint benchmark is compared with.
+target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)
