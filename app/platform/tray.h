@@ -28,7 +28,7 @@ class Tray {
 struct TrayIcon {
   std::string id;           // unique per program: the device name
   std::string title;        // the tip
-  std::string icon_folder;  // absolute; holds "<icon_name>.png"
+  std::string icon_folder;  // absolute; holds the icon as a PNG picture named after icon_name
   std::string icon_name;
 };
 

@@ -192,7 +192,7 @@ int Run(bool simulate) {
       .launcher = *launcher,
       .shell_open = *shell_open,
       .clipboard = clipboard.get(),
-      .level_audio = CreatePulsePcmLoopback(Manager::GetDeviceName()),
+      .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },
       .make_tray =
           [program_dir](const std::vector<TrayMenuItem>& items, int activate,
                         Tray::CommandHandler handler) {

@@ -62,8 +62,6 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
       m_worker(m_jobs, m_state, m_bridge, m_player, SteadyClock::Get()),
       m_key_handler(m_platform.key_filter, m_platform.vhidev, SteadyClock::Get(), m_worker,
                     nullptr),
-      m_level_capture(std::move(m_platform.level_audio),
-                      [this](int level) { m_window.OnMusicLevel(level); }),
       m_driver_setup(m_platform.vhidev, m_platform.key_filter, m_platform.runner,
                      DriverSetup::DriverFolder(m_platform.program_dir)) {
   m_close.SetWindow(&m_window);
@@ -109,11 +107,21 @@ void Program::StartVirtualKeyboard() {
 }
 
 void Program::StartLevelCapture() {
-  // The capture thread sleeps until music lighting on a family 2 keyboard is shown.
-  m_level_capture.SetActive(m_state.WantsMusicLevel());
-  m_state.SetMusicLevelWatcher(
-      [this] { m_level_capture.SetActive(m_state.WantsMusicLevel()); });
-  m_level_capture.Start();
+  // The capture is made, and its thread started, when music lighting on a family 2 keyboard is
+  // first shown; it sleeps whenever that lighting is not shown.
+  m_state.SetMusicLevelWatcher([this] { FollowMusicLevel(); });
+  FollowMusicLevel();
+}
+
+void Program::FollowMusicLevel() {
+  const bool wanted = m_state.WantsMusicLevel();
+  if (!m_level_capture) {
+    if (!wanted || !m_platform.make_level_audio) return;
+    m_level_capture = std::make_unique<MusicLevelCapture>(
+        m_platform.make_level_audio(), [this](int level) { m_window.OnMusicLevel(level); });
+    m_level_capture->Start();
+  }
+  m_level_capture->SetActive(wanted);
 }
 
 void Program::AddTray() {

@@ -67,7 +67,9 @@ struct ProgramPlatform {
   ProgramLauncher& launcher;
   ShellOpen& shell_open;
   Clipboard* clipboard = nullptr;
-  std::unique_ptr<AudioLoopback<std::int16_t>> level_audio;
+  // The sound server's capture for the family 2 level, made when that level is first wanted:
+  // until then the program keeps no connection (and no retries) to the sound server.
+  std::function<std::unique_ptr<AudioLoopback<std::int16_t>>()> make_level_audio;
   TrayFactory make_tray;
   Environment env;
   // Folders end with '/'.
@@ -97,6 +99,9 @@ class Program final : public DriverHost {
   CloseAndTray& CloseBehaviour() { return m_close; }
   bool RemappingOn() const { return m_remapping_on; }
   const Worker& GetWorker() const { return m_worker; }
+  // The family 2 level capture, once music lighting of a family 2 keyboard was shown; null
+  // before.
+  const MusicLevelCapture* LevelCapture() const { return m_level_capture.get(); }
 
   // DriverHost.
   void ShowDriverFailure(const DriverFailureMessage& message) override;
@@ -114,6 +119,8 @@ class Program final : public DriverHost {
 
   void StartVirtualKeyboard();
   void StartLevelCapture();
+  // The shared state's music level condition changed (any thread, never two at once).
+  void FollowMusicLevel();
   void AddTray();
   void LoadConfiguration();
   void AddExitSteps();
@@ -142,7 +149,8 @@ class Program final : public DriverHost {
   MacroPlayer m_player;
   Worker m_worker;
   KeyHandler m_key_handler;
-  MusicLevelCapture m_level_capture;
+  // Made on first use; written only by FollowMusicLevel.
+  std::unique_ptr<MusicLevelCapture> m_level_capture;
   DriverSetup m_driver_setup;
   bool m_remapping_on = false;
 };

@@ -85,7 +85,12 @@ class ProgramTest : public MainWindowTest {
         .launcher = m_processes,
         .shell_open = m_program_fakes,
         .clipboard = nullptr,
-        .level_audio = std::make_unique<FakeAudioLoopback<std::int16_t>>(),
+        .make_level_audio =
+            [this] {
+              auto audio = std::make_unique<FakeAudioLoopback<std::int16_t>>();
+              m_level_audio = audio.get();
+              return audio;
+            },
         .make_tray =
             [this](const std::vector<TrayMenuItem>& items, int activate, Tray::CommandHandler h) {
               auto tray = std::make_unique<FakeTray>(items, activate, std::move(h));
@@ -158,6 +163,7 @@ class ProgramTest : public MainWindowTest {
   std::vector<int> m_exit_codes;
   ExitSequence m_exit{[this](int code) { m_exit_codes.push_back(code); }};
   FakeTray* m_tray = nullptr;
+  FakeAudioLoopback<std::int16_t>* m_level_audio = nullptr;
   std::unique_ptr<Program> m_program;
 };
 
@@ -264,6 +270,20 @@ TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
   EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
   EXPECT_EQ(m_exit_codes, std::vector<int>{0});
   EXPECT_TRUE(m_tray->removed);
+}
+
+TEST_F(ProgramTest, TheLevelCaptureIsMadeForFamily2MusicLightingAndSleepsWithoutIt) {
+  Start();
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(m_program->LevelCapture(), nullptr) << "no sound server connection before";
+  m_program->State().SetLightModeMask(kMusicLightMask);
+  Window().SelectTab(kLightingTabIndex);
+  ASSERT_NE(m_program->LevelCapture(), nullptr);
+  ASSERT_TRUE(m_level_audio);
+  EXPECT_TRUE(m_program->LevelCapture()->IsRunning());
+  EXPECT_FALSE(m_level_audio->Paused());
+  Window().SelectTab(1);
+  EXPECT_TRUE(m_level_audio->Paused()) << "another tab: the capture sleeps";
 }
 
 TEST_F(ProgramTest, ALanguageSwitchRelabelsTheTrayMenu) {

@@ -450,8 +450,8 @@ void KeyboardDlg::ComeForward() {
 
 int KeyboardDlg::ShowWindow(int cmd) {
   const int was_visible = MDialog::ShowWindow(cmd);
-  m_services.state.SetWindowVisible(cmd != SW_HIDE && cmd != SW_MINIMIZE &&
-                                    cmd != SW_SHOWMINIMIZED);
+  // A minimised window counts as shown: the desktop restores it without asking the program.
+  m_services.state.SetWindowVisible(cmd != SW_HIDE);
   return was_visible;
 }
 

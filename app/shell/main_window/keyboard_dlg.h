@@ -111,7 +111,7 @@ class KeyboardDlg final : public MDialog,
 
   // Shown from the tray or the task bar, raised and focused.
   void ComeForward();
-  // Hidden or shown; the shared state follows.
+  // Hidden or shown; the shared state's window visibility follows.
   int ShowWindow(int cmd) override;
   // The close button's tooltip from the stored "exit_mode".
   void RefreshCloseTooltip() { SetButtonTooltips(); }
