@@ -25,10 +25,9 @@ class AppIndicatorTray final : public Tray {
   AppIndicatorTray(const TrayIcon& icon, const std::vector<TrayMenuItem>& items,
                    int activate_command, CommandHandler handler)
       : m_handler(std::move(handler)) {
-    m_indicator =
-        app_indicator_new_with_path(icon.id.c_str(), icon.icon_name.c_str(),
-                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                    icon.icon_folder.c_str());
+    m_indicator = app_indicator_new_with_path(icon.id.c_str(), icon.icon_name.c_str(),
+                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                              icon.icon_folder.c_str());
     app_indicator_set_title(m_indicator, icon.title.c_str());
     m_menu = GTK_MENU(gtk_menu_new());
     g_object_ref_sink(m_menu);

@@ -197,8 +197,7 @@ int Run(bool simulate) {
           [program_dir](const std::vector<TrayMenuItem>& items, int activate,
                         Tray::CommandHandler handler) {
             const TrayIcon icon{Manager::GetDeviceName(), Manager::GetDeviceName(),
-                                program_dir + "skins/" + Manager::GetTheme(),
-                                "Tervane"};
+                                program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
             return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
           },
       .env = env,
@@ -234,8 +233,7 @@ int Run(bool simulate) {
   // Keyboards plugged in or out become refresh jobs.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();
   if (notices) {
-    loop->WatchReadable(notices->Fd(),
-                        [&] { program.OnDeviceNotices(notices->ReadNotices()); });
+    loop->WatchReadable(notices->Fd(), [&] { program.OnDeviceNotices(notices->ReadNotices()); });
   } else {
     std::cerr << kProgram
               << ": keyboards plugged in or out go unnoticed: the udev monitor could not be "

@@ -31,7 +31,8 @@ std::vector<TrayMenuItem> CloseAndTray::MenuItems() {
 }
 
 void CloseAndTray::OnCloseRequest() {
-  int exit_mode = m_unsaved_exit_mode ? m_unsaved_exit_mode : m_settings.ReadSettingInt("exit_mode");
+  int exit_mode =
+      m_unsaved_exit_mode ? m_unsaved_exit_mode : m_settings.ReadSettingInt("exit_mode");
   if (exit_mode == kExitModeNotChosen) exit_mode = AskExitMode();
   if (exit_mode == kExitModeHide) {
     HideWindow();
@@ -46,9 +47,9 @@ int CloseAndTray::AskExitMode() {
   if (!choice.stored) {
     m_unsaved_exit_mode = choice.exit_mode;
     if (m_window) {
-      m_window->Dialogs().ShowMessageText(
-          TextWith(kTextCloseChoiceNotStored, m_settings_path),
-          LoadText(kTextSection, kTextSettingsCaption), kMessageBoxOk);
+      m_window->Dialogs().ShowMessageText(TextWith(kTextCloseChoiceNotStored, m_settings_path),
+                                          LoadText(kTextSection, kTextSettingsCaption),
+                                          kMessageBoxOk);
     }
     return choice.exit_mode;
   }

@@ -71,7 +71,8 @@ void HomePage::Layout(const CRect& client) {
   const int x = (w - 360) / 2;
   if (m_status) m_status->SetRect(CRect(x, 280, x + kColumnWidth, 318));
   if (m_devices) m_devices->SetRect(CRect(x, 318, x + kColumnWidth, 580));
-  if (m_remapping_notice) m_remapping_notice->SetRect(CRect(x - 100, 585, x + kColumnWidth + 100, 630));
+  if (m_remapping_notice)
+    m_remapping_notice->SetRect(CRect(x - 100, 585, x + kColumnWidth + 100, 630));
   // Inside the page (which begins at x 80): a page repaints only its own
   // rectangle when it is shown or hidden.
   if (m_version) m_version->SetRect(CRect(90, h - 40, 250, h - 5));
@@ -107,15 +108,15 @@ void HomePage::ShowRemappingOff(bool off) {
   m_remapping_notice->SetVisible(off ? 1 : 0);
 }
 
-void HomePage::AddDevice(const std::string& name, int a, int b, int device_type,
-                         bool unavailable) {
+void HomePage::AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) {
   if (m_devices) m_devices->AddDevice(name, a, b, device_type, unavailable);
 }
 
 void HomePage::ShowConnectionStatus(bool connected) {
   m_connected = connected;
   if (m_status)
-    m_status->SetTitle(LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
+    m_status->SetTitle(
+        LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
 }
 
 void HomePage::ResetDeviceStatus() {

@@ -50,8 +50,8 @@ LayoutLoadResult ModelLoader::Load(int device_type) {
   const LayoutLoadResult result =
       loader.LoadLayout(device_type, m_services.config.models, m_services.layout);
   m_services.updates.SetFirmwareLink(m_services.layout.firmware.url);
-  const std::string notice = DatabaseNotice(result, m_services.store.DatabasePath(),
-                                            m_services.store.SetAsideFile());
+  const std::string notice =
+      DatabaseNotice(result, m_services.store.DatabasePath(), m_services.store.SetAsideFile());
   if (!notice.empty()) {
     m_services.dialogs.ShowMessageText(notice, LoadText(kTextSection, kTextDatabaseCaption),
                                        kMessageBoxOk);

@@ -7,6 +7,9 @@
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
@@ -14,16 +17,13 @@
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/dialogs/wait_dlg.h"
-#include "shell/shell_texts.h"
-#include "language/language_text.h"
-#include "page/page_dialogs.h"
-#include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "shell/settings_actions.h"
+#include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 
@@ -88,7 +88,7 @@ std::string Text(int number) {
 
 // A message box of two language texts over the window.
 std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
-                                                                             int type) {
+                                                                            int type) {
   return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
     auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
     if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
@@ -155,7 +155,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
 
 const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
-      {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
+      {"home-not-connected",
+       [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
       // A start without access to /dev/uinput, as --simulate on a machine without it.
       {"home-remapping-off",
@@ -167,10 +168,9 @@ const std::vector<RenderState>& RenderStates() {
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
-      {"message-box", ConnectedOn(kTabIndexHome), MessageBox(kTextUpdateCaption,
-                                                             kTextChecksumMismatch, kMessageBoxOk)},
-      {"question-box", ConnectedOn(kTabIndexSettings),
-       MessageBox(166, 165, kMessageBoxYesNo)},
+      {"message-box", ConnectedOn(kTabIndexHome),
+       MessageBox(kTextUpdateCaption, kTextChecksumMismatch, kMessageBoxOk)},
+      {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
       {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
       {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
   };

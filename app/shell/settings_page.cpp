@@ -101,10 +101,10 @@ void SettingsPage::Build(MTabLayout& layout) {
   m_reset_keys = CreateApplyButton<MButton>(layout, "MButton", kCtrlResetKeys, kTextResetKeys);
   if (m_reset_keys) m_reset_keys->SetTextColor(kWhite);
   m_restore = CreateApplyButton<MButton>(layout, "MButton", kCtrlRestore, kTextRestore);
-  m_program_update = CreateApplyButton<UpgradeButton>(layout, "UpgradeButton",
-                                                      kCtrlProgramUpdate, kTextProgramUpdate);
-  m_firmware_update = CreateApplyButton<UpgradeButton>(layout, "UpgradeButton",
-                                                       kCtrlFirmwareUpdate, kTextFirmwareUpdate);
+  m_program_update = CreateApplyButton<UpgradeButton>(layout, "UpgradeButton", kCtrlProgramUpdate,
+                                                      kTextProgramUpdate);
+  m_firmware_update = CreateApplyButton<UpgradeButton>(layout, "UpgradeButton", kCtrlFirmwareUpdate,
+                                                       kTextFirmwareUpdate);
   if (m_firmware_update) m_firmware_update->SetTextColor(kWhite);
   if (auto* picture = Create<KeyboardCtrl>(layout, "KeyboardCtrl", kCtrlPicture)) {
     picture->SetKeyboardCtrlMode(kModeLightPreview);
@@ -190,8 +190,7 @@ void SettingsPage::OnRestore() {
 }
 
 void SettingsPage::OnUpdate(UpdateTarget target) {
-  UpgradeButton* button =
-      target == UpdateTarget::kProgram ? m_program_update : m_firmware_update;
+  UpgradeButton* button = target == UpdateTarget::kProgram ? m_program_update : m_firmware_update;
   if (button && button->GetUpgradeStatus()) {
     // The download shows its progress in the window.
     m_jobs.EnqueueJob(target == UpdateTarget::kProgram ? JobCode::kProgramDownload
@@ -243,7 +242,6 @@ void SettingsPage::SetFirmwareButtonVisible(bool visible) {
 }
 
 void SettingsPage::MarkUpdateAvailable(UpdateTarget target) {
-  UpgradeButton* button =
-      target == UpdateTarget::kProgram ? m_program_update : m_firmware_update;
+  UpgradeButton* button = target == UpdateTarget::kProgram ? m_program_update : m_firmware_update;
   if (button) button->SetUpgradeStatus(1);
 }

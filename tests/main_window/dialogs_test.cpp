@@ -38,8 +38,7 @@ TEST_F(DialogsTest, MessageBoxResultsFollowTheButtonOrTheCloseThatEndedIt) {
       {"OK", kMessageBoxOk, CUIMessageBox::kCtrlOk, 0, kMessageBoxResultOk},
       {"yes", kMessageBoxYesNo, CUIMessageBox::kCtrlOk, 0, kMessageBoxResultOk},
       {"no", kMessageBoxYesNo, CUIMessageBox::kCtrlNo, 0, kMessageBoxResultNo},
-      {"put away as the others are", kMessageBoxYesNo, 0, kMessageBoxResultNo,
-       kMessageBoxResultNo},
+      {"put away as the others are", kMessageBoxYesNo, 0, kMessageBoxResultNo, kMessageBoxResultNo},
       {"closed by the desktop", kMessageBoxYesNo, 0, 0, 0},
       {"a type without buttons", 7, 0, kMessageBoxResultNo, kMessageBoxResultNo},
   };
@@ -57,10 +56,10 @@ TEST_F(DialogsTest, MessageBoxResultsFollowTheButtonOrTheCloseThatEndedIt) {
     });
     EXPECT_EQ(result, c.result);
     const std::vector<UINT> expected =
-        c.type == kMessageBoxOk      ? std::vector<UINT>{CUIMessageBox::kCtrlOk}
-        : c.type == kMessageBoxYesNo ? std::vector<UINT>{CUIMessageBox::kCtrlOk,
-                                                         CUIMessageBox::kCtrlNo}
-                                     : std::vector<UINT>{};
+        c.type == kMessageBoxOk ? std::vector<UINT>{CUIMessageBox::kCtrlOk}
+        : c.type == kMessageBoxYesNo
+            ? std::vector<UINT>{CUIMessageBox::kCtrlOk, CUIMessageBox::kCtrlNo}
+            : std::vector<UINT>{};
     EXPECT_EQ(buttons, expected);
     EXPECT_FALSE(FindWindow(CUIMessageBox::kTitle)) << "the box is gone";
   }
@@ -137,7 +136,7 @@ TEST_F(DialogsTest, CloseDialogStoresTheChoiceOnlyWhenApplied) {
     const char* stored;  // "exit_mode" before
     UINT radio;          // clicked before applying; 0: none
     bool apply;
-    bool hide_checked;   // as the dialog opens
+    bool hide_checked;  // as the dialog opens
     int choice;
     const char* after;
   };
@@ -155,8 +154,9 @@ TEST_F(DialogsTest, CloseDialogStoresTheChoiceOnlyWhenApplied) {
     if (c.stored) m_settings.WriteSettingString("exit_mode", c.stored);
     bool hide_checked = false;
     WhenShown(CloseWindowTipDlg::kTitle, [&](MSkinWindow& dlg) {
-      hide_checked = dynamic_cast<CRadioButton*>(dlg.GetControl(CloseWindowTipDlg::kCtrlHide))
-                         ->GetCheck() != 0;
+      hide_checked =
+          dynamic_cast<CRadioButton*>(dlg.GetControl(CloseWindowTipDlg::kCtrlHide))->GetCheck() !=
+          0;
       if (c.radio) ClickIn(dlg, c.radio);
       if (c.apply) {
         ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);

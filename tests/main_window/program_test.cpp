@@ -124,7 +124,9 @@ class ProgramTest : public MainWindowTest {
     }
     return done();
   }
-  bool Connected() { return PumpUntil([this] { return Status() == LoadText(kTextSection, 60); }); }
+  bool Connected() {
+    return PumpUntil([this] { return Status() == LoadText(kTextSection, 60); });
+  }
   // The simulated keyboard asked for its firmware version (since the log was cleared), -1 for
   // none.
   int FirmwareReader() const {

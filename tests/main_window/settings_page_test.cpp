@@ -43,9 +43,7 @@ class SettingsPageTest : public MainWindowTest {
     m_dlg->OnMessage(kLanguageBox, kNotifyClicked, box->GetCurSel(), 0);
     m_host->Pump();
   }
-  void ClickControl(UINT id) {
-    m_host->Click(Hwnd(), Control(id)->GetRect().CenterPoint());
-  }
+  void ClickControl(UINT id) { m_host->Click(Hwnd(), Control(id)->GetRect().CenterPoint()); }
   // The text of the next message box, which is answered with `answer` (a button id).
   std::string AnswerNextBox(UINT answer, const std::function<void()>& action) {
     std::string text;

@@ -18,8 +18,8 @@
 #include "shell/main_window/window_dialogs.h"
 #include "shell/model_loader.h"
 #include "store/profile_store.h"
-#include "tests/device/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "tests/device/sim_fixture.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
 #include "update/update_state.h"
 
@@ -80,10 +80,10 @@ class WorkerBridgeTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     Open();
-    m_models = std::make_unique<ModelLoader>(
-        ModelLoader::Services{m_store, *m_dlg, m_state, m_config, m_layout, m_updates,
-                              m_dlg->Dialogs()},
-        Manager::GetProgramFolder(), m_data.path() + "/");
+    m_models =
+        std::make_unique<ModelLoader>(ModelLoader::Services{m_store, *m_dlg, m_state, m_config,
+                                                            m_layout, m_updates, m_dlg->Dialogs()},
+                                      Manager::GetProgramFolder(), m_data.path() + "/");
     m_bridge = std::make_unique<WindowBridge>(*m_dlg, *m_models);
     m_host_counting = std::make_unique<CountingHost>(*m_bridge);
     m_worker = std::make_unique<Worker>(m_jobs, m_state, *m_host_counting, m_player, m_clock);
@@ -227,7 +227,8 @@ TEST(UiThread, PostsRunInOrderAndAWaiterIsLetGoWhenTheWindowGoes) {
     // A call waited for runs on the UI thread, and the waiter returns once it ran.
     std::atomic<bool> waited{false};
     std::thread::id ran_on;
-    std::thread waiter([&] { waited = ui.RunAndWait([&] { ran_on = std::this_thread::get_id(); }); });
+    std::thread waiter(
+        [&] { waited = ui.RunAndWait([&] { ran_on = std::this_thread::get_id(); }); });
     while (!waited) {
       host.Pump();
       std::this_thread::sleep_for(1ms);

@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::vector<TrayMenuItem> kItems = {{300, "Show window"}, {200, "Close button"}, {100, "Quit"}};
+const std::vector<TrayMenuItem> kItems = {
+    {300, "Show window"}, {200, "Close button"}, {100, "Quit"}};
 
 TrayIcon Icon() {
   return {"tervane-tray-test", "Tervane", std::string(TERVANE_BIN_DIR) + "/skins/theme1/",
@@ -37,7 +38,8 @@ TEST(AppIndicatorTray, WithoutASessionBusThereIsNoIconAndNothingWaits) {
 class TrayOnABus : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus: run it under dbus-run-session";
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+      GTEST_SKIP() << "no session bus: run it under dbus-run-session";
     if (!SharedXvfb() || !HaveTool("gdbus")) GTEST_SKIP() << "needs Xvfb and gdbus";
     Host::Install(CreateGtkHost());
     ASSERT_TRUE(Host::Current());

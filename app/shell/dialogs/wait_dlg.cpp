@@ -27,8 +27,8 @@ int WaitDlg::OnInitDialog() {
 
 void WaitDlg::InitUI(CRect) {
   SetLayeredWindow(1);
-  auto* loading =
-      dynamic_cast<CGifPicture*>(CreateControl("CGifPicture", kCtrlAnimation, CRect(1, 1, 101, 101)));
+  auto* loading = dynamic_cast<CGifPicture*>(
+      CreateControl("CGifPicture", kCtrlAnimation, CRect(1, 1, 101, 101)));
   if (!loading) return;
   loading->SetImage("loading.gif", 1);
   loading->SetRunState(1, 0);

@@ -48,11 +48,11 @@ class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;     // device type, current tab, ...
-  Settings& settings;     // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;  // the web site and store links
-  WorkerJobSink& jobs;    // the worker queue
-  FrameActions& actions;  // the close button, the tray's texts
+  SharedState& state;                 // device type, current tab, ...
+  Settings& settings;                 // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;              // the web site and store links
+  WorkerJobSink& jobs;                // the worker queue
+  FrameActions& actions;              // the close button, the tray's texts
   SettingsActions& settings_actions;  // what the settings page stores
 };
 

@@ -31,8 +31,7 @@ int WindowDialogs::ShowMessageBox(int text, int caption, int type) {
   return ShowMessageText(LoadText(kTextSection, text), LoadText(kTextSection, caption), type);
 }
 
-int WindowDialogs::ShowMessageText(const std::string& text, const std::string& caption,
-                                   int type) {
+int WindowDialogs::ShowMessageText(const std::string& text, const std::string& caption, int type) {
   return ::ShowMessageBox(text, m_owner.GetSafeHwnd(), caption, type);
 }
 
