@@ -42,7 +42,7 @@ void Worker::RunCycle() {
     if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
       // Without a keyboard the job is dropped; its wait dialog must still end.
       m_job_queue.PopFront();
-      if (job && job->closes_wait_dialog) CloseWaitDialog();
+      if (!job || job->closes_wait_dialog) CloseWaitDialog();
       return;
     }
     RunJob(*code);
@@ -69,6 +69,9 @@ void Worker::RunJob(JobCode code) {
     m_done_once[code] = true;
     job->run();
     if (job->closes_wait_dialog) CloseWaitDialog();
+  } else if (!job) {
+    // A code nothing handles ends at once; a wait dialog opened for it must end with it.
+    CloseWaitDialog();
   }
   if (disables_window) m_host.SetWindowEnabled(true);
 }
