@@ -10,7 +10,8 @@
 
 namespace {
 
-// What each kind of window gets when the others are put away.
+// What each kind of window gets when the others are put away. A combo box's drop-down is closed
+// rather than hidden, so its combo box knows it is no longer open.
 enum class PutAway { kClose, kAnswerNo, kHide };
 struct WindowTitle {
   const char* title;
@@ -20,7 +21,7 @@ constexpr WindowTitle kOtherWindows[] = {
     {"CloseWindowTipDlg", PutAway::kClose}, {"CustomKeyDlg", PutAway::kClose},
     {"WaitDlg", PutAway::kClose},           {"Menu Window", PutAway::kClose},
     {"MessageBox", PutAway::kAnswerNo},     {"KeyboardTip Window", PutAway::kHide},
-    {"ComboWnd", PutAway::kHide},
+    {"ComboWnd", PutAway::kClose},
 };
 
 }  // namespace
