@@ -31,8 +31,7 @@ int Program::DeviceFirmware::ReadFirmwareVersion() {
 }
 
 Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platform)
-    : m_settings(settings),
-      m_exit(exit),
+    : m_exit(exit),
       m_platform(std::move(platform)),
       m_manager(std::move(m_platform.hid)),
       m_light(m_manager),

@@ -125,7 +125,6 @@ class Program final : public DriverHost {
   void LoadConfiguration();
   void AddExitSteps();
 
-  Settings& m_settings;
   ExitSequence& m_exit;
   ProgramPlatform m_platform;
   SharedState m_state;
