@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Main window benchmarks against a bare GTK 3 window, in one private Xvfb run.
+
+  bench/main_window.py [--bin build/bin] [--runs 15] [--tab-rounds 5] [--idle-seconds 60]
+                       [--only first-paint,tabs,idle]
+
+Both programs run with the private HOME and XDG folders of tests/e2e's
+Session; the program runs `--simulate`, so it is connected. Times come from
+the paint log both write (QORUI_PAINT_LOG: CLOCK_MONOTONIC microseconds of
+every finished draw handler and mouse button event).
+
+- First painted frame: from just before exec (this script's CLOCK_MONOTONIC
+  before it starts the process) to the return of the first draw handler of
+  the window. Runs alternate between the two programs; one warm-up run each
+  is left out (the program's first start creates its database and settings).
+  Also the CPU time of the process by then (all threads, from schedstat,
+  read when the line appears, so slightly late).
+- RSS: VmRSS one second after the first frame; for the program, once it is
+  connected (the firmware reply is in the HID trace).
+- Tab switch: xdotool moves the pointer onto a tab item, waits until no draw
+  came for 300 ms (the hover frame), clicks; the time is from the button
+  release event (the tab strip switches on release) to the end of the first
+  draw after it. First visits: each of macros, lighting, settings once after
+  a fresh start (repeated over --tab-rounds starts); later visits: the rounds
+  that follow in the same process.
+- Idle: voluntary context switches of every thread of the process over
+  --idle-seconds, connected, with the window shown and then unmapped
+  (xdotool windowunmap: the X server unmaps it, as a desktop does when it is
+  hidden), per second, with the threads that woke.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import Session, poll  # noqa: E402
+
+# Tab strip items in window coordinates: 80 x 80 from y = 60, the settings
+# item pinned 106 to 36 pixels above the strip's bottom (710).
+TAB_ITEMS = {"macros": (40, 260), "lighting": (40, 340), "settings": (40, 639),
+             "keys": (40, 180)}
+FIRMWARE_REPLY = r"^get-feature 070106"
+
+
+def read_log(path):
+    """[(µs, event)] of a paint log."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [(int(t), e) for t, e in (line.split() for line in f if line.strip())]
+
+
+def cpu_ms(pid):
+    """CPU time of every thread of pid so far, in ms (schedstat: ns on CPU)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e6
+
+
+def status_kb(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def switches_by_thread(pid):
+    """{(tid, name): voluntary context switches} of every thread of pid."""
+    result = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        result[(tid, name)] = int(line.split()[1])
+        except OSError:
+            pass
+    return result
+
+
+class Bench:
+    def __init__(self, session, bare):
+        self.session, self.bare = session, bare
+        self.run_number = 0
+
+    def start(self, which):
+        """Starts the program or the bare window with a fresh paint log: (program, log, t0 µs)."""
+        self.run_number += 1
+        log = os.path.join(self.session.folder, f"paint-{self.run_number}.log")
+        env = {"QORUI_PAINT_LOG": log}
+        t0 = time.monotonic_ns() // 1000
+        if which == "tervane":
+            program = self.session.start("--simulate", env=env)
+        else:
+            program = self.session.start(env=env, program=self.bare)
+        return program, log, t0
+
+    def start_connected(self):
+        """The program started, its window mapped and the keyboard connected."""
+        replies = len(self.session.trace.matching(FIRMWARE_REPLY))
+        program, log, _ = self.start("tervane")
+        window = program.window()
+        self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
+        return program, window, log
+
+    def first_frame(self, which):
+        """(ms to first frame, CPU ms by then, RSS MB a second later)."""
+        trace_before = len(self.session.trace.matching(FIRMWARE_REPLY))
+        program, log, t0 = self.start(which)
+        drawn = poll(lambda: [t for t, e in read_log(log) if e == "draw"], 30, interval=0.002)
+        if not drawn:
+            raise SystemExit(f"{which} drew no frame; stderr:\n{program.stderr()}")
+        cpu = cpu_ms(program.pid)
+        if which == "tervane":
+            self.session.trace.wait_for(FIRMWARE_REPLY, count=trace_before + 1)
+        time.sleep(1)
+        rss = status_kb(program.pid, "VmRSS") / 1024
+        program.stop()
+        return (drawn[0] - t0) / 1000, cpu, rss
+
+    def tab_switch(self, window, log, tab):
+        """ms from the release of a click on the tab item to the end of the next draw."""
+        x, y = TAB_ITEMS[tab]
+        window.move_to(x, y)
+
+        def quiet():
+            last = max([t for t, _ in read_log(log)] or [0])
+            return time.monotonic_ns() // 1000 - last > 300_000
+
+        poll(quiet, 10, interval=0.05)
+        seen = len(read_log(log))
+        window.click(x, y)
+
+        def frame():
+            events = read_log(log)[seen:]
+            releases = [t for t, e in events if e == "release"]
+            draws = [t for t, e in events if e == "draw" and releases and t > releases[0]]
+            return (draws[0] - releases[0]) / 1000 if draws else None
+
+        elapsed = poll(frame, 10, interval=0.005)
+        if elapsed is None:
+            raise SystemExit(f"no frame after a click on the {tab} tab")
+        return elapsed
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def bench_first_paint(bench, runs):
+    results = {"bare": [], "tervane": []}
+    for which in ("bare", "tervane"):
+        bench.first_frame(which)  # warm-up
+    for _ in range(runs):
+        for which in ("bare", "tervane"):
+            results[which].append(bench.first_frame(which))
+    print(f"First painted frame and RSS ({runs} runs each, alternating):")
+
+    def column(which, i):
+        return [r[i] for r in results[which]]
+
+    for which, label in (("bare", "bare GTK window"), ("tervane", "main window    ")):
+        print(f"  {label}: first frame median {median(column(which, 0)):6.1f} ms "
+              f"(min {min(column(which, 0)):6.1f}), CPU by then {median(column(which, 1)):6.1f} ms, "
+              f"RSS median {median(column(which, 2)):5.1f} MB")
+
+    def ratio(i):
+        return median(column("tervane", i)) / median(column("bare", i))
+
+    print(f"  ratios main/bare: first frame {ratio(0):.2f} (goal <= 1.3), CPU {ratio(1):.2f}, "
+          f"RSS {ratio(2):.2f} (goal <= 1.3)")
+
+
+def bench_tabs(bench, rounds):
+    first, later = {t: [] for t in ("macros", "lighting", "settings")}, []
+    for _ in range(rounds):
+        program, window, log = bench.start_connected()
+        for tab in first:
+            first[tab].append(bench.tab_switch(window, log, tab))
+        for _ in range(3):
+            for tab in ("keys", "macros", "lighting", "settings"):
+                later.append(bench.tab_switch(window, log, tab))
+        program.stop()
+    print(f"Tab switch, button release to the end of the next draw (xdotool clicks, "
+          f"{rounds} starts):")
+    for tab, times in first.items():
+        print(f"  first visit of {tab:8}: median {median(times):5.1f} ms (max {max(times):5.1f})")
+    all_first = [t for times in first.values() for t in times]
+    print(f"  first visits: median {median(all_first):5.1f} ms (goal < 50); later visits: "
+          f"median {median(later):5.1f} ms over {len(later)} (goal < 16), "
+          f"90th percentile {statistics.quantiles(later, n=10)[-1]:5.1f} ms")
+
+
+def idle_window(pid, seconds):
+    before = switches_by_thread(pid)
+    time.sleep(seconds)
+    after = switches_by_thread(pid)
+    per_thread = {key: after[key] - before.get(key, 0) for key in after}
+    total = sum(per_thread.values())
+    busy = sorted(((n, key) for key, n in per_thread.items() if n), reverse=True)
+    threads = ", ".join(f"{name}[{tid}] {n}" for n, (tid, name) in busy[:6]) or "none"
+    return total / seconds, threads, len(after)
+
+
+def bench_idle(bench, seconds):
+    program, window, _ = bench.start_connected()
+    time.sleep(3)
+    print(f"Idle, connected, no music or screen mode ({seconds} s each; goal < 2 wake-ups/s):")
+    rate, threads, count = idle_window(program.pid, seconds)
+    print(f"  window shown:  {rate:5.2f} voluntary switches/s over {count} threads ({threads})")
+    bench.session.xdotool("windowunmap", "--sync", str(window.id))
+    time.sleep(2)
+    rate, threads, count = idle_window(program.pid, seconds)
+    print(f"  window hidden: {rate:5.2f} voluntary switches/s over {count} threads ({threads})")
+    program.stop()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--bin", default=os.path.join(here, "..", "build", "bin"))
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--tab-rounds", type=int, default=5)
+    parser.add_argument("--idle-seconds", type=int, default=60)
+    parser.add_argument("--only", default="first-paint,tabs,idle")
+    args = parser.parse_args()
+    bin_dir = os.path.abspath(args.bin)
+    with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
+        session = Session(folder, bin_dir)
+        try:
+            bench = Bench(session, os.path.join(bin_dir, "bench_bare_gtk_window"))
+            print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
+                  f"{os.cpu_count()} CPUs")
+            parts = args.only.split(",")
+            if "first-paint" in parts:
+                bench_first_paint(bench, args.runs)
+            if "tabs" in parts:
+                bench_tabs(bench, args.tab_rounds)
+            if "idle" in parts:
+                bench_idle(bench, args.idle_seconds)
+        finally:
+            session.close()
+
+
+if __name__ == "__main__":
+    main()
