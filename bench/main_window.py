@@ -11,10 +11,15 @@ every finished draw handler and mouse button event).
 
 - First painted frame: from just before exec (this script's CLOCK_MONOTONIC
   before it starts the process) to the return of the first draw handler of
-  the window. Runs alternate between the two programs; one warm-up run each
-  is left out (the program's first start creates its database and settings).
-  Also the CPU time of the process by then (all threads, from schedstat,
-  read when the line appears, so slightly late).
+  the window. Runs alternate between the bare window, the program connected
+  to its simulated keyboards and the program without keyboards (which shows
+  the share of the device scan); one warm-up run each is left out (the
+  program's first start creates its database and settings). Also the CPU
+  time of the process by then (all threads, from schedstat, read when the
+  line appears, so slightly late). The first GTK client of an X server
+  probes GLX (GDK loads Mesa, about 50 MB) and leaves the result on the root
+  window (GDK_VISUALS) for later clients, as on any desktop; --cold-runs
+  repeat the measure with that property removed before each start.
 - RSS: VmRSS one second after the first frame; for the program, once it is
   connected (the firmware reply is in the HID trace).
 - Tab switch: xdotool moves the pointer onto a tab item, waits until no draw
@@ -33,6 +38,7 @@ import argparse
 import os
 import statistics
 import sys
+import subprocess
 import tempfile
 import time
 
@@ -95,14 +101,16 @@ class Bench:
         self.session, self.bare = session, bare
         self.run_number = 0
 
-    def start(self, which):
-        """Starts the program or the bare window with a fresh paint log: (program, log, t0 µs)."""
+    def start(self, kind):
+        """Starts one of KINDS with a fresh paint log: (program, log, t0 µs)."""
         self.run_number += 1
         log = os.path.join(self.session.folder, f"paint-{self.run_number}.log")
         env = {"QORUI_PAINT_LOG": log}
         t0 = time.monotonic_ns() // 1000
-        if which == "tervane":
+        if kind == "connected":
             program = self.session.start("--simulate", env=env)
+        elif kind == "no-keyboard":
+            program = self.session.start(env=env)
         else:
             program = self.session.start(env=env, program=self.bare)
         return program, log, t0
@@ -110,21 +118,33 @@ class Bench:
     def start_connected(self):
         """The program started, its window mapped and the keyboard connected."""
         replies = len(self.session.trace.matching(FIRMWARE_REPLY))
-        program, log, _ = self.start("tervane")
+        program, log, _ = self.start("connected")
         window = program.window()
         self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
         return program, window, log
 
-    def first_frame(self, which):
-        """(ms to first frame, CPU ms by then, RSS MB a second later)."""
-        trace_before = len(self.session.trace.matching(FIRMWARE_REPLY))
-        program, log, t0 = self.start(which)
-        drawn = poll(lambda: [t for t, e in read_log(log) if e == "draw"], 30, interval=0.002)
-        if not drawn:
-            raise SystemExit(f"{which} drew no frame; stderr:\n{program.stderr()}")
+    def forget_gl_visuals(self):
+        """Makes the next GTK client the first on this X server: GDK probes GLX
+        (loading Mesa) unless an earlier client left its result on the root window."""
+        subprocess.run(["xprop", "-root", "-remove", "GDK_VISUALS"], env=self.session.env,
+                       check=True)
+
+    def first_frame(self, kind, cold=False):
+        """(ms to first frame, CPU ms by then, RSS MB a second later), None if it ended."""
+        if cold:
+            self.forget_gl_visuals()
+        replies = len(self.session.trace.matching(FIRMWARE_REPLY))
+        program, log, t0 = self.start(kind)
+        drawn = poll(lambda: [t for t, e in read_log(log) if e == "draw"] or
+                     not program.running(), 30, interval=0.002)
+        if drawn is True or not drawn:
+            print(f"  {kind}: no frame ({'ended' if drawn else 'timed out'}); stderr: "
+                  f"{program.stderr().strip()[-300:]}")
+            program.stop()
+            return None
         cpu = cpu_ms(program.pid)
-        if which == "tervane":
-            self.session.trace.wait_for(FIRMWARE_REPLY, count=trace_before + 1)
+        if kind == "connected":
+            self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
         time.sleep(1)
         rss = status_kb(program.pid, "VmRSS") / 1024
         program.stop()
@@ -159,28 +179,45 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def bench_first_paint(bench, runs):
-    results = {"bare": [], "tervane": []}
-    for which in ("bare", "tervane"):
-        bench.first_frame(which)  # warm-up
+KINDS = {"bare": "bare GTK window         ", "connected": "main window, connected  ",
+         "no-keyboard": "main window, no keyboard"}
+
+
+def print_first_frames(results, title):
+    print(title)
+
+    def column(kind, i):
+        return [r[i] for r in results[kind] if r]
+
+    for kind, runs in results.items():
+        if not column(kind, 0):
+            continue
+        print(f"  {KINDS[kind]}: first frame median {median(column(kind, 0)):6.1f} ms "
+              f"(min {min(column(kind, 0)):6.1f}), CPU by then {median(column(kind, 1)):6.1f} ms, "
+              f"RSS median {median(column(kind, 2)):5.1f} MB")
+    for kind in results:
+        if kind != "bare" and column(kind, 0):
+            ratio = [median(column(kind, i)) / median(column("bare", i)) for i in range(3)]
+            print(f"  ratios {kind}/bare: first frame {ratio[0]:.2f} (goal <= 1.3), "
+                  f"CPU {ratio[1]:.2f}, RSS {ratio[2]:.2f} (goal <= 1.3)")
+
+
+def bench_first_paint(bench, runs, cold_runs):
+    for kind in KINDS:
+        bench.first_frame(kind)  # warm-up; also leaves GDK_VISUALS on the root window
+    warm = {kind: [] for kind in KINDS}
     for _ in range(runs):
-        for which in ("bare", "tervane"):
-            results[which].append(bench.first_frame(which))
-    print(f"First painted frame and RSS ({runs} runs each, alternating):")
-
-    def column(which, i):
-        return [r[i] for r in results[which]]
-
-    for which, label in (("bare", "bare GTK window"), ("tervane", "main window    ")):
-        print(f"  {label}: first frame median {median(column(which, 0)):6.1f} ms "
-              f"(min {min(column(which, 0)):6.1f}), CPU by then {median(column(which, 1)):6.1f} ms, "
-              f"RSS median {median(column(which, 2)):5.1f} MB")
-
-    def ratio(i):
-        return median(column("tervane", i)) / median(column("bare", i))
-
-    print(f"  ratios main/bare: first frame {ratio(0):.2f} (goal <= 1.3), CPU {ratio(1):.2f}, "
-          f"RSS {ratio(2):.2f} (goal <= 1.3)")
+        for kind in KINDS:
+            warm[kind].append(bench.first_frame(kind))
+    print_first_frames(warm, f"First painted frame and RSS, {runs} runs each, alternating, "
+                             "GL visuals known (any earlier GTK client on the display):")
+    cold = {kind: [] for kind in ("bare", "connected")}
+    for _ in range(cold_runs):
+        for kind in cold:
+            cold[kind].append(bench.first_frame(kind, cold=True))
+    if cold_runs:
+        print_first_frames(cold, f"The same as the display's first GTK client (GDK probes "
+                                 f"GLX, loading Mesa), {cold_runs} runs each:")
 
 
 def bench_tabs(bench, rounds):
@@ -232,6 +269,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bin", default=os.path.join(here, "..", "build", "bin"))
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--cold-runs", type=int, default=5)
     parser.add_argument("--tab-rounds", type=int, default=5)
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--only", default="first-paint,tabs,idle")
@@ -245,7 +283,7 @@ def main():
                   f"{os.cpu_count()} CPUs")
             parts = args.only.split(",")
             if "first-paint" in parts:
-                bench_first_paint(bench, args.runs)
+                bench_first_paint(bench, args.runs, args.cold_runs)
             if "tabs" in parts:
                 bench_tabs(bench, args.tab_rounds)
             if "idle" in parts:
