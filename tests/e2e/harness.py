@@ -281,8 +281,9 @@ class Window:
         self.click(x, y, repeat=2)
 
     def key(self, *keys):
-        """xdotool key names, e.g. key('ctrl+a', 'Return')."""
-        self.session.xdotool("key", "--window", str(self.id), "--clearmodifiers", *keys)
+        """xdotool key names, e.g. key('ctrl+a', 'Return'), to the focused window.
+        (Keys sent to a window id arrive as synthetic events, which GTK ignores.)"""
+        self.session.xdotool("key", "--clearmodifiers", *keys)
 
     def type(self, text):
         """Types text into the focused field: ASCII through xdotool, anything else

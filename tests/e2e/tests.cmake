@@ -20,3 +20,4 @@ function(tervane_e2e_group group)
 endfunction()
 
 tervane_e2e_group(start)
+tervane_e2e_group(harness_typing)
