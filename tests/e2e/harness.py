@@ -10,6 +10,7 @@ shows the last trace lines, the programs' stderr and a screenshot kept in the
 scenario's folder (under the build folder when run by CTest). See README.md.
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -151,7 +152,8 @@ class Database:
 
     def query(self, sql, params=()):
         # Read-only, so the test never takes a write lock the program waits on.
-        with sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=5) as db:
+        with contextlib.closing(sqlite3.connect(f"file:{self.path}?mode=ro", uri=True,
+                                                timeout=5)) as db:
             return db.execute(sql, params).fetchall()
 
     def tables(self):
