@@ -2,8 +2,7 @@
 """Main window benchmarks against a bare GTK 3 window, in one private Xvfb run.
 
   bench/main_window.py [--bin build/bin] [--runs 15] [--cold-runs 5] [--tab-rounds 5]
-                       [--idle-seconds 60]
-                       [--only first-paint,tabs,idle]
+                       [--idle-seconds 60] [--only first-paint,tabs,idle]
 
 Both programs run with the private HOME and XDG folders of tests/e2e's
 Session; the program runs `--simulate`, so it is connected. Times come from
