@@ -112,7 +112,7 @@ class Bench:
         elif kind == "no-keyboard":
             program = self.session.start(env=env)
         else:
-            program = self.session.start(env=env, program=self.bare)
+            program = self.session.start("--stay", env=env, program=self.bare)
         return program, log, t0
 
     def start_connected(self):
@@ -278,7 +278,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
         session = Session(folder, bin_dir)
         try:
-            bench = Bench(session, os.path.join(bin_dir, "bench_bare_gtk_window"))
+            bench = Bench(session, os.path.join(bin_dir, "bench_qorui_bare_window"))
             print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
                   f"{os.cpu_count()} CPUs")
             parts = args.only.split(",")
