@@ -55,17 +55,6 @@ class Start(Scenario):
         self.assertEqual(rows[2].bright_pixels(), 0, "no third row")
         self.assertTrue(program.running())
 
-    def test_quit_ends_the_running_program_with_exit_code_0(self):
-        program, window = self.start_simulated()
-        self.session.trace.wait_for(FIRMWARE_REPLY)
-        code, _, err = self.session.run("--quit")
-        self.assertEqual(code, 0, err)
-        self.assertEqual(program.wait_exit(), 0, program.stderr())
-        self.assertFalse(window.mapped())
-        self.assertFalse(os.path.exists(os.path.join(self.session.runtime, "Tervane.sock")),
-                         "the socket is gone")
-        self.assertEqual(program.warnings(), [])
-
     def test_second_start_brings_the_window_forward_and_exits_0(self):
         program, window = self.start_simulated()
         self.session.trace.wait_for(FIRMWARE_REPLY)
@@ -105,3 +94,21 @@ class ChineseStart(Scenario):
         self.assertLess(shot.crop(*CAPTION_BAND).difference(chinese.crop(*CAPTION_BAND)), 0.005,
                         "the page title in Chinese")
         self.assertGreater(shot.crop(*TAB_STRIP).difference(english.crop(*TAB_STRIP)), 0.01)
+
+
+class OnADesktop(Scenario):
+    """With a D-Bus session bus, as on a desktop, where the program prints no warnings
+    (without one, as on CI machines, the tray library warns that it has no bus)."""
+
+    session_bus = True
+
+    def test_quit_ends_the_running_program_with_exit_code_0(self):
+        program, window = self.start_simulated()
+        self.session.trace.wait_for(FIRMWARE_REPLY)
+        code, _, err = self.session.run("--quit")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(program.wait_exit(), 0, program.stderr())
+        self.assertFalse(window.mapped())
+        self.assertFalse(os.path.exists(os.path.join(self.session.runtime, "Tervane.sock")),
+                         "the socket is gone")
+        self.assertEqual(program.warnings(), [])
