@@ -216,19 +216,19 @@ class Program:
             self.session.fail_wait(f"{pattern!r} on the {stream} of {self.name}", timeout)
         return match
 
+    def visible_windows(self, title="."):
+        """Ids of this process's mapped windows whose title matches, now (found by
+        _NET_WM_PID, which GTK sets; Session.window finds windows of other toolkits)."""
+        return self.session.visible_windows(title, "--pid", str(self.pid))
+
     def window(self, title="^Tervane$", timeout=DEFAULT_TIMEOUT):
         """The visible window of this process whose title matches, once it is mapped."""
-        def find():
-            ids = self.session.xdotool("search", "--onlyvisible", "--pid", str(self.pid),
-                                       "--name", title, check=False).split()
-            return ids[0] if ids else None
-
-        wid = poll(find, timeout)
-        if not wid:
+        ids = poll(lambda: self.visible_windows(title), timeout)
+        if not ids:
             state = "running" if self.running() else f"ended with {self.process.returncode}"
             self.session.fail_wait(f"a visible window titled {title!r} of {self.name} "
                                    f"({state})", timeout)
-        return Window(self.session, int(wid))
+        return Window(self.session, ids[0])
 
     def warnings(self, ignore=()):
         """GLib/GTK warning and critical lines of stderr, except those matching ignore."""
@@ -429,6 +429,20 @@ class Session:
         if check and result.returncode != 0:
             raise AssertionError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
+
+    def visible_windows(self, title=".", *criteria):
+        """Ids of mapped windows whose title matches and that meet further xdotool
+        search criteria; --all, since xdotool otherwise takes any one criterion."""
+        return [int(wid) for wid in self.xdotool(
+            "search", "--all", "--onlyvisible", *criteria, "--name", title,
+            check=False).split()]
+
+    def window(self, title, timeout=DEFAULT_TIMEOUT):
+        """A visible window of any program whose title matches, once it is mapped."""
+        ids = poll(lambda: self.visible_windows(title), timeout)
+        if not ids:
+            self.fail_wait(f"a visible window titled {title!r}", timeout)
+        return Window(self, ids[0])
 
     def stacking(self):
         """Ids of the mapped top-level windows, bottom to top."""

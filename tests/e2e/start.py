@@ -60,7 +60,8 @@ class Start(Scenario):
         self.session.trace.wait_for(FIRMWARE_REPLY)
         cover = self.session.start("-geometry", "900x500+190+150", "another window",
                                    program="xmessage")
-        cover_window = cover.window(title="^xmessage$")
+        cover_window = self.session.window("^xmessage$")
+        self.assertTrue(cover.running())
         stacking = self.session.stacking()
         self.assertLess(stacking.index(window.id), stacking.index(cover_window.id))
 
