@@ -5,7 +5,8 @@
                        [--idle-seconds 60] [--only first-paint,tabs,idle]
 
 Both programs run with the private HOME and XDG folders of tests/e2e's
-Session; the program runs `--simulate`, so it is connected. Times come from
+Session and a private PulseAudio server, as a desktop has one; the program
+runs `--simulate`, so it is connected. Times come from
 the paint log both write (QORUI_PAINT_LOG: CLOCK_MONOTONIC microseconds of
 every finished draw handler and mouse button event).
 
@@ -31,7 +32,8 @@ every finished draw handler and mouse button event).
 - Idle: voluntary context switches of every thread of the process over
   --idle-seconds, connected, with the window shown and then unmapped
   (xdotool windowunmap: the X server unmaps it, as a desktop does when it is
-  hidden), per second, with the threads that woke.
+  hidden), per second, with the threads that woke; once with the sound
+  server, once without one.
 """
 
 import argparse
@@ -251,10 +253,11 @@ def idle_window(pid, seconds):
     return total / seconds, threads, len(after)
 
 
-def bench_idle(bench, seconds):
+def bench_idle(bench, seconds, sound_server):
     program, window, _ = bench.start_connected()
     time.sleep(3)
-    print(f"Idle, connected, no music or screen mode ({seconds} s each; goal < 2 wake-ups/s):")
+    print(f"Idle, connected, no music or screen mode, {sound_server} ({seconds} s each; "
+          f"goal < 2 wake-ups/s):")
     rate, threads, count = idle_window(program.pid, seconds)
     print(f"  window shown:  {rate:5.2f} voluntary switches/s over {count} threads ({threads})")
     bench.session.xdotool("windowunmap", "--sync", str(window.id))
@@ -275,22 +278,29 @@ def main():
     parser.add_argument("--only", default="first-paint,tabs,idle")
     args = parser.parse_args()
     bin_dir = os.path.abspath(args.bin)
+    parts = args.only.split(",")
+    print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
+          f"{os.cpu_count()} CPUs")
+    # A desktop has a sound server, which the program's level capture connects to.
     with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
-        session = Session(folder, bin_dir)
+        session = Session(folder, bin_dir, pulse=True)
         try:
             bench = Bench(session, os.path.join(bin_dir, "bench_qorui_bare_window"))
-            print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
-                  f"{os.cpu_count()} CPUs")
-            parts = args.only.split(",")
             if "first-paint" in parts:
                 bench_first_paint(bench, args.runs, args.cold_runs)
             if "tabs" in parts:
                 bench_tabs(bench, args.tab_rounds)
             if "idle" in parts:
-                bench_idle(bench, args.idle_seconds)
+                bench_idle(bench, args.idle_seconds, "PulseAudio running, nothing playing")
         finally:
             session.close()
-
+    if "idle" in parts:
+        with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
+            session = Session(folder, bin_dir)
+            try:
+                bench_idle(Bench(session, None), args.idle_seconds, "no sound server")
+            finally:
+                session.close()
 
 if __name__ == "__main__":
     main()
