@@ -402,7 +402,9 @@ class Session:
         wav = os.path.join(self.folder, f"sine-{frequency}.wav")
         subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
                         str(seconds), "sine", str(frequency), "vol", "0.5"], check=True)
-        return subprocess.Popen(["paplay", wav], env=self.env)
+        player = subprocess.Popen(["paplay", wav], env=self.env)
+        self._services.append(player)
+        return player
 
     # Programs
 
