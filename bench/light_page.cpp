@@ -43,7 +43,6 @@
 #include "lighting/light_control_ids.h"
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
-#include "page/page_dialogs.h"
 #include "platform/audio_loopback.h"
 #include "platform/screen_capture.h"
 #include "platform/settings_file.h"
@@ -51,6 +50,8 @@
 #include "shell/configuration.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/window_dialogs.h"
+#include "shell/settings_actions.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "sim/keyboard_simulator.h"
@@ -90,16 +91,21 @@ class MemoryBackend final : public SettingsBackend {
 
 class Nowhere final : public ShellOpen,
                       public FrameActions,
-                      public PageDialogs,
+                      public SettingsActions,
                       public DeviceListSink {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void OnCloseRequest() override {}
-  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
-  int ShowMessageText(const std::string&, const std::string&, int) override {
-    return kMessageBoxResultOk;
-  }
-  void OpenWaitDialog() override {}
+  void Relabel() override {}
+  bool SetLanguage(int) override { return false; }
+  bool IsAutostartEnabled() const override { return false; }
+  bool SetAutostart(bool) override { return false; }
+  void ResetKeyAssignments() override {}
+  bool RestoreFactorySettings() override { return false; }
+  std::string SettingsPath() const override { return {}; }
+  std::string AutostartPath() const override { return {}; }
+  std::string CurrentVersion(UpdateTarget) const override { return {}; }
+  std::string LatestVersion(UpdateTarget) const override { return {}; }
   void AddDevice(const std::string&, int, int, int, bool) override {}
 };
 
@@ -188,8 +194,7 @@ class PageRig final : private LayoutView {
         m_protocol(m_manager),
         m_engines(m_state, m_layout, m_protocol, std::move(captures)),
         m_worker(m_state, m_store, m_protocol, m_engines),
-        m_light{m_store,    m_state,  m_worker,   m_nowhere,
-                m_settings, m_layout, m_protocol, m_engines} {
+        m_light{m_store, m_layout, m_protocol, m_engines} {
     auto host = std::make_unique<HeadlessHost>();
     m_host = host.get();
     Host::Install(std::move(host));
@@ -198,7 +203,14 @@ class PageRig final : private LayoutView {
     RegisterControls();
     SetCurrentLanguage(kLanguageEnglish);
     m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_light});
+        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere, m_light});
+    // The worker's part ends each wait dialog at once: what is measured is the send.
+    m_host->SetIdleHandler([this] {
+      WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
+      if (!wait.IsOpen()) return false;
+      wait.CloseNow();
+      return true;
+    });
     m_dlg->CreateMainWindow();
     LoadConfiguration(GetModuleDirectory(), m_config, m_manager, m_nowhere, nullptr);
     m_sim->AddKeyboardsFor(m_manager.GetDeviceFilters());
@@ -275,7 +287,7 @@ class PageRig final : private LayoutView {
   MemoryBackend m_backend;
   Settings m_settings{m_backend};
   Nowhere m_nowhere;
-  LightPageServices m_light;
+  LightPageParts m_light;
   HeadlessHost* m_host = nullptr;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };
@@ -346,7 +358,7 @@ bool LitFrame(const SimReport& r) {
 void BM_AudioToKeyOnTheWire(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER"))
     return state.SkipWithError("needs PULSE_SERVER (run bench/light_page.sh)");
-  PageRig rig(101, {CreatePulseFloatLoopback("Tervane bench"), nullptr, nullptr});
+  PageRig rig(101, {[] { return CreatePulseFloatLoopback("Tervane bench"); }, nullptr, nullptr});
   Visualizer& music = rig.Engines().Music();
   music.StartMusic();
   rig.SelectMode(9);

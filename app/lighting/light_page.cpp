@@ -41,7 +41,7 @@ std::string ModeName(const std::string& name) {
 
 LightPage::LightPage(const LightPageServices& services)
     : m_services(services),
-      m_music_level(services.settings, services.engines.LevelChoice(), services.engines.Level()) {}
+      m_music_level(services.settings, services.engines.LevelChoice()) {}
 
 LightPage::~LightPage() {
   m_services.engines.Picture().Attach(nullptr, {});
@@ -272,9 +272,9 @@ void LightPage::ShowMusicAndScreen() {
   m_music.Show(music && family1);
   m_music_level.Show(music && !family1);
   if (music || screen) m_picture->SetKeyboardCtrlMode(kModeMusic);
-  // Family 1 keyboards take the streamed colours, family 2 ones only the level.
+  // Family 1 keyboards take the streamed colours, family 2 ones only the level (its capture
+  // follows the shared state).
   engines.Music().SetMusicActive(music && family1);
-  engines.Level().SetActive(music && !family1);
   engines.Screen().SetActive(screen && family1);
   ShowSoundNotice();
 }

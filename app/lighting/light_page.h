@@ -5,10 +5,9 @@
 // screen lighting stream from the lighting engines while their mode is shown.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
-
-#include <functional>
 
 #include "device/command_family.h"
 #include "lighting/colour_editor_panel.h"
@@ -33,6 +32,16 @@ class ProfileStore;
 class SharedState;
 class WorkerJobSink;
 struct KeyboardLayout;
+
+// What the program hands the page besides what the window has; everything must outlive it.
+struct LightPageParts {
+  ProfileStore& store;
+  // The loaded model's light modes, key matrix and light settings.
+  const KeyboardLayout& layout;
+  // The custom slot select, which the window thread sends itself.
+  LightProtocol& protocol;
+  LightingEngines& engines;
+};
 
 // What the page works with; everything must outlive it.
 struct LightPageServices {

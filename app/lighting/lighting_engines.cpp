@@ -4,24 +4,55 @@
 
 #include <algorithm>
 
+#include "lighting/lazy_loopback.h"
+
+namespace {
+
+std::unique_ptr<AudioLoopback<float>> MusicCapture(
+    std::function<std::unique_ptr<AudioLoopback<float>>()> make) {
+  if (!make) return nullptr;
+  return std::make_unique<LazyLoopback<float>>(std::move(make));
+}
+
+}  // namespace
+
 LightingEngines::LightingEngines(SharedState& state, const KeyboardLayout& layout,
                                  LightProtocol& protocol, Captures captures)
     : m_state(state),
       m_layout(layout),
       m_protocol(protocol),
       m_sender(state, protocol, m_choice, m_picture),
-      m_music(std::move(captures.music)),
+      m_music(MusicCapture(std::move(captures.music))),
       m_screen(std::move(captures.screen)),
       m_step(m_music, m_screen),
-      m_level(std::move(captures.level),
-              [this](int level) { m_sender.OnLevel(level, m_level.IsCapturing()); }) {
-  m_level.SetActive(false);
+      m_make_level(std::move(captures.level)),
+      m_level_thread(captures.level_thread) {
+  m_state.SetMusicLevelWatcher([this] { FollowMusicLevel(); });
+  FollowMusicLevel();
 }
 
-LightingEngines::~LightingEngines() = default;
+LightingEngines::~LightingEngines() {
+  m_state.SetMusicLevelWatcher(nullptr);
+}
 
-void LightingEngines::StartLevelCapture() {
-  m_level.Start();
+MusicLevelCapture* LightingEngines::LevelCapture() {
+  std::lock_guard lock(m_level_lock);
+  return m_level.get();
+}
+
+// The capture runs only while the level is wanted; it takes up the panel's period each period.
+void LightingEngines::FollowMusicLevel() {
+  const bool wanted = m_state.WantsMusicLevel();
+  std::lock_guard lock(m_level_lock);
+  if (!m_level) {
+    if (!wanted || !m_make_level) return;
+    m_level = std::make_unique<MusicLevelCapture>(m_make_level(), [this](int level) {
+      m_level->SetPeriod(m_choice.period);
+      m_sender.OnLevel(level, m_level->IsCapturing());
+    });
+    if (m_level_thread) m_level->Start();
+  }
+  m_level->SetActive(wanted);
 }
 
 namespace {

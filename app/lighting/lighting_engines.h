@@ -2,11 +2,14 @@
 // the music renderer (family 1), the family 2 level capture and its sender,
 // the screen sampling, the worker's stream step and the hand-over of their
 // colours to the lighting page's picture. The program makes one at start-up;
-// the lighting page steers it, the worker runs its stream step.
+// the lighting page steers it, the worker runs its stream step. The sound
+// server is reached only once music lighting is first shown.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "device/light_protocol.h"
 #include "keys/keyboard_layout.h"
@@ -21,11 +24,14 @@
 
 class LightingEngines {
  public:
-  // The platform's captures; any may be null (nothing is captured then).
+  // The platform's captures, each made when first wanted; any may be null
+  // (nothing is captured then).
   struct Captures {
-    std::unique_ptr<AudioLoopback<float>> music;
-    std::unique_ptr<AudioLoopback<std::int16_t>> level;
+    std::function<std::unique_ptr<AudioLoopback<float>>()> music;
+    std::function<std::unique_ptr<AudioLoopback<std::int16_t>>()> level;
     ScreenLight::CaptureFactory screen;
+    // False: no thread runs the level capture; its periods are stepped by the caller (tests).
+    bool level_thread = true;
   };
   // After a frame that could not be written, this many steps pass before the
   // next try: a keyboard that went away is not written to every 16 ms.
@@ -43,13 +49,12 @@ class LightingEngines {
 
   Visualizer& Music() { return m_music; }
   ScreenLight& Screen() { return m_screen; }
-  MusicLevelCapture& Level() { return m_level; }
   MusicLevelChoice& LevelChoice() { return m_choice; }
   StreamPicture& Picture() { return m_picture; }
-
-  // The window's initialisation: the family 2 level capture runs from then on
-  // (paused until music lighting on a family 2 keyboard asks for it).
-  void StartLevelCapture();
+  // The family 2 level capture, made (and its thread started) when music
+  // lighting on a family 2 keyboard is first shown; null before, and without
+  // a level capture of the platform.
+  MusicLevelCapture* LevelCapture();
 
   // The worker's stream step (family 1, music or screen mode, lighting tab
   // shown): the keys' colours to the picture and, on connection mode 0, a
@@ -73,5 +78,12 @@ class LightingEngines {
   int m_unchanged_steps = 0;
   std::vector<KeyColour> m_shown_colours;  // handed to the picture last
   std::vector<KeyColour> m_sent_colours;   // of the last frame sent
-  MusicLevelCapture m_level;
+
+  // The shared state's music level condition changed (any thread, never two at once).
+  void FollowMusicLevel();
+
+  std::function<std::unique_ptr<AudioLoopback<std::int16_t>>()> m_make_level;
+  bool m_level_thread = true;
+  std::mutex m_level_lock;  // guards m_level being made
+  std::unique_ptr<MusicLevelCapture> m_level;
 };

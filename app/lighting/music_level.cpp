@@ -41,7 +41,7 @@ void MusicLevelCapture::SetActive(bool active) {
     m_active = active;
   }
   if (m_capture) m_capture->SetPaused(!active);
-  if (active) m_wake.notify_all();
+  m_wake.notify_all();
 }
 
 int MusicLevelCapture::Step() {
@@ -60,13 +60,13 @@ int MusicLevelCapture::Step() {
 // A paused capture sleeps until it is made active again, so it costs no wake-ups.
 void MusicLevelCapture::CaptureLoop(std::stop_token stop) {
   while (!stop.stop_requested()) {
-    Step();
-    std::unique_lock lock(m_wake_lock);
-    if (m_active) {
-      m_wake.wait_for(lock, stop, std::chrono::milliseconds(m_period_ms.load()),
-                      [] { return false; });
-    } else {
+    {
+      std::unique_lock lock(m_wake_lock);
       m_wake.wait(lock, stop, [this] { return m_active.load(); });
     }
+    Step();
+    std::unique_lock lock(m_wake_lock);
+    m_wake.wait_for(lock, stop, std::chrono::milliseconds(m_period_ms.load()),
+                    [] { return false; });
   }
 }

@@ -7,7 +7,6 @@
 #include "QorUI/color_controls.h"
 #include "QorUI/text.h"
 #include "lighting/light_panel.h"
-#include "lighting/music_level.h"
 #include "lighting/music_level_sender.h"
 #include "page/page_settings.h"
 
@@ -52,9 +51,8 @@ bool IsPeriod(int value) {
 
 }  // namespace
 
-MusicLevelPanel::MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choice,
-                                 MusicLevelCapture& capture)
-    : m_settings(settings), m_choice(choice), m_capture(capture) {}
+MusicLevelPanel::MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choice)
+    : m_settings(settings), m_choice(choice) {}
 
 void MusicLevelPanel::Build(MTabLayout& layout) {
   m_effect_label = Label(layout, kMusicEffectLabel);
@@ -94,15 +92,15 @@ void MusicLevelPanel::LoadStored() {
   m_choice.sensitivity = sensitivity >= 0 && sensitivity <= kSensitivityMax
                              ? sensitivity
                              : MusicLevelChoice::kDefaultSensitivity;
-  const int period = stored(kPeriodSetting).value_or(kDefaultPeriod);
-  m_capture.SetPeriod(IsPeriod(period) ? period : kDefaultPeriod);
+  const int period = stored(kPeriodSetting).value_or(MusicLevelChoice::kDefaultPeriod);
+  m_choice.period = IsPeriod(period) ? period : MusicLevelChoice::kDefaultPeriod;
   const int colour = stored(kColourSetting).value_or(MusicLevelChoice::kDefaultColour);
   m_choice.colour =
       colour >= 0 && colour < kMusicColourButtons ? colour : MusicLevelChoice::kDefaultColour;
 
   if (m_effect) m_effect->SelectData(m_choice.effect);
   if (m_sensitivity) m_sensitivity->SetProgress(m_choice.sensitivity);
-  if (m_period) m_period->SelectData(m_capture.Period());
+  if (m_period) m_period->SelectData(m_choice.period);
   for (int i = 0; i < kMusicColourButtons; ++i) {
     if (m_colours[i]) m_colours[i]->SetControlCheck(i == m_choice.colour ? 1 : 0);
   }
@@ -161,7 +159,7 @@ bool MusicLevelPanel::OnNotify(UINT id) {
     // An item without a period keeps the current one.
     const int period = static_cast<int>(m_period->GetCurData());
     if (period != 0) {
-      m_capture.SetPeriod(period);
+      m_choice.period = period;
       Store(kPeriodSetting, period);
     }
     return true;

@@ -14,16 +14,14 @@ class MComboBox;
 class MSlider;
 class MTabLayout;
 class MText;
-class MusicLevelCapture;
 class PageSettings;
 struct MusicLevelChoice;
 
 class MusicLevelPanel {
  public:
   static constexpr int kSensitivityMax = 200;
-  static constexpr int kDefaultPeriod = 33;
 
-  MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choice, MusicLevelCapture& capture);
+  MusicLevelPanel(PageSettings& settings, MusicLevelChoice& choice);
 
   // Builds the controls with the stored choices, which the capture takes up too.
   void Build(MTabLayout& layout);
@@ -40,7 +38,6 @@ class MusicLevelPanel {
 
   PageSettings& m_settings;
   MusicLevelChoice& m_choice;
-  MusicLevelCapture& m_capture;
 
   MText* m_effect_label = nullptr;
   MComboBox* m_effect = nullptr;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "device/light_protocol.h"
+#include "lighting/music_level.h"
 #include "lighting/key_colour_sink.h"
 #include "state/shared_state.h"
 
@@ -14,10 +15,12 @@ struct MusicLevelChoice {
   static constexpr int kDefaultEffect = 1;
   static constexpr int kDefaultSensitivity = 100;  // slider position: a factor of 2.0
   static constexpr int kDefaultColour = 0;
+  static constexpr int kDefaultPeriod = MusicLevelCapture::kDefaultPeriodMs;
 
   std::atomic<int> effect{kDefaultEffect};
   std::atomic<int> sensitivity{kDefaultSensitivity};
   std::atomic<int> colour{kDefaultColour};
+  std::atomic<int> period{kDefaultPeriod};
 };
 
 class MusicLevelSender {

@@ -40,17 +40,40 @@ bool Worker::IsJobWaiting(JobCode code) const {
   return m_job_queue.Contains(code);
 }
 
-// A job leaves the queue as it starts, so a change stored while it runs queues it again.
+namespace {
+
+// Set for its lifetime.
+class RunningFlag {
+ public:
+  explicit RunningFlag(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
+  ~RunningFlag() { m_flag = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  std::atomic<bool>& m_flag;
+};
+
+}  // namespace
+
+// A job leaves the queue as it starts, so a change stored while it runs queues it again; it
+// counts as running from before it leaves, so HasJobs never misses it.
 void Worker::RunCycle() {
-  if (const std::optional<JobCode> code = m_job_queue.PopFront()) {
-    const WorkerJob* job = m_jobs.Find(*code);
-    if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
-      // Without a keyboard the job is dropped; its wait dialog must still end.
-      if (job && job->closes_wait_dialog) CloseWaitDialog();
-      return;
+  std::optional<JobCode> code;
+  {
+    const RunningFlag running(m_job_running);
+    code = m_job_queue.PopFront();
+    if (code) {
+      const WorkerJob* job = m_jobs.Find(*code);
+      if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
+        // Without a keyboard the job is dropped; its wait dialog must still end.
+        if (!job || job->closes_wait_dialog) CloseWaitDialog();
+        return;
+      }
+      RunJob(*code);
     }
-    RunJob(*code);
-  } else if (m_state.WantsStreamFrames()) {
+  }
+  if (!code && m_state.WantsStreamFrames()) {
     std::lock_guard lock(m_stream_lock);
     if (m_stream_step) m_stream_step();
   }
@@ -66,13 +89,17 @@ void Worker::RunCycle() {
 void Worker::RunJob(JobCode code) {
   const WorkerJob* job = m_jobs.Find(code);
   const bool device_job = !job || job->needs_keyboard;
-  if (device_job) m_host.SetWindowEnabled(false);
+  const bool disables_window = device_job && (!job || job->disables_window);
+  if (disables_window) m_host.SetWindowEnabled(false);
   if (job && job->run && !(job->once_per_run && m_done_once[code])) {
     m_done_once[code] = true;
     job->run();
     if (job->closes_wait_dialog) CloseWaitDialog();
+  } else if (!job) {
+    // A code nothing handles ends at once; a wait dialog opened for it must end with it.
+    CloseWaitDialog();
   }
-  if (device_job) m_host.SetWindowEnabled(true);
+  if (disables_window) m_host.SetWindowEnabled(true);
 }
 
 void Worker::CloseWaitDialog() {

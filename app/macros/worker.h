@@ -4,6 +4,7 @@
 // steps every 16 ms only while frames are to be streamed.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,10 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
 
   // One cycle, on the calling thread (the thread runs these; tests may too).
   void RunCycle();
+  // Any thread: a job waits or runs. A job leaves the queue once it has run, so once this is
+  // false every window change of the jobs so far has been asked for.
+  // True while a job waits or runs.
+  bool HasJobs() const { return m_job_running || !m_job_queue.Empty(); }
 
  protected:
   void RunStep() override { RunCycle(); }
@@ -64,6 +69,7 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
   MacroPlayer& m_player;
   Clock& m_clock;
   JobQueue m_job_queue;
+  std::atomic<bool> m_job_running{false};
   PlaybackQueue m_playback;
   // Guards the stream step, which the window may set while the worker runs.
   std::mutex m_stream_lock;

@@ -11,8 +11,9 @@ class PageSettings {
  public:
   // The stored text; nothing when the value is missing or the file cannot be read.
   virtual std::optional<std::string> ReadSettingString(std::string_view name) = 0;
-  // Stores the text; a store that exists but cannot be read is left alone.
-  virtual void WriteSettingString(std::string_view name, std::string_view text) = 0;
+  // Stores the text; false when it was not stored (a store that exists but
+  // cannot be read is left alone).
+  virtual bool WriteSettingString(std::string_view name, std::string_view text) = 0;
 
  protected:
   ~PageSettings() = default;

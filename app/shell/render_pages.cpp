@@ -13,17 +13,24 @@
 #include "store/profile_store.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
+#include "shell/dialogs/ui_message_box.h"
+#include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
+#include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 
@@ -43,10 +50,24 @@ class NoSettings final : public SettingsBackend {
   bool Create() override { return false; }
   bool Write(std::string_view) override { return false; }
 };
-class Offline final : public ShellOpen, public FrameActions {
+class Offline final : public ShellOpen,
+                      public WorkerJobSink,
+                      public FrameActions,
+                      public SettingsActions {
  public:
   bool OpenUri(const std::string&) override { return false; }
+  void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
+  void Relabel() override {}
+  bool SetLanguage(int) override { return false; }
+  bool IsAutostartEnabled() const override { return false; }
+  bool SetAutostart(bool) override { return false; }
+  void ResetKeyAssignments() override {}
+  bool RestoreFactorySettings() override { return false; }
+  std::string SettingsPath() const override { return {}; }
+  std::string AutostartPath() const override { return {}; }
+  std::string CurrentVersion(UpdateTarget) const override { return {}; }
+  std::string LatestVersion(UpdateTarget) const override { return {}; }
 };
 class NoFilters final : public DeviceFilterSink {
  public:
@@ -184,13 +205,50 @@ std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> fir
   };
 }
 
+std::string Text(int number) {
+  return LoadText(kTextSection, number);
+}
+
+// A message box of two language texts over the window.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
+                                                                            int type) {
+  return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
+std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
+  auto wait = std::make_unique<WaitDlg>();
+  if (!wait->CreateOver(dlg)) return nullptr;
+  return wait;
+}
+
+std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
+  auto close = std::make_unique<CloseWindowTipDlg>(settings);
+  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+  return close;
+}
+
+// The window's picture with the dialog drawn where it stands over it.
+Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg, MDialog* dialog) {
+  Canvas picture = host.Window(dlg.GetSafeHwnd())->Screen().Clone();
+  if (!dialog) return picture;
+  const HeadlessWindow* window = host.Window(dialog->GetSafeHwnd());
+  if (!window) return picture;
+  const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
+  picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
+  return picture;
+}
+
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
                const std::string& data_dir, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
-  RenderRig rig(data_dir, settings);
-  KeyboardDlg dlg({rig.State(), settings, offline, rig.Jobs(), offline, rig.LightServices()});
+  RenderRig rig(data_dir);
+  KeyboardDlg dlg({rig.State(), settings, offline, offline, offline, offline, rig.LightParts()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -203,8 +261,14 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   state.setup(context);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
-  const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
+  std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
+  if (dialog) {
+    dialog->ShowWindow(SW_SHOW);
+    host.Pump();
+  }
+  const bool saved = Composed(host, dlg, dialog.get()).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
   return saved;
@@ -216,6 +280,12 @@ const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
       {"home-not-connected", [](RenderContext& c) { c.dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
+      // A start without access to /dev/uinput, as --simulate on a machine without it.
+      {"home-remapping-off",
+       [](RenderContext& c) {
+         ConnectedOn(kTabIndexHome)(c);
+         c.dlg.ShowRemappingOff(true);
+       }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", LightingIn(kK201, 3)},
@@ -230,6 +300,11 @@ const std::vector<RenderState>& RenderStates() {
       {"lighting-music-level", Then(LightingIn(kK201, 12), ShowLevelKeys)},
       {"lighting-screen", Then(LightingIn(kK101, 10), ShowTheScreen)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"message-box", ConnectedOn(kTabIndexHome),
+       MessageBox(kTextUpdateCaption, kTextChecksumMismatch, kMessageBoxOk)},
+      {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
+      {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
   };
   return states;
 }

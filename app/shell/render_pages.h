@@ -1,20 +1,23 @@
 // `tervane --render-pages <dir>`: pictures of the main window for looking at
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
-// named state and in English and Chinese, and saved as 1280 × 720 PNGs
-// named after the state and the language (home-connected-en.png). Nothing
-// is written outside `dir` and nothing but the pictures is left in it: no
-// settings; the pages that show stored rows read a throw-away database in a
-// hidden folder of `dir`, removed at the end.
+// named state (a page, or a dialog over a page) and in English and Chinese,
+// and saved as 1280 × 720 PNGs named after the state and the language
+// (home-connected-en.png). Nothing is written outside `dir` and nothing but
+// the pictures is left in it: no settings; the pages that show stored rows
+// read a throw-away database in a hidden folder of `dir`, removed at the end.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 class KeyboardDlg;
+class MDialog;
 class RenderRig;
+class Settings;
 struct Configuration;
 
 // A freshly built window, the configuration it shows and what else it is drawn with.
@@ -26,8 +29,11 @@ struct RenderContext {
 
 struct RenderState {
   const char* name;
-  // Brings the window into the state.
+  // Brings a freshly built window into the state.
   std::function<void(RenderContext&)> setup;
+  // A dialog shown over the window in this state (created and shown, not run modally), drawn
+  // into the picture where it stands; null for none.
+  std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> dialog = nullptr;
 };
 
 // Every state rendered, in order.

@@ -9,12 +9,9 @@
 #include "language/current_language.h"
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
-#include "page/page_dialogs.h"
 #include "shell/configuration.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
-#include "shell/settings.h"
-#include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
 
@@ -30,13 +27,13 @@ class NoKeyboards final : public HidBackend {
 
 }  // namespace
 
-struct RenderRig::Parts final : LayoutView, PageDialogs, WorkerJobSink {
-  Parts(std::string dir, Settings& settings)
+struct RenderRig::Parts final : LayoutView {
+  explicit Parts(std::string dir)
       : data_dir(std::move(dir)),
         manager(std::make_unique<NoKeyboards>()),
         protocol(manager),
         engines(state, layout, protocol, {}),
-        light{store, state, *this, *this, settings, layout, protocol, engines} {
+        light{store, layout, protocol, engines} {
     state.SetDeviceType(kStartupDeviceType);
   }
   ~Parts() override { store.Close(); }
@@ -50,14 +47,6 @@ struct RenderRig::Parts final : LayoutView, PageDialogs, WorkerJobSink {
   KeyboardPicture* Picture(PicturePage page) override {
     return dlg && page == PicturePage::kLightPage ? dlg->Lighting().Picture() : nullptr;
   }
-  // PageDialogs: nothing to wait for, nothing to ask.
-  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
-  int ShowMessageText(const std::string&, const std::string&, int) override {
-    return kMessageBoxResultOk;
-  }
-  void OpenWaitDialog() override {}
-  // WorkerJobSink: no worker runs.
-  void EnqueueJob(JobCode) override {}
 
   std::string data_dir;
   SharedState state;
@@ -66,12 +55,12 @@ struct RenderRig::Parts final : LayoutView, PageDialogs, WorkerJobSink {
   HidDeviceManager manager;
   LightProtocol protocol;
   LightingEngines engines;
-  LightPageServices light;
+  LightPageParts light;
   KeyboardDlg* dlg = nullptr;  // while a model loads
 };
 
-RenderRig::RenderRig(std::string data_dir, Settings& settings)
-    : m_parts(std::make_unique<Parts>(std::move(data_dir), settings)) {}
+RenderRig::RenderRig(std::string data_dir)
+    : m_parts(std::make_unique<Parts>(std::move(data_dir))) {}
 
 RenderRig::~RenderRig() = default;
 
@@ -87,11 +76,8 @@ LightingEngines& RenderRig::Engines() {
 const KeyboardLayout& RenderRig::Layout() const {
   return m_parts->layout;
 }
-const LightPageServices& RenderRig::LightServices() const {
+LightPageParts& RenderRig::LightParts() {
   return m_parts->light;
-}
-WorkerJobSink& RenderRig::Jobs() {
-  return *m_parts;
 }
 
 void RenderRig::LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type) {

@@ -11,17 +11,15 @@
 class KeyboardDlg;
 class LightingEngines;
 class ProfileStore;
-class Settings;
 class SharedState;
-class WorkerJobSink;
 struct Configuration;
 struct KeyboardLayout;
-struct LightPageServices;
+struct LightPageParts;
 
 class RenderRig {
  public:
   // `data_dir` (ending in "/") holds the databases; the caller removes it.
-  RenderRig(std::string data_dir, Settings& settings);
+  explicit RenderRig(std::string data_dir);
   ~RenderRig();
   RenderRig(const RenderRig&) = delete;
   RenderRig& operator=(const RenderRig&) = delete;
@@ -31,9 +29,8 @@ class RenderRig {
   LightingEngines& Engines();
   // The loaded model's layout.
   const KeyboardLayout& Layout() const;
-  const LightPageServices& LightServices() const;
-  // No worker runs: jobs go nowhere.
-  WorkerJobSink& Jobs();
+  // What the lighting page works with.
+  LightPageParts& LightParts();
 
   // Loads the layout of the model with this device type into the window's pictures.
   void LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type);

@@ -13,8 +13,8 @@ class LightColoursTest : public LightPageTest {
     LightPageTest::SetUp();
     OpenOn(kK201);
     SelectMode(kStatic);
-    m_light.TakeJobs();
-    m_light.wait_dialogs = 0;
+    TakeJobs();
+    wait_dialogs = 0;
   }
   std::string EditText(int component) {
     return ControlAs<MEdit>(kLightRedEdit + component)->GetEditText();
@@ -38,8 +38,8 @@ TEST_F(LightColoursTest, APresetWhileColourfulClearsTheBoxKeepsTheColourAndSends
   EXPECT_EQ(Swatch(), 65535u);
   EXPECT_EQ(EditText(1), "255");
   EXPECT_EQ(SliderValue(2), 0);
-  EXPECT_EQ(m_light.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
-  EXPECT_EQ(m_light.wait_dialogs, 0) << "colour changes send without a wait dialog";
+  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
+  EXPECT_EQ(wait_dialogs, 0) << "colour changes send without a wait dialog";
 }
 
 TEST_F(LightColoursTest, ClearingTheBoxByHandStartsFromRedAndTickingItShowsWhite) {

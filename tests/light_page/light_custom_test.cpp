@@ -24,10 +24,10 @@ TEST_F(LightPageTest, PaintingAKeySavesTheWholeSetAndUploadsItWithAWaitDialog) {
   SelectMode(kK201Custom);
   EXPECT_EQ(Picture().GetKeyboardCtrlMode(), kModeCustomColor);
   EXPECT_FALSE(Visible(kLightSlotBox)) << "family 2 keyboards have no slots";
-  m_light.TakeJobs();
-  m_light.wait_dialogs = 0;
+  TakeJobs();
+  wait_dialogs = 0;
   ClickOn(kLightPresets + 2);  // a green brush
-  EXPECT_TRUE(m_light.jobs.empty()) << "the brush alone sends nothing";
+  EXPECT_TRUE(m_program.jobs.empty()) << "the brush alone sends nothing";
   EXPECT_EQ(Row(kK201Custom).color_value, 65280);
 
   m_host->Click(Hwnd(), KeyPoint(kKeyA));
@@ -35,13 +35,13 @@ TEST_F(LightPageTest, PaintingAKeySavesTheWholeSetAndUploadsItWithAWaitDialog) {
   EXPECT_EQ(set.size(), m_light.layout.keys.size()) << "unlit keys are saved too";
   EXPECT_EQ(set[kKeyA], 65280);
   EXPECT_EQ(set[kKeyB], 0);
-  EXPECT_EQ(m_light.TakeJobs(), std::vector<JobCode>{JobCode::kSendCustomColours});
-  EXPECT_EQ(m_light.wait_dialogs, 1);
+  EXPECT_EQ(TakeJobs(), std::vector<JobCode>{JobCode::kSendCustomColours});
+  EXPECT_EQ(wait_dialogs, 1);
 
   m_host->Click(Hwnd(), KeyPoint(kKeyA));
   EXPECT_EQ(SetOf(Store(), ProfileStore::kCustomLightSet)[kKeyA], 0) << "a lit key goes dark";
   m_host->Click(Hwnd(), KeyPoint(kKeyB));
-  EXPECT_EQ(m_light.TakeJobs().size(), 2u) << "every click uploads";
+  EXPECT_EQ(TakeJobs().size(), 2u) << "every click uploads";
 }
 
 TEST_F(LightPageTest, EachFamily1SlotKeepsItsOwnSetAndTheBoxSwitchesTheKeyboard) {

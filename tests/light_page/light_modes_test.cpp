@@ -65,11 +65,11 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
     SelectMode(c.mode);
     EXPECT_EQ(Store().GetActiveLightMode(1), c.mode);
     EXPECT_EQ(m_state.LightModeMask(), Row(c.mode).config_func) << c.mode;
-    const std::vector<JobCode> jobs = m_light.TakeJobs();
+    const std::vector<JobCode> jobs = TakeJobs();
     EXPECT_EQ(jobs,
               c.sends ? std::vector<JobCode>{JobCode::kSendLightMode} : std::vector<JobCode>{})
         << "mode " << c.mode;
-    EXPECT_EQ(std::exchange(m_light.wait_dialogs, 0), c.sends ? 1 : 0) << "mode " << c.mode;
+    EXPECT_EQ(std::exchange(wait_dialogs, 0), c.sends ? 1 : 0) << "mode " << c.mode;
     EXPECT_EQ(m_state.LightParametersSent(), !c.sends) << "mode " << c.mode;
     for (UINT id : c.shown) EXPECT_TRUE(Visible(id)) << "mode " << c.mode << " control " << id;
     for (UINT id : c.hidden) EXPECT_FALSE(Visible(id)) << "mode " << c.mode << " control " << id;
@@ -79,25 +79,25 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
 TEST_F(LightPageTest, SlidersStoreTheirValueAndQueueOneSendWhileNoneWaits) {
   OpenOn(kK201);
   SelectMode(3);
-  m_light.TakeJobs();
-  m_light.wait_dialogs = 0;
+  TakeJobs();
+  wait_dialogs = 0;
   m_state.SetLightParametersSent(true);
 
   DragSlider(kLightBrightness, 2);
   EXPECT_EQ(Row(3).brightness, 2);
-  EXPECT_EQ(m_light.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
-  EXPECT_EQ(m_light.wait_dialogs, 1);
+  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
+  EXPECT_EQ(wait_dialogs, 1);
 
   DragSlider(kLightSpeed, 4);
   EXPECT_EQ(Row(3).speed, 4) << "stored, and read by the send still waiting";
-  EXPECT_EQ(m_light.jobs.size(), 1u) << "the waiting send picks the change up";
-  EXPECT_EQ(m_light.wait_dialogs, 1);
+  EXPECT_EQ(m_program.jobs.size(), 1u) << "the waiting send picks the change up";
+  EXPECT_EQ(wait_dialogs, 1);
   EXPECT_EQ(Picture().GetTicksPerFrame(), 1) << "the picture animates at speed 4";
 
-  m_light.TakeJobs();  // the worker started the send
+  TakeJobs();  // the worker started the send
   DragSlider(kLightBrightness, 5);
-  EXPECT_EQ(m_light.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
-  EXPECT_EQ(m_light.wait_dialogs, 2);
+  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSendLightMode});
+  EXPECT_EQ(wait_dialogs, 2);
 }
 
 // Family 2 keyboards read left 1, right 2, up 2, down 1; family 1 keyboards
@@ -161,10 +161,10 @@ TEST_F(LightPageTest, AnAreaChoiceFillsItsFourBitsAndKeepsTheFieldsOthers) {
   ASSERT_TRUE(Store().UpdateLight(1, 14, row));
   SelectMode(14);
   EXPECT_EQ(ControlAs<CColorButton>(kLightAreas + 8 * 2 + 1 + 5)->GetCheck(), 1) << "area 3";
-  m_light.TakeJobs();
+  TakeJobs();
   ClickOn(170);  // area 2, choice 4
   EXPECT_EQ(Row(14).direction, 0x54);
-  EXPECT_EQ(m_light.TakeJobs(), std::vector<JobCode>{JobCode::kSendLightMode});
+  EXPECT_EQ(TakeJobs(), std::vector<JobCode>{JobCode::kSendLightMode});
   ClickOn(kLightAreas + 1 + 6);   // area 1, choice 6
   ClickOn(kLightAreas + 41 + 2);  // area 6, choice 2
   EXPECT_EQ(Row(14).speed, 0x26);
@@ -173,8 +173,8 @@ TEST_F(LightPageTest, AnAreaChoiceFillsItsFourBitsAndKeepsTheFieldsOthers) {
 TEST_F(LightPageTest, ARowThatCannotBeReadLeavesThePageAsItWas) {
   OpenOn(kK201);
   SelectMode(3);
-  m_light.TakeJobs();
-  m_light.wait_dialogs = 0;
+  TakeJobs();
+  wait_dialogs = 0;
   // The row of mode 7 goes missing behind the page's back.
   SQLiteDB db;
   ASSERT_TRUE(db.Open(Store().DatabasePath().c_str(), SQLiteDB::kOpenExisting));
@@ -182,8 +182,8 @@ TEST_F(LightPageTest, ARowThatCannotBeReadLeavesThePageAsItWas) {
   SelectMode(7);
   EXPECT_TRUE(Visible(kLightLeft)) << "mode 3's controls stay";
   EXPECT_FALSE(Visible(kLightUp));
-  EXPECT_TRUE(m_light.jobs.empty());
-  EXPECT_EQ(m_light.wait_dialogs, 0);
+  EXPECT_TRUE(m_program.jobs.empty());
+  EXPECT_EQ(wait_dialogs, 0);
 }
 
 }  // namespace

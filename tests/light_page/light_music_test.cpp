@@ -36,7 +36,7 @@ TEST_F(LightPageTest, TheMusicLayerIsCreatedOnceAndItsPanelStoresEachChange) {
   EXPECT_EQ(layer.fore_amplitude, 500);
   EXPECT_EQ(layer.backmode, 2);
   EXPECT_EQ(layer.backb_right, 50);
-  EXPECT_TRUE(m_light.jobs.empty()) << "music lighting sends no mode";
+  EXPECT_TRUE(m_program.jobs.empty()) << "music lighting sends no mode";
 
   SelectMode(1);
   EXPECT_FALSE(m_light.engines.Music().IsMusicActive());
@@ -96,7 +96,9 @@ TEST_F(LightPageTest, AKeyboardThatStopsTakingFramesIsNotWrittenToEveryStep) {
 TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) {
   OpenOn(kK201);
   SelectMode(kK201Music);
-  EXPECT_TRUE(m_light.engines.Level().IsActive());
+  ASSERT_NE(m_light.engines.LevelCapture(), nullptr) << "made when first shown";
+  MusicLevelCapture& level = *m_light.engines.LevelCapture();
+  EXPECT_TRUE(level.IsActive());
   EXPECT_FALSE(m_light.engines.Music().IsMusicActive());
   PickItem(kMusicEffectBox, 1);
   DragSlider(kMusicSensitivity, 150);
@@ -106,9 +108,9 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   EXPECT_EQ(choice.effect, 2);
   EXPECT_EQ(choice.sensitivity, 150);
   EXPECT_EQ(choice.colour, 3);
-  EXPECT_EQ(m_light.engines.Level().Period(), 99);
+  EXPECT_EQ(choice.period, 99);
 
-  m_light.engines.Level().Step();  // one period: no capture, so level 0
+  level.Step();  // one period: no capture, so level 0
   m_host->Pump();
   const KeyboardState keyboard_state = m_light.sim.sim->GetState(keyboard);
   EXPECT_EQ(keyboard_state.music_reports, 1);
@@ -122,13 +124,13 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   reset.effect = 1;
   reset.sensitivity = 100;
   reset.colour = 0;
-  m_light.engines.Level().SetPeriod(33);
+  reset.period = 33;
   m_dlg.reset();
   OpenOn(kK201);
   EXPECT_EQ(choice.effect, 2);
   EXPECT_EQ(choice.sensitivity, 150);
   EXPECT_EQ(choice.colour, 3);
-  EXPECT_EQ(m_light.engines.Level().Period(), 99);
+  EXPECT_EQ(choice.period, 99);
   EXPECT_EQ(ControlAs<MComboBox>(kMusicEffectBox)->GetCurData(), 2);
   EXPECT_EQ(ControlAs<CColorButton>(kMusicColours + 3)->GetCheck(), 1);
 }

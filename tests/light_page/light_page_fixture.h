@@ -14,6 +14,8 @@
 #include "QorUI/list_box.h"
 #include "QorUI/slider.h"
 #include "lighting/light_control_ids.h"
+#include "shell/dialogs/wait_dlg.h"
+#include "shell/main_window/window_dialogs.h"
 #include "main_window/main_window_fixture.h"
 #include "shell/main_window/frame_ids.h"
 
@@ -38,8 +40,23 @@ class LightPageTest : public MainWindowTest {
     Page().ReloadLightList();
     Page().LoadMusicLayer();
     m_host->Pump();
-    m_light.TakeJobs();
-    m_light.wait_dialogs = 0;
+    TakeJobs();
+    wait_dialogs = 0;
+    CountWaitDialogs();
+  }
+
+  // Jobs queued since the last call, in their order.
+  std::vector<JobCode> TakeJobs() { return std::exchange(m_program.jobs, {}); }
+
+  // Each wait dialog the page opens is counted and closed at once, as the worker would close it.
+  void CountWaitDialogs() {
+    m_host->SetIdleHandler([this] {
+      WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
+      if (!wait.IsOpen() || !FindWindow(WaitDlg::kTitle)) return false;
+      ++wait_dialogs;
+      wait.CloseNow();
+      return true;
+    });
   }
 
   LightPage& Page() { return m_dlg->Lighting(); }
@@ -116,4 +133,5 @@ class LightPageTest : public MainWindowTest {
   }
 
   int keyboard = 0;
+  int wait_dialogs = 0;
 };

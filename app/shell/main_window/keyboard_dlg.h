@@ -2,9 +2,10 @@
 // (borders, caption band, window buttons, tab strip) and the five pages,
 // routes every control notification through one table to the page or frame
 // action that owns it, switches pages with the tab strip, shows the
-// connected and not-connected states, and relabels everything on request.
-// The pages are objects of their own; they reach the window only through
-// PageRequests.
+// connected and not-connected states, shows what a layout load changes, and
+// relabels everything on request. The pages are objects of their own; they
+// reach the window only through PageRequests and PageDialogs. Every call here
+// is made on the UI thread; other threads reach the window through Ui().
 #pragma once
 
 #include <array>
@@ -14,9 +15,11 @@
 
 #include "QorUI/dialog.h"
 #include "device/connection_host.h"
+#include "keys/layout_view.h"
 #include "page/page_requests.h"
 #include "shell/configuration.h"
 #include "state/tab_item.h"
+#include "update/update_names.h"
 
 class BatteryCtrl;
 class CArea;
@@ -24,31 +27,41 @@ class DeviceListSink;
 class FrameActions;
 class HomePage;
 class KeyPage;
+class KeyPageJobs;
 class LightPage;
+class LightPageJobs;
 class MacroPage;
+class MacroPageJobs;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
 class Settings;
+class SettingsActions;
 class SettingsPage;
 class SharedState;
 class ShellOpen;
+class UiThread;
+class WindowDialogs;
 class WorkerJobSink;
-struct LightPageServices;
+struct LightPageParts;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;     // device type, current tab, ...
-  Settings& settings;     // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;  // the web site and store links
-  WorkerJobSink& jobs;    // the worker queue
-  FrameActions& actions;  // the close button
-  const LightPageServices& light;
+  SharedState& state;                 // device type, current tab, ...
+  Settings& settings;                 // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;              // the web site and store links
+  WorkerJobSink& jobs;                // the worker queue
+  FrameActions& actions;              // the close button, the tray's texts
+  SettingsActions& settings_actions;  // what the settings page stores
+  LightPageParts& light_page;         // what the lighting page works with besides these
 };
 
-class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
+class KeyboardDlg final : public MDialog,
+                          public ConnectionHost,
+                          public LayoutView,
+                          private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
   static constexpr UINT kRelabelMessage = 2022;
@@ -62,6 +75,14 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
 
+  // How other threads reach the window, and the window's dialogs.
+  UiThread& Ui() { return *m_ui; }
+  WindowDialogs& Dialogs() { return *m_dialogs; }
+  // The pages' job interfaces, to be called on the UI thread.
+  KeyPageJobs& KeyJobs();
+  MacroPageJobs& MacroJobs();
+  LightPageJobs& LightJobs();
+
   // --- what a device refresh shows (ConnectionHost) ---
   void ResetDeviceStatus() override;
   void SetDevicePresent(int device_type) override;
@@ -71,6 +92,29 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   void ShowNotConnected() override;
   // Status text 60, the tab strip with the key page, battery and connection icon.
   void ShowConnected() override;
+
+  // --- what a layout load shows (LayoutView) ---
+  // Shows or hides the item with that id; the settings item stays pinned.
+  void SetTabItemVisible(TabItem item, bool visible) override;
+  void SetLightSliderMaxima(int brightness_max, int speed_max) override;
+  void SetFirmwareButtonVisible(bool visible) override;
+  KeyboardPicture* Picture(PicturePage page) override;
+
+  // The model chosen in the home page's list (0 for none).
+  int ChosenDeviceType() const;
+  // The home page says whether key remapping and macros are off.
+  void ShowRemappingOff(bool off);
+  // The badge of an update button.
+  void MarkUpdateAvailable(UpdateTarget target);
+  // The download's progress box over the window (0 to 100).
+  void ShowDownloadProgress(int percent);
+
+  // Shown from the tray or the task bar, raised and focused.
+  void ComeForward();
+  // Hidden or shown; the shared state's window visibility follows.
+  int ShowWindow(int cmd) override;
+  // The close button's tooltip from the stored "exit_mode".
+  void RefreshCloseTooltip() { SetButtonTooltips(); }
 
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
@@ -83,8 +127,6 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Selecting a tab reports it like a click: title and icon follow.
   void SelectTab(int index);
   int GetCurrentTab() const;
-  // Shows or hides the item with that id; the settings item stays pinned.
-  void SetTabItemVisible(TabItem item, bool visible);
 
   // Every text of the window again from the language file.
   void Relabel();
@@ -99,6 +141,7 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
+  void KeyAssignmentsChanged() override;
 
   void CreateFrame();
   void CreateCaptionBand();
@@ -116,6 +159,8 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
 
   KeyboardDlgServices m_services;
+  std::unique_ptr<UiThread> m_ui;
+  std::unique_ptr<WindowDialogs> m_dialogs;
   std::unique_ptr<HomePage> m_home;
   std::unique_ptr<KeyPage> m_key_page;
   std::unique_ptr<LightPage> m_light_page;
