@@ -1,17 +1,22 @@
-"""The lighting page of a simulated K201: modes, brightness, a preset colour and per-key painting
-reach the keyboard with the values the database stores."""
+"""The lighting page against simulated keyboards: on the K201 modes, brightness, a preset colour
+and per-key painting reach the keyboard with the values the database stores; on the K101 music
+and screen lighting stream the keys' colours."""
 
-import re
+import os
 import xml.etree.ElementTree as ET
 
-from harness import Scenario, poll, DEFAULT_TIMEOUT
-import os
+from harness import DEFAULT_TIMEOUT, Scenario, poll
 
 LIGHTING_TAB = (40, 340)          # the fourth 80 x 80 item of the tab strip from y = 60
 MODE_ROW = (200, 66, 32)          # x, centre of the first row, row height
 BRIGHTNESS_SLIDER = (345, 588, 520)
 PRESETS = (917, 35, 670)          # first preset's centre x, step, y (black, red, green, ...)
+FIRMWARE_REQUEST = r"^set-feature 07fd"
 FIRMWARE_REPLY = r"^get-feature 070106"
+HOME_TAB = (40, 100)
+K101_ROW = (646, 393)             # the home page's second model row
+K101_MUSIC, K101_SCREEN = 9, 10
+STREAM_FRAME = r"^aux-write 00f1"
 K201_MODES = range(1, 16)
 STREAMED = (12, 13)               # music and screen: nothing is sent on a selection
 STATIC, CUSTOM, SCAN = 4, 11, 9
@@ -33,11 +38,32 @@ def expected_feature(row):
     return bytes(r)
 
 
-class Lighting(Scenario):
+def light_positions(bin_dir, model):
+    layout = ET.parse(os.path.join(bin_dir, "layouts", f"tervane_{model}.xml"))
+    return {key.get("name"): int(key.get("light_index")) for key in layout.iter("key")}
 
-    def open_lighting(self):
+
+def frame_colours(session, last):
+    """The key colours of the `last`-th stream frame from the end: six reports of 60 bytes,
+    R, G, B per light position."""
+    reports = session.trace.matching(STREAM_FRAME)
+    end = len(reports) - 6 * (last - 1)
+    if end < 6:
+        return None
+    buffer = b"".join(line.data[5:65] for line in reports[end - 6:end])
+    return [tuple(buffer[i:i + 3]) for i in range(0, len(buffer), 3)]
+
+
+class LightingScenario(Scenario):
+    """What the lighting scenarios share: opening the page, picking a mode, the stored rows."""
+
+    def open_lighting(self, k101=False):
         program, window = self.start_simulated()
         self.session.trace.wait_for(FIRMWARE_REPLY)
+        if k101:
+            window.click(*HOME_TAB)
+            window.click(*K101_ROW)
+            self.session.trace.wait_for(FIRMWARE_REQUEST, count=2)
 
         def list_shown(shot):
             # The mode list's first rows are drawn once the lighting tab is open; the click is
@@ -69,6 +95,10 @@ class Lighting(Scenario):
         lines = self.session.trace.matching(pattern)
         self.assertTrue(lines, pattern)
         return lines[-1].data
+
+
+
+class K201Lighting(LightingScenario):
 
     def test_each_mode_sends_its_stored_row(self):
         window = self.open_lighting()
@@ -130,11 +160,51 @@ class Lighting(Scenario):
         buffer = bytearray()
         for line in self.session.trace.matching(r"^write 008b")[-8:]:
             buffer += line.data[5:65]
-        layout = ET.parse(os.path.join(self.session.bin_dir, "layouts", "tervane_k201.xml"))
-        positions = {key.get("name"): int(key.get("light_index")) for key in layout.iter("key")}
+        positions = light_positions(self.session.bin_dir, "k201")
         lit = {i // 4 for i in range(0, len(buffer), 4) if buffer[i + 3] == 0xFF and
                buffer[i:i + 3] != b"\x00\x00\x00"}
         self.assertEqual(lit, {positions[name] for name in KEYS})
         for name in KEYS:
             at = positions[name] * 4
             self.assertEqual(bytes(buffer[at:at + 4]), b"\xff\x00\x00\xff", name)
+
+
+class MusicLighting(LightingScenario):
+    pulse = True
+
+    def test_k101_music_streams_colours_that_follow_a_tone(self):
+        window = self.open_lighting(k101=True)
+        self.session.play_sound(seconds=6, frequency=880)
+        self.select(window, K101_MUSIC)
+        self.session.trace.wait_for(r"^write 00f0f401")   # the stream starts
+        frames = len(self.session.trace.matching(STREAM_FRAME))
+        self.session.trace.wait_for(STREAM_FRAME, count=frames + 6 * 20)
+        seen = set()
+        for last in range(1, 21):
+            colours = frame_colours(self.session, last)
+            seen.add(tuple(colours))
+            self.assertTrue(any(max(c) >= 2 for c in colours), "some key is lit")
+        self.assertGreater(len(seen), 5, "the colours change with the music")
+
+
+class ScreenLighting(LightingScenario):
+
+    def test_k101_screen_streams_the_colour_the_screen_shows(self):
+        window = self.open_lighting(k101=True)
+        self.select(window, K101_SCREEN)
+        # A red window over the whole screen, the program's window under it.
+        self.session.start("-geometry", "1280x800+0+0", "-bg", "red", "-fg", "red",
+                           "-xrm", "*Command.background: red", " ", program="xmessage")
+        self.session.window("^xmessage$")
+        positions = light_positions(self.session.bin_dir, "k101")
+
+        def red_keys():
+            colours = frame_colours(self.session, 1)
+            if not colours:
+                return False
+            keys = [colours[p] for p in positions.values()]
+            red = [c for c in keys if c[0] > 200 and c[1] < 60 and c[2] < 60]
+            return len(red) >= 0.9 * len(keys)
+        if not poll(red_keys, DEFAULT_TIMEOUT):
+            self.session.fail_wait("stream frames whose key colours are the screen's red",
+                                   DEFAULT_TIMEOUT)
