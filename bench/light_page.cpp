@@ -7,6 +7,8 @@
 //   BM_SelectModeToReport    a click in the mode list to its report on the wire
 //   BM_AudioToKeyOnTheWire   a tone starting to the first stream frame carrying it
 //                            (needs PULSE_SERVER: bench/light_page.sh)
+//   BM_MusicModeCpu          music lighting of a family 1 keyboard with a tone playing,
+//                            this process (needs PULSE_SERVER)
 //   BM_ScreenModeCpu         screen lighting with the screen still and changing,
 //                            this process and the X server (needs DISPLAY)
 #include <benchmark/benchmark.h>
@@ -51,9 +53,9 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
-#include "shell/settings_actions.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
 #include "sim/keyboard_simulator.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -72,6 +74,9 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+
+class PageRig;
+void RunPage(PageRig& rig, std::chrono::steady_clock::duration how_long);
 
 class MemoryBackend final : public SettingsBackend {
  public:
@@ -202,8 +207,8 @@ class PageRig final : private LayoutView {
     Manager::InitGdiplus();
     RegisterControls();
     SetCurrentLanguage(kLanguageEnglish);
-    m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere, m_light});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
+        m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere, m_light});
     // The worker's part ends each wait dialog at once: what is measured is the send.
     m_host->SetIdleHandler([this] {
       WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
@@ -292,6 +297,16 @@ class PageRig final : private LayoutView {
   std::unique_ptr<KeyboardDlg> m_dlg;
 };
 
+// The UI thread's part for a while: what the other threads posted, once a
+// display frame (the real loop wakes only when something was posted).
+void RunPage(PageRig& rig, std::chrono::steady_clock::duration how_long) {
+  const auto end = Clock::now() + how_long;
+  while (Clock::now() < end) {
+    rig.Host().Pump();
+    std::this_thread::sleep_for(16ms);
+  }
+}
+
 // Every key of the full-size board gets a new colour, and the picture shows them.
 void BM_PictureColourUpdate(benchmark::State& state) {
   PageRig rig(201);
@@ -336,14 +351,58 @@ void BM_SelectModeToReport(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectModeToReport)->Arg(201)->Arg(101)->Iterations(21)->Unit(benchmark::kMillisecond);
 
-std::vector<float> TonePacket(double hz, long& frame) {
+// 3 kHz fits 30 whole periods into a 10 ms packet at 48 kHz, so one packet
+// repeated is a seamless tone and the player computes nothing while it plays.
+std::vector<float> TonePacket() {
   std::vector<float> packet(AudioLoopback<float>::kPacketValues);
-  for (int f = 0; f < AudioLoopback<float>::kPacketFrames; ++f, ++frame) {
-    const auto v = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * frame / 48000.0));
+  for (int f = 0; f < AudioLoopback<float>::kPacketFrames; ++f) {
+    const auto v = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 3000.0 * f / 48000.0));
     packet[2 * f] = packet[2 * f + 1] = v;
   }
   return packet;
 }
+
+// Plays into the sound server in real time through pacat, 10 ms packets: silence, then from
+// packet `tone_after` on a 3 kHz tone, until it is destroyed.
+class TonePlayer {
+ public:
+  explicit TonePlayer(int tone_after)
+      : m_player(popen("pacat --playback --raw --latency-msec=10 --format=float32le "
+                       "--rate=48000 --channels=2",
+                       "w")) {
+    if (!m_player) return;
+    setvbuf(m_player, nullptr, _IONBF, 0);
+    m_writer = std::thread([this, tone_after] {
+      const std::vector<float> silence(AudioLoopback<float>::kPacketValues, 0.0f);
+      const std::vector<float> tone = TonePacket();
+      auto next = Clock::now();
+      for (int i = 0; m_playing; ++i) {
+        if (i == tone_after) m_tone_start = SteadyClock::Get().Now();
+        const std::vector<float>& p = i >= tone_after ? tone : silence;
+        fwrite(p.data(), sizeof(float), p.size(), m_player);
+        next += 10ms;
+        std::this_thread::sleep_until(next);
+      }
+    });
+  }
+  ~TonePlayer() {
+    m_playing = false;
+    if (m_writer.joinable()) m_writer.join();
+    if (m_player) pclose(m_player);
+  }
+  TonePlayer(const TonePlayer&) = delete;
+  TonePlayer& operator=(const TonePlayer&) = delete;
+
+  bool Playing() const { return m_player != nullptr; }
+  // Zero until the tone started.
+  std::chrono::microseconds ToneStart() const { return m_tone_start.load(); }
+
+ private:
+  FILE* m_player;
+  std::atomic<bool> m_playing{true};
+  std::atomic<std::chrono::microseconds> m_tone_start{std::chrono::microseconds{0}};
+  std::thread m_writer;
+};
 
 // A stream report with a data byte of 2 or more: some key is lit.
 bool LitFrame(const SimReport& r) {
@@ -369,45 +428,27 @@ void BM_AudioToKeyOnTheWire(benchmark::State& state) {
   rig.Worker().StreamFrames(true);
   std::vector<double> latencies;
   for (auto _ : state) {
-    FILE* player = popen(
-        "pacat --playback --raw --latency-msec=10 --format=float32le --rate=48000 --channels=2",
-        "w");
-    if (!player) return state.SkipWithError("pacat not found");
-    setvbuf(player, nullptr, _IONBF, 0);
-    std::atomic<std::chrono::microseconds> tone_start{std::chrono::microseconds{0}};
-    std::atomic<bool> playing{true};
-    std::thread writer([&] {
-      long frame = 0;
-      const std::vector<float> silence(AudioLoopback<float>::kPacketValues, 0.0f);
-      auto next = Clock::now();
-      for (int i = 0; playing; ++i) {
-        if (i == 150) tone_start = SteadyClock::Get().Now();
-        const std::vector<float> p = i >= 150 ? TonePacket(3000.0, frame) : silence;
-        fwrite(p.data(), sizeof(float), p.size(), player);
-        next += 10ms;
-        std::this_thread::sleep_until(next);
-      }
-    });
-    const auto give_up = Clock::now() + 6s;
-    bool seen = false;
-    while (!seen && Clock::now() < give_up) {
-      rig.Host().Pump();
-      const auto started = tone_start.load();
-      if (started.count() != 0) {
-        for (const SimReport& r : rig.Sim().GetLog()) {
-          if (r.time > started && LitFrame(r)) {
-            latencies.push_back(
-                std::chrono::duration<double, std::milli>(r.time - started).count());
-            seen = true;
-            break;
+    {
+      const TonePlayer player(150);
+      if (!player.Playing()) return state.SkipWithError("pacat not found");
+      const auto give_up = Clock::now() + 6s;
+      bool seen = false;
+      while (!seen && Clock::now() < give_up) {
+        rig.Host().Pump();
+        const auto started = player.ToneStart();
+        if (started.count() != 0) {
+          for (const SimReport& r : rig.Sim().GetLog()) {
+            if (r.time > started && LitFrame(r)) {
+              latencies.push_back(
+                  std::chrono::duration<double, std::milli>(r.time - started).count());
+              seen = true;
+              break;
+            }
           }
         }
+        std::this_thread::sleep_for(2ms);
       }
-      std::this_thread::sleep_for(2ms);
     }
-    playing = false;
-    writer.join();
-    pclose(player);
     // Silence again before the next tone.
     std::this_thread::sleep_for(1s);
     rig.Sim().ClearLog();
@@ -418,6 +459,30 @@ void BM_AudioToKeyOnTheWire(benchmark::State& state) {
     state.counters["latency_ms_max"] = *std::max_element(latencies.begin(), latencies.end());
 }
 BENCHMARK(BM_AudioToKeyOnTheWire)->Iterations(9)->Unit(benchmark::kSecond);
+
+// Music lighting of a family 1 keyboard as the program runs it on the lighting
+// page, a tone playing: capture, render thread at its 15 ms rate, stream step
+// every 16 ms, picture updates; this process's CPU over 8 s.
+void BM_MusicModeCpu(benchmark::State& state) {
+  if (!std::getenv("PULSE_SERVER"))
+    return state.SkipWithError("needs PULSE_SERVER (run bench/light_page.sh)");
+  PageRig rig(101, {[] { return CreatePulseFloatLoopback("Tervane bench"); }, nullptr, nullptr});
+  rig.Engines().Music().StartMusic();
+  rig.SelectMode(9);
+  rig.Worker().StreamFrames(true);
+  const TonePlayer player(0);
+  if (!player.Playing()) return state.SkipWithError("pacat not found");
+  for (auto _ : state) {
+    RunPage(rig, 1s);
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = Clock::now();
+    RunPage(rig, 8s);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
+  }
+  rig.Worker().StreamFrames(false);
+}
+BENCHMARK(BM_MusicModeCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Draws a rectangle of a new colour on the root window every 50 ms: a screen
 // that keeps changing, as a video would.
@@ -456,18 +521,11 @@ void BM_ScreenModeCpu(benchmark::State& state) {
   std::optional<ChangingScreen> drawing;
   if (changing) drawing.emplace();
   for (auto _ : state) {
-    const auto warm = Clock::now() + 1s;
-    while (Clock::now() < warm) {
-      rig.Host().Pump();
-      std::this_thread::sleep_for(5ms);
-    }
+    RunPage(rig, 1s);
     const double cpu0 = ProcessCpuSeconds();
     const double server0 = xserver ? OtherProcessCpuSeconds(xserver) : 0.0;
     const auto t0 = Clock::now();
-    while (Clock::now() - t0 < 8s) {
-      rig.Host().Pump();
-      std::this_thread::sleep_for(5ms);
-    }
+    RunPage(rig, 8s);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
     if (xserver) {

@@ -40,8 +40,7 @@ std::string ModeName(const std::string& name) {
 }  // namespace
 
 LightPage::LightPage(const LightPageServices& services)
-    : m_services(services),
-      m_music_level(services.settings, services.engines.LevelChoice()) {}
+    : m_services(services), m_music_level(services.settings, services.engines.LevelChoice()) {}
 
 LightPage::~LightPage() {
   m_services.engines.Picture().Attach(nullptr, {});

@@ -72,9 +72,11 @@ bool LightingEngines::StreamStep() {
   const int mask = m_state.LightModeMask();
   if (!m_step.ColourKeys(mask, m_layout)) return false;
   const std::vector<KeyColour>& colours = m_step.Colours();
-  if (!SameColours(colours, m_shown_colours)) {
+  if (m_steps_since_shown < kStepsPerPicture) ++m_steps_since_shown;
+  if (m_steps_since_shown == kStepsPerPicture && !SameColours(colours, m_shown_colours)) {
     m_picture.ShowKeyColours(colours);
     m_shown_colours = colours;
+    m_steps_since_shown = 0;
   }
   if (mask & kMusicLightMask) m_picture.ShowSoundAvailable(m_music.IsCapturing());
   if (m_steps_to_skip > 0) {

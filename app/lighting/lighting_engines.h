@@ -38,6 +38,10 @@ class LightingEngines {
   static constexpr int kStepsAfterFailedFrame = 30;
   // Unchanged colours are sent again after this many steps (about a quarter of a second).
   static constexpr int kStepsBetweenRepeats = 15;
+  // The picture takes new colours at most every this many steps (about 30 a second): the
+  // keyboard gets every frame, the eye on the picture needs no more, and the UI thread's
+  // repaints are what a stream costs most.
+  static constexpr int kStepsPerPicture = 2;
 
   // `layout` is the loaded model's, read by the worker's stream step and by
   // the page; both must outlive the engines.
@@ -76,6 +80,7 @@ class LightingEngines {
   // Worker thread only.
   int m_steps_to_skip = 0;
   int m_unchanged_steps = 0;
+  int m_steps_since_shown = kStepsPerPicture;
   std::vector<KeyColour> m_shown_colours;  // handed to the picture last
   std::vector<KeyColour> m_sent_colours;   // of the last frame sent
 

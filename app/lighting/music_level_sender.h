@@ -6,8 +6,8 @@
 #include <atomic>
 
 #include "device/light_protocol.h"
-#include "lighting/music_level.h"
 #include "lighting/key_colour_sink.h"
+#include "lighting/music_level.h"
 #include "state/shared_state.h"
 
 // What the level panel chose. Written on the UI thread, read on the capture thread.

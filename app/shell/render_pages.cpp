@@ -7,16 +7,15 @@
 #include <memory>
 
 #include "QorUI/controls.h"
-#include "lighting/light_page.h"
-#include "lighting/lighting_engines.h"
-#include "platform/screen_capture.h"
-#include "store/profile_store.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "lighting/light_page.h"
+#include "lighting/lighting_engines.h"
 #include "page/page_dialogs.h"
 #include "platform/file_io.h"
+#include "platform/screen_capture.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -33,6 +32,7 @@
 #include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "store/profile_store.h"
 
 namespace {
 

@@ -43,6 +43,25 @@ TEST_F(LightPageTest, TheMusicLayerIsCreatedOnceAndItsPanelStoresEachChange) {
   EXPECT_FALSE(Visible(kMusicForeBox));
 }
 
+TEST_F(LightPageTest, ThePictureTakesStreamedColoursEveryOtherStepTheKeyboardEveryStep) {
+  OpenOn(kK101);
+  SelectMode(kK101Music);
+  Visualizer& music = m_light.engines.Music();
+  PickItem(kMusicBackBox, 2);
+  music.RenderFrame();
+  ASSERT_TRUE(m_light.engines.StreamStep());
+  m_host->Pump();
+  const COLORREF first = Picture().GetKeyColor(kKeyA);
+  PickItem(kMusicBackBox, 3);
+  music.RenderFrame();
+  EXPECT_TRUE(m_light.engines.StreamStep()) << "the keyboard gets the new colours at once";
+  m_host->Pump();
+  EXPECT_EQ(Picture().GetKeyColor(kKeyA), first) << "the picture waits one step";
+  m_light.engines.StreamStep();
+  m_host->Pump();
+  EXPECT_NE(Picture().GetKeyColor(kKeyA), first);
+}
+
 TEST_F(LightPageTest, TheStreamStepColoursThePictureAndTheKeyboardAlike) {
   OpenOn(kK101);
   SelectMode(kK101Music);

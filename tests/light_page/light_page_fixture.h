@@ -14,10 +14,10 @@
 #include "QorUI/list_box.h"
 #include "QorUI/slider.h"
 #include "lighting/light_control_ids.h"
-#include "shell/dialogs/wait_dlg.h"
-#include "shell/main_window/window_dialogs.h"
 #include "main_window/main_window_fixture.h"
+#include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/frame_ids.h"
+#include "shell/main_window/window_dialogs.h"
 
 inline constexpr int kK201 = 201;
 inline constexpr int kK101 = 101;

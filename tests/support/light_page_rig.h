@@ -48,7 +48,8 @@ class LightPageRig final : public LayoutView {
   KeyboardLayout layout;
   SimRig sim;
   LightProtocol protocol{*sim.manager};
-  LightingEngines engines{state, layout, protocol, {nullptr, [] { return nullptr; }, nullptr, false}};
+  LightingEngines engines{
+      state, layout, protocol, {nullptr, [] { return nullptr; }, nullptr, false}};
   LightPageParts parts{store, layout, protocol, engines};
   KeyboardDlg* window = nullptr;
 };
