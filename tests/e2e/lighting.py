@@ -61,18 +61,17 @@ class LightingScenario(Scenario):
         program, window = self.start_simulated()
         self.session.trace.wait_for(FIRMWARE_REPLY)
         if k101:
-            window.click(*HOME_TAB)
-            window.click(*K101_ROW)
-            self.session.trace.wait_for(FIRMWARE_REQUEST, count=2)
-
-        def list_shown(shot):
-            # The mode list's first rows are drawn once the lighting tab is open; the click is
-            # repeated while the first set-up still holds the window.
-            if shot.crop(90, 56, 300, 140).bright_pixels() > 40:
-                return True
-            window.click(*LIGHTING_TAB)
-            return False
-        window.wait_for_pixels(list_shown, "the lighting page's mode list", name="lighting")
+            window.click_until(
+                *HOME_TAB,
+                lambda: window.screenshot("home").crop(460, 318, 832, 418).bright_pixels() > 40,
+                "the home page's model list")
+            window.click_until(*K101_ROW, lambda: self.session.trace.matching(FIRMWARE_REQUEST)[1:],
+                               "the K101 chosen")
+        # The mode list's first rows are drawn once the lighting tab is open.
+        window.click_until(
+            *LIGHTING_TAB,
+            lambda: window.screenshot("lighting").crop(90, 56, 300, 140).bright_pixels() > 40,
+            "the lighting page's mode list")
         return window
 
     def wait_idle(self):
