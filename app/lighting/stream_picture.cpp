@@ -21,6 +21,7 @@ struct StreamPicture::Inbox {
   std::optional<COLORREF> shown_fill;
   std::optional<bool> sound;
   bool sound_shown = true;
+  int silent_reports = 0;
   bool task_posted = false;
   int posted_tasks = 0;
 
@@ -110,6 +111,12 @@ void StreamPicture::ShowAllKeys(COLORREF colour) {
 
 void StreamPicture::ShowSoundAvailable(bool available) {
   std::lock_guard lock(m_inbox->values_lock);
+  if (available) {
+    m_inbox->silent_reports = 0;
+  } else if (m_inbox->silent_reports < kReportsBeforeNoSound &&
+             ++m_inbox->silent_reports < kReportsBeforeNoSound) {
+    return;
+  }
   if (m_inbox->sound_shown == available) return;
   m_inbox->sound_shown = available;
   m_inbox->sound = available;

@@ -13,6 +13,10 @@ class KeyboardCtrl;
 
 class StreamPicture final : public KeyColourSink {
  public:
+  // "No sound" is shown only once this many reports in a row said so: a capture that is still
+  // connecting (the first music display, a sound server coming back) shows no notice.
+  static constexpr int kReportsBeforeNoSound = 30;
+
   StreamPicture();
   ~StreamPicture() override;
   StreamPicture(const StreamPicture&) = delete;

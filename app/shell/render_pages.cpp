@@ -188,9 +188,9 @@ void ShowTheScreen(RenderContext& c) {
   c.rig.Engines().Picture().ShowKeyColours(colours);
 }
 
-// The stream step finds no sound server.
+// The stream steps find no sound server.
 void StreamWithoutSound(RenderContext& c) {
-  c.rig.Engines().StreamStep();
+  for (int i = 0; i < StreamPicture::kReportsBeforeNoSound; ++i) c.rig.Engines().StreamStep();
 }
 
 void ShowLevelKeys(RenderContext& c) {

@@ -78,12 +78,14 @@ TEST_F(LightPageTest, TheStreamStepColoursThePictureAndTheKeyboardAlike) {
   const int position = *m_light.layout.LedPositionOf(kKeyA);
   EXPECT_EQ(keyboard_state.stream_colours[3 * position], 254);
   EXPECT_EQ(keyboard_state.stream_colours[3 * position + 1], 0);
-  EXPECT_TRUE(Visible(kLightSoundNotice)) << "no sound server delivers anything here";
   // Unchanged colours go out again only now and then, to keep the stream going.
   for (int i = 1; i < LightingEngines::kStepsBetweenRepeats; ++i)
     EXPECT_FALSE(m_light.engines.StreamStep()) << "step " << i;
   EXPECT_TRUE(m_light.engines.StreamStep());
   EXPECT_EQ(m_light.sim.sim->GetState(keyboard).stream_frames, 2);
+  for (int i = 0; i < StreamPicture::kReportsBeforeNoSound; ++i) m_light.engines.StreamStep();
+  m_host->Pump();
+  EXPECT_TRUE(Visible(kLightSoundNotice)) << "no sound server delivers anything here";
 
   SelectMode(kK101Screen);
   EXPECT_FALSE(Visible(kLightSoundNotice));
@@ -136,6 +138,8 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   EXPECT_EQ(keyboard_state.music_effect, 2);
   EXPECT_EQ(keyboard_state.music_colour, 3);
   EXPECT_EQ(Picture().GetKeyColor(kKeyA), MusicLevelSender::kPictureColour);
+  for (int i = 1; i < StreamPicture::kReportsBeforeNoSound; ++i) level.Step();
+  m_host->Pump();
   EXPECT_TRUE(Visible(kLightSoundNotice));
 
   // A new window (a restart) finds the choices again.

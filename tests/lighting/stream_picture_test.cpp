@@ -55,6 +55,9 @@ TEST_F(StreamPictureTest, ColoursArrivingAfterTheModeChangedAreDropped) {
 
 TEST_F(StreamPictureTest, AFillAndTheSoundStateArePostedOnlyWhenTheyChange) {
   stream.ShowAllKeys(0xFFFF00);
+  for (int i = 1; i < StreamPicture::kReportsBeforeNoSound; ++i) stream.ShowSoundAvailable(false);
+  host->Pump();
+  EXPECT_TRUE(sound.empty()) << "a capture still connecting shows no notice";
   stream.ShowSoundAvailable(false);
   host->Pump();
   EXPECT_EQ(picture.GetKeyColor(6), 0xFFFF00u);
