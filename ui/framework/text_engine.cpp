@@ -96,6 +96,11 @@ void TextEngine::MakeReady() {
   EnsureReady();
 }
 
+void TextEngine::FinishPreparation() {
+  std::lock_guard lock(m_lock);
+  if (m_preparing.joinable()) EnsureReady();
+}
+
 bool TextEngine::AddPrivateFont(const std::string& face, const std::string& path) {
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -45,6 +45,9 @@ class TextEngine {
   // the private fonts to fontconfig: afterwards the UI thread may use
   // fontconfig and Pango, through the toolkit's widgets too.
   void MakeReady();
+  // Waits for a preparation still under way, so that no library the
+  // preparing thread uses is torn down beneath it at exit.
+  void FinishPreparation();
   // The family a face resolves to after private fonts (the face itself when
   // none); the caller holds Lock().
   std::string FamilyOf(const std::string& face);
