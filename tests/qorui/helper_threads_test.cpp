@@ -35,10 +35,7 @@ class HelperThreadsTest : public HeadlessTest {
     HeadlessTest::SetUp();
     Manager::InitGdiplus();
   }
-  void TearDown() override {
-    Manager::UnInitGdiplus();
-    HeadlessTest::TearDown();
-  }
+  void TearDown() override { Manager::UnInitGdiplus(); }
 };
 
 TEST_F(HelperThreadsTest, FontsAskedForDuringTheirPreparationServeEveryLaterText) {

@@ -105,8 +105,8 @@ bool TextEngine::AddPrivateFont(const std::string& face, const std::string& path
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::lock_guard lock(m_lock);
-  // Reading the file is fontconfig's work too: not beside the preparing
-  // thread's. Before a preparation starts, the file waits for it instead.
+  // Reading the file is fontconfig's work too, so never beside the
+  // preparing thread; until the fonts are loaded, the file waits for them.
   if (m_preparing.joinable()) EnsureReady();
   const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
   int count = 0;
