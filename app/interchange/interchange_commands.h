@@ -3,9 +3,12 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "interchange/interchange_view.h"
+#include "interchange/profile_file.h"
 #include "store/profile_store.h"
 
 // A selected entry of the profile list: its id and the text it shows.
@@ -25,8 +28,18 @@ enum class ImportResult {
   kImported,
   kCancelled,
   kMissingFile,
-  kUnreadable,  // not loadable, not well-formed, or the wrong root: nothing imported
-  kRefused,     // the store took nothing
+  kUnreadable,   // not loadable, not well-formed, or the wrong root: nothing imported
+  kUnknownKeys,  // a profile for keys the keyboard does not have: nothing imported
+  kRefused,      // the store took nothing
+};
+
+// What a profile import did, with what the user needs to hear about a file
+// that imported nothing.
+struct ProfileImportOutcome {
+  ImportResult result = ImportResult::kCancelled;
+  std::string path;  // the file read; empty when none was
+  interchange::ProfileFileProblem problem = interchange::ProfileFileProblem::kNone;
+  std::vector<int> unknown_keys;
 };
 
 class InterchangeCommands {
@@ -42,7 +55,8 @@ class InterchangeCommands {
       : m_store(store), m_views(views), m_language(language) {}
 
   ExportResult ExportProfile(const std::optional<SelectedProfile>& selected);
-  ImportResult ImportProfile();
+  // `known_keys`: the keys of the keyboard shown (see ReadProfileFile).
+  ProfileImportOutcome ImportProfile(const std::set<int>& known_keys = {});
   ExportResult ExportMacro(std::optional<int> selected_macro);
   ImportResult ImportMacro();
 
