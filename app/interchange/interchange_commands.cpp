@@ -8,13 +8,15 @@
 #include "interchange/macro_file.h"
 #include "interchange/profile_file.h"
 
-ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected) {
+ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected,
+                                               std::string* chosen_path) {
   if (!selected) {
     m_views.notices.ShowNotice(kNoProfileText, kNoProfileCaption);
     return ExportResult::kNothingSelected;
   }
   const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportProfileFilter);
   if (!path) return ExportResult::kCancelled;
+  if (chosen_path) *chosen_path = *path;
   return interchange::WriteProfileFile(m_store, selected->profile, selected->text, *path)
              ? ExportResult::kSaved
              : ExportResult::kWriteFailed;

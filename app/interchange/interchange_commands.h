@@ -44,9 +44,10 @@ struct ProfileImportOutcome {
 
 class InterchangeCommands {
  public:
-  // Language texts of the notices.
-  static constexpr int kNoProfileText = 151;
-  static constexpr int kNoProfileCaption = 152;
+  // Language texts of the notices. Texts 151 and 152 name the settings page's controls, so
+  // the notice of an export without a profile has a text of its own.
+  static constexpr int kNoProfileText = 640;
+  static constexpr int kNoProfileCaption = 27;
   static constexpr int kNoMacroText = 540;
   static constexpr int kNoMacroCaption = 541;
 
@@ -54,7 +55,9 @@ class InterchangeCommands {
   InterchangeCommands(ProfileStore& store, const InterchangeViews& views, int language)
       : m_store(store), m_views(views), m_language(language) {}
 
-  ExportResult ExportProfile(const std::optional<SelectedProfile>& selected);
+  // `chosen_path`, when given, receives the path the user chose.
+  ExportResult ExportProfile(const std::optional<SelectedProfile>& selected,
+                             std::string* chosen_path = nullptr);
   // `known_keys`: the keys of the keyboard shown (see ReadProfileFile).
   ProfileImportOutcome ImportProfile(const std::set<int>& known_keys = {});
   ExportResult ExportMacro(std::optional<int> selected_macro);

@@ -20,13 +20,18 @@
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
+#include "keys/key_page.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "platform/event_loop.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
+#include "platform/program_launcher.h"
 #include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/exit_sequence.h"
 #include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"
@@ -38,6 +43,7 @@
 #include "shell/windowless_start.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
+#include "vkeyboard/key_filter.h"
 
 namespace {
 
@@ -178,6 +184,21 @@ class ConsoleAndWindow final : public ConnectionHost {
   ConnectionHost& m_window;
 };
 
+// Until the window's dialogs exist, the pages' questions are answered no and
+// nothing waits; texts cannot be typed without the worker.
+class NoPageDialogs final : public PageDialogs {
+ public:
+  int ShowMessageBox(int, int, int) override { return kMessageBoxResultNo; }
+  int ShowMessageText(const std::string&, const std::string&, int) override {
+    return kMessageBoxResultNo;
+  }
+  void OpenWaitDialog() override {}
+};
+class NoTyping final : public TextTyping {
+ public:
+  void TypeText(const std::string&) override {}
+};
+
 int Run(bool simulate) {
   const Environment env = ProcessEnvironment();
   // 1. Everything below is named after the device name.
@@ -230,7 +251,21 @@ int Run(bool simulate) {
   ConsoleStatus status(std::cout, config, state);
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   CloseQuits close_quits(exit_sequence);
-  KeyboardDlg window({state, settings, *shell_open, status, close_quits});
+  std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
+    return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
+  });
+  std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
+  NoTyping no_typing;
+  NoPageDialogs no_dialogs;
+  KeyPageServices key_page{ProfileStore::GetInstance(),
+                           state,
+                           KeyFilter::GetInstance(),
+                           status,
+                           *files,
+                           *shell_open,
+                           *launcher,
+                           no_typing};
+  KeyboardDlg window({state, settings, *shell_open, status, close_quits, key_page, no_dialogs});
   if (!window.CreateMainWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;

@@ -2,19 +2,21 @@
 #include "shell/render_pages.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "language/current_language.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/offline_key_page.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "state/job_code.h"
@@ -63,13 +65,14 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
 }
 
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
-               std::ostream& err) {
+               const std::string& db_folder, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
   SharedState shared;
   shared.SetDeviceType(kStartupDeviceType);
-  KeyboardDlg dlg({shared, settings, offline, offline, offline});
+  OfflineKeyPage keys(shared);
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, keys.Services(), keys});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -78,6 +81,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
+  keys.LoadModel(dlg, config.models, db_folder);
   state.setup(dlg, config);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
@@ -92,7 +96,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
 
 const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
-      {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
+      {"home-not-connected",
+       [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
@@ -108,6 +113,8 @@ int RenderPages(const std::string& dir, std::ostream& err) {
     return 1;
   }
   const std::string folder = dir.back() == '/' ? dir : dir + "/";
+  // Each picture starts from a new database, removed afterwards.
+  const std::string db_folder = folder + ".render-data/";
   LoadDeviceName(GetModuleDirectory());
   auto owned = std::make_unique<HeadlessHost>();
   HeadlessHost& host = *owned;
@@ -122,7 +129,10 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      all_saved = RenderOne(host, state, path, err) && all_saved;
+      EnsureDirectory(db_folder + "db");
+      all_saved = RenderOne(host, state, path, db_folder, err) && all_saved;
+      std::error_code ignored;
+      std::filesystem::remove_all(db_folder, ignored);
     }
   }
   SetCurrentLanguage(language_before);

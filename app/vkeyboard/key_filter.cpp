@@ -28,8 +28,9 @@ NodeAccess KeyFilter::CheckAccess() {
 
 int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   std::lock_guard refresh(m_refresh_lock);
-  m_vhidev.ReleaseAll();
+  // Stopped before the release, so no key the monitor is handling can go down again behind it.
   m_monitor.Stop();
+  m_vhidev.ReleaseAll();
   ClearTable();
 
   std::vector<KeyAssignmentRow> rows;

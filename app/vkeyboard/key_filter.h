@@ -34,8 +34,8 @@ class KeyFilter {
 
   KeyFilterMonitor& GetMonitor() { return m_monitor; }
 
-  // After every change of key assignments, macros or the profile: releases every virtual key,
-  // stops the monitor, clears the filter and the key map, then reads the assignments of
+  // After every change of key assignments, macros or the profile: stops the monitor, releases
+  // every virtual key, clears the filter and the key map, then reads the assignments of
   // `profile` and `fn_layer` and, when there is one or more, sets the table, starts filtering
   // and starts the monitor. The number of keys in the table.
   int Refresh(ProfileStore& store, int profile, int fn_layer);

@@ -35,7 +35,7 @@ class InterchangeCommandsTest : public InterchangeTest {
 TEST_F(InterchangeCommandsTest, ExportsNeedASelectionAndAChosenFile) {
   EXPECT_EQ(m_commands.ExportProfile(std::nullopt), ExportResult::kNothingSelected);
   EXPECT_EQ(m_commands.ExportMacro(std::nullopt), ExportResult::kNothingSelected);
-  EXPECT_EQ(m_view.notices, (std::vector<std::pair<int, int>>{{151, 152}, {540, 541}}));
+  EXPECT_EQ(m_view.notices, (std::vector<std::pair<int, int>>{{640, 27}, {540, 541}}));
   EXPECT_TRUE(m_dialogs.filters.empty());
 
   const int profile = AddProfile(m_store, "P");

@@ -15,16 +15,17 @@
 #include "QorUI/manager.h"
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
+#include "language/current_language.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "support/key_page_rig.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -83,8 +84,8 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
+        m_state, m_settings, m_program, m_program, m_program, m_key_services, m_keys.dialogs});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -126,6 +127,9 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
+  KeyPageRig m_keys;
+  KeyPageServices m_key_services{m_keys.store, m_state,   m_keys.filter,   m_program,
+                                 m_keys.files, m_program, m_keys.programs, m_keys.typing};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -14,6 +14,7 @@
 
 #include "QorUI/dialog.h"
 #include "device/connection_host.h"
+#include "keys/layout_view.h"
 #include "page/page_requests.h"
 #include "shell/configuration.h"
 #include "state/tab_item.h"
@@ -24,6 +25,8 @@ class DeviceListSink;
 class FrameActions;
 class HomePage;
 class KeyPage;
+class KeyPageJobs;
+struct KeyPageServices;
 class LightPage;
 class MacroPage;
 class MPicture;
@@ -31,6 +34,7 @@ class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
+class PageDialogs;
 class Settings;
 class SettingsPage;
 class SharedState;
@@ -39,11 +43,13 @@ class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;     // device type, current tab, ...
-  Settings& settings;     // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;  // the web site and store links
-  WorkerJobSink& jobs;    // the worker queue
-  FrameActions& actions;  // the close button
+  SharedState& state;         // device type, current tab, ...
+  Settings& settings;         // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;      // the web site and store links
+  WorkerJobSink& jobs;        // the worker queue
+  FrameActions& actions;      // the close button
+  KeyPageServices& key_page;  // what the key page works with
+  PageDialogs& dialogs;       // the pages' message boxes and wait dialog
 };
 
 class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
@@ -70,6 +76,14 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Status text 60, the tab strip with the key page, battery and connection icon.
   void ShowConnected() override;
 
+  // The key page's job interface, to be called on the UI thread.
+  KeyPageJobs& KeyJobs();
+  // The picture of a page that a layout load fills; null for a page without one.
+  KeyboardPicture* Picture(PicturePage page);
+  // Any thread (the key filter monitor): the key's action runs on the UI
+  // thread (message 1092).
+  void RunSoftwareKeyAction(int other_data_id);
+
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
   // Version, copyright and links.
@@ -95,6 +109,7 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
+  void ShowImportedMacro(int macro_id, const std::string& name) override;
 
   void CreateFrame();
   void CreateCaptionBand();
