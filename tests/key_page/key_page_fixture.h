@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QorUI/combo_box.h"
 #include "QorUI/key_func_control.h"
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
