@@ -1,6 +1,9 @@
 // The offline key page's stand-ins.
 #include "shell/offline_key_page.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "keys/key_page_jobs.h"
 #include "keys/keyboard_layout_loader.h"
 #include "language/current_language.h"
@@ -10,7 +13,8 @@
 
 namespace {
 
-// A keyboard with no keys: the filter's table goes nowhere.
+// A keyboard with no keys: the filter's table goes nowhere, and the monitor
+// waits for nothing until it is stopped.
 class NoKeyboard final : public KeyEventSource {
  public:
   void SetKeyboards(const std::vector<UsbId>&) override {}
@@ -19,8 +23,23 @@ class NoKeyboard final : public KeyEventSource {
   void SetKeyTable(const std::vector<int>&) override {}
   int Start() override { return 0; }
   void Stop() override {}
-  WaitResult Wait(std::vector<FilteredKey>&) override { return WaitResult::kInterrupted; }
-  void Interrupt() override {}
+  WaitResult Wait(std::vector<FilteredKey>&) override {
+    std::unique_lock lock(m_interrupt_lock);
+    m_interrupted.wait(lock, [this] { return m_interrupt; });
+    m_interrupt = false;
+    return WaitResult::kInterrupted;
+  }
+  void Interrupt() override {
+    std::lock_guard lock(m_interrupt_lock);
+    m_interrupt = true;
+    m_interrupted.notify_all();
+  }
+
+ private:
+  // Guards m_interrupt.
+  std::mutex m_interrupt_lock;
+  std::condition_variable m_interrupted;
+  bool m_interrupt = false;
 };
 
 // The layout load fills the window's keyboard pictures; the rest of the
