@@ -12,5 +12,7 @@ foreach(src IN LISTS bench_sources)
 endforeach()
 # The key latency benchmark drives real evdev devices in the test VM.
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
+# The bare GTK window the first-paint benchmark is compared with.
+target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)
 # The key page benchmark uses the tests' recording stand-ins of the key page's services.
 target_include_directories(bench_key_page PRIVATE ${CMAKE_SOURCE_DIR}/tests)
