@@ -33,7 +33,7 @@ class CustomKeyDlg final : public MDialog {
 
   CustomKeyDlg(ProfileStore& store, PageDialogs& dialogs, int key_code, int profile, int kind);
 
-  // Creates the dialog centred on `owner` and shows it; false without a host.
+  // Creates the dialog centred on `owner` (not shown yet); false without a host.
   bool Open(MWindow* owner);
   // Opens it and runs it modally: the row the user applied, nothing when
   // the dialog was closed.

@@ -1,6 +1,7 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/offline_key_page.h"
 #include "shell/paths.h"
+#include "shell/render_key_page.h"
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -64,6 +66,25 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
   };
 }
 
+// The main window's picture with every window shown over it (menus, tips,
+// dialogs) drawn where it stands, in the order they were created.
+Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg) {
+  Canvas picture = host.Window(dlg.GetSafeHwnd())->Screen().Clone();
+  std::vector<HWND> over;
+  for (MWindow* window : Manager::GetWnds()) {
+    const HWND hwnd = window->GetSafeHwnd();
+    const HeadlessWindow* shown = host.Window(hwnd);
+    if (hwnd != dlg.GetSafeHwnd() && shown && shown->IsVisible()) over.push_back(hwnd);
+  }
+  std::sort(over.begin(), over.end());
+  for (HWND hwnd : over) {
+    const HeadlessWindow* window = host.Window(hwnd);
+    const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
+    picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
+  }
+  return picture;
+}
+
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
                const std::string& db_folder, std::ostream& err) {
   NoSettings no_settings;
@@ -85,8 +106,11 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   state.setup(dlg, config);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
-  const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
+  std::unique_ptr<MWindow> dialog = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
+  host.Pump();
+  const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  dialog.reset();
   dlg.DestroyWindow();
   host.Pump();
   return saved;
@@ -100,6 +124,10 @@ const std::vector<RenderState>& RenderStates() {
        [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
       {"key-page", ConnectedOn(kTabIndexKeys)},
+      {"key-page-key-menu", ConnectedOn(kTabIndexKeys), KeyMenuOpen},
+      {"key-page-tips", ConnectedOn(kTabIndexKeys), AssignedKeysWithTip},
+      {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), CustomKeyMacro},
+      {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), CustomKeyShortcut},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},

@@ -7,17 +7,26 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+class HeadlessHost;
 class KeyboardDlg;
+class MWindow;
+class OfflineKeyPage;
 struct Configuration;
 
 struct RenderState {
   const char* name;
   // Brings a freshly built window into the state.
   std::function<void(KeyboardDlg&, const Configuration&)> setup;
+  // Then, on the shown window: what the key page's database holds and what
+  // the user did there. It returns a dialog it opened (null for none); every
+  // window shown over the main window is drawn into the picture.
+  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyPage&, HeadlessHost&)> key_page =
+      nullptr;
 };
 
 // Every state rendered, in order.
