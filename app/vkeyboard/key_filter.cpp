@@ -7,7 +7,10 @@ KeyFilter& KeyFilter::GetInstance() {
 }
 
 KeyFilter::KeyFilter(std::unique_ptr<KeyEventSource> source, VHidev& vhidev)
-    : m_source(std::move(source)), m_vhidev(vhidev), m_monitor(*m_source) {}
+    : m_source(std::move(source)),
+      m_vhidev(vhidev),
+      m_monitor(*m_source),
+      m_trace(HidTrace::FromEnvironment("TERVANE_KEY_FILTER_TRACE", SteadyClock::Get())) {}
 
 KeyFilter::~KeyFilter() {
   StopAndClear();
@@ -36,6 +39,7 @@ int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);
+  TraceTable(table.keys);
   if (table.Empty()) return 0;
   {
     std::lock_guard lock(m_key_map_lock);
@@ -52,6 +56,7 @@ void KeyFilter::StopAndClear() {
   std::lock_guard refresh(m_refresh_lock);
   m_monitor.Stop();
   ClearTable();
+  TraceTable({});
   // After the monitor is stopped, so no key it handles can go down again behind the release.
   m_vhidev.ReleaseAll();
 }
@@ -60,6 +65,12 @@ void KeyFilter::ClearTable() {
   m_source->SetKeyTable({});
   std::lock_guard lock(m_key_map_lock);
   m_key_map.clear();
+}
+
+void KeyFilter::TraceTable(const std::vector<int>& keys) {
+  if (!m_trace) return;
+  std::vector<std::uint8_t> codes(keys.begin(), keys.end());
+  m_trace->Record("table", codes.data(), codes.size(), true);
 }
 
 std::optional<KeyAssignmentRow> KeyFilter::Lookup(int key_code) const {

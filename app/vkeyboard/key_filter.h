@@ -1,7 +1,8 @@
 // KeyFilter: the key filter as the program uses it. It keeps the key map of the current profile,
 // tells the key source which keys to report, and runs the monitor only while that table holds
 // keys. The process-wide instance filters the configured keyboard on evdev and passes the rest
-// of its input through VHidev.
+// of its input through VHidev. With TERVANE_KEY_FILTER_TRACE=<file> set, every table it is
+// given is appended to that file as "<ms since start> table <key codes, two hex digits each>".
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/hid_trace.h"
 #include "platform/key_event_source.h"
 #include "store/profile_store.h"
 #include "vkeyboard/key_filter_monitor.h"
@@ -48,10 +50,12 @@ class KeyFilter {
 
  private:
   void ClearTable();
+  void TraceTable(const std::vector<int>& keys);
 
   std::unique_ptr<KeyEventSource> m_source;
   VHidev& m_vhidev;
   KeyFilterMonitor m_monitor;
+  std::unique_ptr<HidTrace> m_trace;
   // Serialises refreshes and the exit step: the window thread and the worker both refresh.
   std::mutex m_refresh_lock;
   // Guards the key map: the window thread replaces it while the monitor thread reads it.
