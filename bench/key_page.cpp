@@ -5,10 +5,13 @@
 //   BM_RefreshKeyMarks104        the marks and tips of a profile with 104 assigned keys; < 4 ms
 //   BM_ProfileSwitch104          a click on the profile list until the filter holds the table of
 //                                a profile with 104 assignments; goal < 5 ms
-// Each iteration is one user action; the window's repaint of it is part of the next pump and is
-// measured separately (..._Painted).
+// Each iteration is one user action, timed on the window thread from the input event until its
+// handler returns (the filter then holds the new table); the repaint that follows is timed
+// separately (..._Painted). Wall time of the window thread, so other threads' work (the
+// toolkit's helpers, the key filter's monitor) is not counted unless the window waits for it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "QorUI/controls.h"
@@ -139,25 +142,35 @@ struct Window {
   std::unique_ptr<KeyboardDlg> dlg;
 };
 
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A mouse message to the window; with `painted`, the host also paints what it changed (the
+// host's own delivery, which pumps afterwards).
+void Deliver(Window& w, UINT msg, WPARAM flags, CPoint at, bool painted) {
+  if (painted) {
+    w.host->Send(w.Hwnd(), msg, flags, LParamFromPoint(at));
+  } else {
+    w.dlg->SendMessageW(msg, flags, LParamFromPoint(at));
+  }
+}
+
 // Presses on two picker items in turn, so every press changes the assignment.
 void PickerClick(benchmark::State& bench, bool painted) {
   Window w;
   const CRect key = w.Picture().GetKeyWindowRect(*w.Picture().GetKeyItems()[30]);
   w.host->Click(w.Hwnd(), key.CenterPoint());
   const CPoint items[] = {w.PickerPoint(234), w.PickerPoint(233)};
-  for (const CPoint& at : items) w.host->MouseMove(w.Hwnd(), at);
   int n = 0;
   for (auto _ : bench) {
     const CPoint at = items[n++ % 2];
-    if (painted) {
-      w.host->LButtonDown(w.Hwnd(), at);
-    } else {
-      w.host->Send(w.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, LParamFromPoint(at));
-    }
-    bench.PauseTiming();
+    w.host->MouseMove(w.Hwnd(), at);
+    const auto start = std::chrono::steady_clock::now();
+    Deliver(w, WM_LBUTTONDOWN, MK_LBUTTON, at, painted);
+    bench.SetIterationTime(Seconds(start));
     w.host->Send(w.Hwnd(), WM_LBUTTONUP, 0, LParamFromPoint(at));
     w.host->Pump();
-    bench.ResumeTiming();
   }
   if (w.keys.LastTable().empty()) bench.SkipWithError("the filter never got a table");
 }
@@ -169,14 +182,16 @@ void BM_PickerClickToFilterTable_Painted(benchmark::State& bench) {
   PickerClick(bench, true);
 }
 
+// The profile list's reload: the list again and the marks and tips of every key.
 void BM_RefreshKeyMarks104(benchmark::State& bench) {
   Window w;
   w.AssignEveryKey(w.state.CurrentProfile());
-  bench.counters["keys"] = static_cast<double>(w.Picture().GetKeyCount());
+  if (w.Picture().GetKeyCount() != 104) bench.SkipWithError("the keyboard has not 104 keys");
   for (auto _ : bench) {
-    // The page's refresh after a change made elsewhere includes the key filter; the marks are
-    // what the page redraws after every profile change.
+    const auto start = std::chrono::steady_clock::now();
     w.dlg->KeyJobs().ReloadProfileList();
+    bench.SetIterationTime(Seconds(start));
+    w.host->Pump();
   }
 }
 
@@ -191,17 +206,12 @@ void ProfileSwitch(benchmark::State& bench, bool painted) {
   int n = 0;
   for (auto _ : bench) {
     const CPoint at = n++ % 2 ? first : second;
-    bench.PauseTiming();
     w.host->Send(w.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, LParamFromPoint(at));
-    bench.ResumeTiming();
-    if (painted) {
-      w.host->LButtonUp(w.Hwnd(), at);
-    } else {
-      w.host->Send(w.Hwnd(), WM_LBUTTONUP, 0, LParamFromPoint(at));
-    }
-    bench.PauseTiming();
     w.host->Pump();
-    bench.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    Deliver(w, WM_LBUTTONUP, 0, at, painted);
+    bench.SetIterationTime(Seconds(start));
+    w.host->Pump();
   }
   if (w.keys.LastTable().size() < 104 * 2) bench.SkipWithError("the filter lacks the keys");
 }
@@ -215,10 +225,10 @@ void BM_ProfileSwitch104_Painted(benchmark::State& bench) {
 
 }  // namespace
 
-BENCHMARK(BM_PickerClickToFilterTable)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickerClickToFilterTable_Painted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RefreshKeyMarks104)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileSwitch104)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProfileSwitch104_Painted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickerClickToFilterTable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickerClickToFilterTable_Painted)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshKeyMarks104)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileSwitch104)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileSwitch104_Painted)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
