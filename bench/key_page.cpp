@@ -32,6 +32,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "support/key_page_rig.h"
@@ -46,11 +47,24 @@ class NoSettings final : public SettingsBackend {
   bool Create() override { return false; }
   bool Write(std::string_view) override { return false; }
 };
-class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class Offline final : public ShellOpen,
+                      public WorkerJobSink,
+                      public FrameActions,
+                      public SettingsActions {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
+  void Relabel() override {}
+  bool SetLanguage(int) override { return false; }
+  bool IsAutostartEnabled() const override { return false; }
+  bool SetAutostart(bool) override { return false; }
+  void ResetKeyAssignments() override {}
+  bool RestoreFactorySettings() override { return false; }
+  std::string SettingsPath() const override { return {}; }
+  std::string AutostartPath() const override { return {}; }
+  std::string CurrentVersion(UpdateTarget) const override { return {}; }
+  std::string LatestVersion(UpdateTarget) const override { return {}; }
 };
 class NoFilters final : public DeviceFilterSink {
  public:
@@ -81,7 +95,7 @@ struct Window {
     EnsureDirectory(keys.DataDir() + "db");
     state.SetDeviceType(kStartupDeviceType);
     dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{state, settings, offline, offline, offline, services, keys.dialogs});
+        KeyboardDlgServices{state, settings, offline, offline, offline, offline, services});
     dlg->CreateMainWindow();
     NoFilters no_filters;
     LoadConfiguration(Manager::GetProgramFolder(), config, no_filters, dlg->DeviceList(), nullptr);

@@ -63,7 +63,7 @@ class KeyPage final : public Page,
   void Reload() override;
   void Relabel() override;
   // The picture the layout load fills with the model's keys.
-  KeyboardPicture* Picture();
+  KeyboardPicture* Picture() override;
 
   // KeyPageJobs: the profile list again from the store.
   void ReloadProfileList() override;

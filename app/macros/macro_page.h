@@ -3,13 +3,16 @@
 // empty panel and every notification routed here stays unhandled.
 #pragma once
 
+#include "macros/macro_page_jobs.h"
 #include "page/page.h"
 
-class MacroPage final : public Page {
+class MacroPage final : public Page, public MacroPageJobs {
  public:
   void Build(MTabLayout&) override {}
   void Layout(const CRect&) override {}
   bool OnNotify(UINT, UINT, WPARAM, LPARAM) override { return false; }
   void Reload() override {}
   void Relabel() override {}
+
+  void ReloadMacroList() override {}
 };

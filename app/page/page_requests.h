@@ -14,6 +14,8 @@ class PageRequests {
   virtual void OpenDeviceTabs() = 0;
   // A macro a profile import added: the macro page lists and selects it.
   virtual void ShowImportedMacro(int macro_id, const std::string& name) = 0;
+  // The key page shows the stored key assignments again (after they were reset).
+  virtual void KeyAssignmentsChanged() = 0;
 
  protected:
   ~PageRequests() = default;

@@ -12,7 +12,6 @@
 
 #include "keys/key_page.h"
 #include "keys/keyboard_model.h"
-#include "page/page_dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/key_event_source.h"
 #include "platform/program_launcher.h"
@@ -29,8 +28,7 @@ class OfflineKeyPage final : private FileDialogs,
                              private ProgramLauncher,
                              private ShellOpen,
                              private TextTyping,
-                             private WorkerJobSink,
-                             public PageDialogs {
+                             private WorkerJobSink {
  public:
   explicit OfflineKeyPage(SharedState& state);
   ~OfflineKeyPage();
@@ -42,13 +40,6 @@ class OfflineKeyPage final : private FileDialogs,
   // default profiles in the list, as a first start shows them.
   void LoadModel(KeyboardDlg& dlg, const std::vector<KeyboardModel>& models,
                  const std::string& data_dir);
-
-  // PageDialogs: nothing is shown and every question is answered no.
-  int ShowMessageBox(int, int, int) override { return kMessageBoxResultNo; }
-  int ShowMessageText(const std::string&, const std::string&, int) override {
-    return kMessageBoxResultNo;
-  }
-  void OpenWaitDialog() override {}
 
  private:
   std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }

@@ -7,6 +7,7 @@
 #include "keys/assignment_kind.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_page_jobs.h"
+#include "shell/main_window/window_dialogs.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/offline_key_page.h"
 #include "state/shared_state.h"
@@ -55,7 +56,7 @@ int AddMacro(OfflineKeyPage& keys) {
 std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyPage& keys, HeadlessHost& host,
                                    int key, AssignmentKind kind) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, key));
-  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, keys, key,
+  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), key,
                                                keys.Services().state.CurrentProfile(),
                                                static_cast<int>(kind));
   if (!custom->Open(&dlg)) return nullptr;

@@ -10,10 +10,15 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
+#include "shell/dialogs/ui_message_box.h"
+#include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
@@ -21,6 +26,8 @@
 #include "shell/paths.h"
 #include "shell/render_key_page.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
+#include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 
@@ -40,11 +47,24 @@ class NoSettings final : public SettingsBackend {
   bool Create() override { return false; }
   bool Write(std::string_view) override { return false; }
 };
-class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class Offline final : public ShellOpen,
+                      public WorkerJobSink,
+                      public FrameActions,
+                      public SettingsActions {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
+  void Relabel() override {}
+  bool SetLanguage(int) override { return false; }
+  bool IsAutostartEnabled() const override { return false; }
+  bool SetAutostart(bool) override { return false; }
+  void ResetKeyAssignments() override {}
+  bool RestoreFactorySettings() override { return false; }
+  std::string SettingsPath() const override { return {}; }
+  std::string AutostartPath() const override { return {}; }
+  std::string CurrentVersion(UpdateTarget) const override { return {}; }
+  std::string LatestVersion(UpdateTarget) const override { return {}; }
 };
 class NoFilters final : public DeviceFilterSink {
  public:
@@ -64,6 +84,32 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
     ConnectSimulated(dlg, config);
     dlg.SelectTab(tab);
   };
+}
+
+std::string Text(int number) {
+  return LoadText(kTextSection, number);
+}
+
+// A message box of two language texts over the window.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
+                                                                            int type) {
+  return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
+std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
+  auto wait = std::make_unique<WaitDlg>();
+  if (!wait->CreateOver(dlg)) return nullptr;
+  return wait;
+}
+
+std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
+  auto close = std::make_unique<CloseWindowTipDlg>(settings);
+  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+  return close;
 }
 
 // The main window's picture with every window shown over it (menus, tips,
@@ -93,7 +139,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   SharedState shared;
   shared.SetDeviceType(kStartupDeviceType);
   OfflineKeyPage keys(shared);
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, keys.Services(), keys});
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -106,11 +152,15 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   state.setup(dlg, config);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
-  std::unique_ptr<MWindow> dialog = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
+  std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
+  if (dialog) dialog->ShowWindow(SW_SHOW);
+  host.Pump();
+  std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
   host.Pump();
   const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
-  dialog.reset();
+  key_window.reset();
+  if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
   return saved;
@@ -123,14 +173,25 @@ const std::vector<RenderState>& RenderStates() {
       {"home-not-connected",
        [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
+      // A start without access to /dev/uinput, as --simulate on a machine without it.
+      {"home-remapping-off",
+       [](KeyboardDlg& dlg, const Configuration& config) {
+         ConnectedOn(kTabIndexHome)(dlg, config);
+         dlg.ShowRemappingOff(true);
+       }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
-      {"key-page-key-menu", ConnectedOn(kTabIndexKeys), KeyMenuOpen},
-      {"key-page-tips", ConnectedOn(kTabIndexKeys), AssignedKeysWithTip},
-      {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), CustomKeyMacro},
-      {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), CustomKeyShortcut},
+      {"key-page-key-menu", ConnectedOn(kTabIndexKeys), nullptr, KeyMenuOpen},
+      {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
+      {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
+      {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"message-box", ConnectedOn(kTabIndexHome),
+       MessageBox(kTextUpdateCaption, kTextChecksumMismatch, kMessageBoxOk)},
+      {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
+      {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
   };
   return states;
 }

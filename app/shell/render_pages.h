@@ -1,9 +1,10 @@
 // `tervane --render-pages <dir>`: pictures of the main window for looking at
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
-// named state and in English and Chinese, and saved as 1280 × 720 PNGs
-// named after the state and the language (home-connected-en.png). Nothing
-// is written outside `dir`: no settings, no database.
+// named state (a page, or a dialog over a page) and in English and Chinese,
+// and saved as 1280 × 720 PNGs named after the state and the language
+// (home-connected-en.png). Nothing is written outside `dir`: no settings, no
+// database.
 #pragma once
 
 #include <functional>
@@ -14,14 +15,19 @@
 
 class HeadlessHost;
 class KeyboardDlg;
+class MDialog;
 class MWindow;
 class OfflineKeyPage;
+class Settings;
 struct Configuration;
 
 struct RenderState {
   const char* name;
   // Brings a freshly built window into the state.
   std::function<void(KeyboardDlg&, const Configuration&)> setup;
+  // A dialog shown over the window in this state (created and shown, not run modally), drawn
+  // into the picture where it stands; null for none.
+  std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> dialog = nullptr;
   // Then, on the shown window: what the key page's database holds and what
   // the user did there. It returns a dialog it opened (null for none); every
   // window shown over the main window is drawn into the picture.

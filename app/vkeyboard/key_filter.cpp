@@ -25,6 +25,15 @@ void KeyFilter::SetKeyboardInterface(const std::string& hid_path) {
   m_source->SetKeyboardInterface(hid_path);
 }
 
+void KeyFilter::SetEnabled(bool enabled) {
+  std::lock_guard refresh(m_refresh_lock);
+  m_enabled = enabled;
+  if (enabled) return;
+  m_monitor.Stop();
+  ClearTable();
+  TraceTable({});
+}
+
 NodeAccess KeyFilter::CheckAccess() {
   return m_source->CheckAccess();
 }
@@ -36,6 +45,10 @@ int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   m_vhidev.ReleaseAll();
   ClearTable();
 
+  if (!m_enabled) {
+    TraceTable({});
+    return 0;
+  }
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);

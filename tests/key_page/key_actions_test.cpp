@@ -90,7 +90,7 @@ TEST_F(KeyActionsTest, LinksOpenAndTextsAreTyped) {
     EXPECT_EQ(m_keys.typing.typed,
               c.typed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
   }
-  EXPECT_TRUE(m_keys.dialogs.boxes.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
@@ -101,23 +101,22 @@ TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
   const int start = AssignAction(rows[0].profile, kKeyA, 8, "Tool", program);
   const std::string question = FillText(Text(647), {program});
 
-  m_keys.dialogs.answer = kMessageBoxResultNo;
+  m_answer = kMessageBoxResultNo;
   Run(start);
   EXPECT_TRUE(m_keys.programs.started.empty());
-  m_keys.dialogs.answer = kMessageBoxResultOk;
+  m_answer = kMessageBoxResultOk;
   Run(start);
   Run(start);
-  EXPECT_EQ(m_keys.dialogs.texts,
-            (std::vector<std::pair<std::string, std::string>>(2, {question, Text(210)})))
+  EXPECT_EQ(m_boxes, (std::vector(2, Box(question, 210, kMessageBoxYesNo))))
       << "asked until the yes, then not again";
   EXPECT_EQ(m_keys.programs.started, (std::vector<std::pair<std::string, std::string>>(
                                          2, {program, m_keys.dir.File("bin")})));
 
   // Another profile asks again; a document opens with its handler.
   ClickRow(1);
-  m_keys.dialogs.texts.clear();
+  m_boxes.clear();
   Run(AssignAction(rows[1].profile, kKeyB, 8, "Notes", document));
-  EXPECT_EQ(m_keys.dialogs.texts.size(), 1u);
+  EXPECT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_program.opened,
             std::vector<std::string>{"file://" + m_keys.dir.path() + "/my%20notes.txt"});
 }
@@ -134,7 +133,7 @@ TEST_F(KeyActionsTest, AKeyFromTheFilterSwitchesTheProfileAndItsKeysApplyAtOnce)
   ExpectProfileEverywhere(rows[1].profile);
   EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyB});
   EXPECT_EQ(m_keys.LastTable(), "table 5");
-  EXPECT_TRUE(m_keys.dialogs.boxes.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyActionsTest, AnActionThatCannotRunIsToldOnce) {
@@ -145,8 +144,7 @@ TEST_F(KeyActionsTest, AnActionThatCannotRunIsToldOnce) {
     Run(gone_profile);
     Run(4242);
   }
-  EXPECT_EQ(m_keys.dialogs.boxes,
-            (std::vector<std::tuple<int, int, int>>{{649, 366, 0}, {648, 366, 0}}));
+  EXPECT_EQ(m_boxes, (std::vector{Box(649, 366, kMessageBoxOk), Box(648, 366, kMessageBoxOk)}));
   EXPECT_TRUE(m_keys.programs.started.empty());
   ExpectProfileEverywhere(FirstProfile());
 }

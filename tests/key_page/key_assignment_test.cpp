@@ -48,7 +48,7 @@ TEST_F(KeyPageTest, WithoutAnAssignableKeyThePickerAndTheMenuOnlySaySo) {
   EXPECT_EQ(Picture().GetSelectItem(), -1);
   PickFunction(kVolumeUp);
   EXPECT_TRUE(Assignments(FirstProfile()).empty());
-  EXPECT_EQ(m_keys.dialogs.boxes, (std::vector<std::tuple<int, int, int>>(4, {365, 366, 0})));
+  EXPECT_EQ(m_boxes, std::vector(4, Box(365, 366, kMessageBoxOk)));
 }
 
 TEST_F(KeyPageTest, TheKeyMenuDisablesAndRestoresKeys) {
@@ -97,7 +97,7 @@ TEST_F(KeyPageTest, TheMacroDialogRefusesAnEmptyMacroAndStoresTheChosenOne) {
         }
         m_host->Click(dlg.GetSafeHwnd(),
                       dlg.GetControl(CustomKeyDlg::kApplyButton)->GetRect().CenterPoint());
-        EXPECT_EQ(m_keys.dialogs.boxes, (std::vector<std::tuple<int, int, int>>{{293, 206, 0}}));
+        EXPECT_EQ(m_boxes, std::vector{Box(293, 206, kMessageBoxOk)});
         EXPECT_NE(dlg.GetSafeHwnd(), 0u) << "the dialog stays open";
         values->SetCurSel(1);
         m_host->Click(dlg.GetSafeHwnd(),
@@ -219,7 +219,7 @@ TEST_F(KeyPageTest, TwentyMacroKeysAreAllStoredAndMarked) {
   std::vector<int> checked = CheckedKeys();
   std::sort(checked.begin(), checked.end());
   EXPECT_EQ(checked, keys);
-  EXPECT_TRUE(m_keys.dialogs.boxes.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "QorUI/combo_box.h"
@@ -14,12 +15,15 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
 #include "QorUI/menu_wnd.h"
+#include "QorUI/static_controls.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_page_jobs.h"
 #include "keys/keyboard_layout_loader.h"
 #include "language/language_text.h"
 #include "main_window/main_window_fixture.h"
 #include "platform/file_io.h"
+#include "shell/dialogs/ui_message_box.h"
+#include "shell/main_window/window_dialogs.h"
 
 // The fakes of the virtual keyboard bring evdev's key names, one of which is
 // the keyboard control's key record.
@@ -44,6 +48,7 @@ class KeyPageTest : public MainWindowTest {
     Connect();
     m_dlg->KeyJobs().ReloadProfileList();
     m_host->Pump();
+    m_host->SetIdleHandler([this] { return AnswerDialogs(); });
   }
 
   // The layout load the program makes when the model is chosen.
@@ -128,16 +133,22 @@ class KeyPageTest : public MainWindowTest {
   void WithCustomKeyDialog(const std::function<void()>& act,
                            const std::function<void(CustomKeyDlg&)>& use) {
     bool used = false;
-    m_host->SetIdleHandler([&] {
-      CustomKeyDlg* dlg = FindWindow<CustomKeyDlg>();
-      if (used || !dlg) return false;
+    m_custom_key_use = [&](CustomKeyDlg& dlg) {
       used = true;
-      use(*dlg);
-      return true;
-    });
+      use(dlg);
+    };
     act();
-    m_host->SetIdleHandler(nullptr);
+    m_custom_key_use = nullptr;
     EXPECT_TRUE(used) << "the dialog did not open";
+  }
+
+  // The window's message box as it is recorded.
+  static std::tuple<std::string, std::string, int> Box(const std::string& text, int caption,
+                                                       int type) {
+    return {text, Text(caption), type};
+  }
+  static std::tuple<std::string, std::string, int> Box(int text, int caption, int type) {
+    return Box(Text(text), caption, type);
   }
 
   std::vector<std::string> ListTexts() const {
@@ -185,4 +196,44 @@ class KeyPageTest : public MainWindowTest {
     return keys;
   }
   int FirstProfile() { return Profiles().at(0).profile; }
+
+  // Message boxes the window showed, as (text, caption, type); each question gets `m_answer`.
+  std::vector<std::tuple<std::string, std::string, int>> m_boxes;
+  int m_answer = kMessageBoxResultOk;
+  // Wait dialogs opened; each is closed at once, as a job that ended closes it.
+  int m_wait_dialogs = 0;
+
+ private:
+  // What the user does in the windows a modal loop waits on.
+  bool AnswerDialogs() {
+    if (m_custom_key_use) {
+      if (CustomKeyDlg* dlg = FindWindow<CustomKeyDlg>()) {
+        auto use = std::move(m_custom_key_use);
+        m_custom_key_use = nullptr;
+        use(*dlg);
+        return true;
+      }
+    }
+    if (MSkinWindow* box = MainWindowTest::FindWindow(CUIMessageBox::kTitle)) {
+      const bool question = box->GetControl(CUIMessageBox::kCtrlNo) != nullptr;
+      m_boxes.emplace_back(TitleIn(*box, CUIMessageBox::kCtrlMessage),
+                           TitleIn(*box, CUIMessageBox::kCtrlCaption),
+                           question ? kMessageBoxYesNo : kMessageBoxOk);
+      ClickIn(*box, question && m_answer == kMessageBoxResultNo ? CUIMessageBox::kCtrlNo
+                                                                : CUIMessageBox::kCtrlOk);
+      return true;
+    }
+    if (m_dlg->Dialogs().WaitDialog().IsOpen()) {
+      ++m_wait_dialogs;
+      m_dlg->Dialogs().WaitDialog().CloseNow();
+      return true;
+    }
+    return false;
+  }
+  static std::string TitleIn(MSkinWindow& window, UINT id) {
+    const auto* text = dynamic_cast<MText*>(window.GetControl(id));
+    return text ? text->GetTitle() : "<no text " + std::to_string(id) + ">";
+  }
+
+  std::function<void(CustomKeyDlg&)> m_custom_key_use;
 };

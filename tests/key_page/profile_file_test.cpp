@@ -54,7 +54,7 @@ TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSame
   EXPECT_EQ(ReadFile(*m_keys.files.path), file);
   EXPECT_EQ(m_keys.files.filters,
             (std::vector<std::string>{"Profile (*.xml)", "Custom Key (*.xml)", "Profile (*.xml)"}));
-  EXPECT_TRUE(m_keys.dialogs.texts.empty());
+  EXPECT_EQ(m_boxes, std::vector{Box(290, 291, kMessageBoxYesNo)}) << "only the delete question";
 }
 
 TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
@@ -79,11 +79,10 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    m_keys.dialogs.texts.clear();
+    m_boxes.clear();
     m_keys.files.path = m_keys.dir.Write(c.file, c.bytes);
     ClickControl(ProfileListPanel::kImport);
-    EXPECT_EQ(m_keys.dialogs.texts,
-              (std::vector<std::pair<std::string, std::string>>{{c.message, Text(26)}}));
+    EXPECT_EQ(m_boxes, std::vector{Box(c.message, 26, kMessageBoxOk)});
     EXPECT_EQ(Profiles().size(), 3u);
     EXPECT_EQ(ListTexts().size(), 3u);
     ExpectProfileEverywhere(FirstProfile());
@@ -91,18 +90,17 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   std::vector<MacroRow> macros;
   EXPECT_EQ(Store().GetMacros(macros), 0);
   // Without a file chosen nothing is said.
-  m_keys.dialogs.texts.clear();
+  m_boxes.clear();
   m_keys.files.path.reset();
   ClickControl(ProfileListPanel::kImport);
-  EXPECT_TRUE(m_keys.dialogs.texts.empty());
+  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
   m_keys.files.path = m_keys.dir.File("no/such/folder/p.xml");
   ClickControl(ProfileListPanel::kExport);
-  ASSERT_EQ(m_keys.dialogs.texts.size(), 1u);
-  EXPECT_EQ(m_keys.dialogs.texts[0].first, FillText(Text(641), {*m_keys.files.path}));
-  EXPECT_EQ(m_keys.dialogs.texts[0].second, Text(27));
+  EXPECT_EQ(m_boxes,
+            std::vector{Box(FillText(Text(641), {*m_keys.files.path}), 27, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {

@@ -76,7 +76,7 @@ TEST_F(KeyPageTest, TheTwoHundredthProfileIsTheLast) {
   m_dlg->KeyJobs().ReloadProfileList();
   ClickControl(ProfileListPanel::kAdd);
   EXPECT_EQ(Profiles().size(), 200u);
-  EXPECT_EQ(m_keys.dialogs.boxes, (std::vector<std::tuple<int, int, int>>{{295, 65, 0}}));
+  EXPECT_EQ(m_boxes, std::vector{Box(295, 65, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
@@ -85,22 +85,21 @@ TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
   SaveAssignment(rows[1].profile, kKeyB, 1, 1);
 
   ClickRow(2);
-  m_keys.dialogs.answer = kMessageBoxResultNo;
+  m_answer = kMessageBoxResultNo;
   ClickControl(ProfileListPanel::kDelete);
   EXPECT_EQ(Profiles().size(), 3u) << "no deletes nothing";
   EXPECT_TRUE(m_program.jobs.empty());
 
-  m_keys.dialogs.answer = kMessageBoxResultOk;
+  m_answer = kMessageBoxResultOk;
   ClickControl(ProfileListPanel::kDelete);
-  EXPECT_EQ(m_keys.dialogs.boxes,
-            (std::vector<std::tuple<int, int, int>>{{290, 291, 4}, {290, 291, 4}}));
+  EXPECT_EQ(m_boxes, std::vector(2, Box(290, 291, kMessageBoxYesNo)));
   EXPECT_EQ(Profiles().size(), 2u);
   EXPECT_TRUE(Assignments(rows[2].profile).empty()) << "its key assignments went with it";
   ExpectProfileEverywhere(rows[1].profile);
   EXPECT_EQ(m_keys.LastTable(), "table 5");
   EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyB});
   EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSendKeyMap});
-  EXPECT_EQ(m_keys.dialogs.wait_dialogs, 1);
+  EXPECT_EQ(m_wait_dialogs, 1);
 
   // The first entry deleted: the new first one is current.
   ClickRow(0);
@@ -111,7 +110,7 @@ TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
   // The last profile stays.
   ClickControl(ProfileListPanel::kDelete);
   EXPECT_EQ(Profiles().size(), 1u);
-  EXPECT_EQ(m_keys.dialogs.boxes.size(), 3u) << "no question for the last profile";
+  EXPECT_EQ(m_boxes.size(), 3u) << "no question for the last profile";
 }
 
 TEST_F(KeyPageTest, ChoosingAProfileShowsAndAppliesItsKeys) {
@@ -132,20 +131,17 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
   struct Case {
     const char* typed;
     std::string stored;  // afterwards
-    std::vector<std::tuple<int, int, int>> boxes;
+    int refusal;  // the text of the message box, 0 for none
   };
   const Case cases[] = {
-      {"Gaming", "Gaming", {}},
-      {"", "Gaming", {{330, 33, 0}}},
-      {"My Shit list", "Gaming", {{621, 33, 0}}},
-      {"MY SHIT LIST", "Gaming", {{621, 33, 0}}},
-      {"游戏 滚蛋", "Gaming", {{621, 33, 0}}},
-      {"游戏", "游戏", {}},
+      {"Gaming", "Gaming", 0},          {"", "Gaming", 330},
+      {"My Shit list", "Gaming", 621}, {"MY SHIT LIST", "Gaming", 621},
+      {"游戏 滚蛋", "Gaming", 621},    {"游戏", "游戏", 0},
   };
   const int first = FirstProfile();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    m_keys.dialogs.boxes.clear();
+    m_boxes.clear();
     ClickControl(ProfileListPanel::kRename);
     ASSERT_TRUE(List().IsEditing());
     HeadlessTextEntry* entry = Window().TextEntries().back();
@@ -157,7 +153,11 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
     Store().GetProfileName(first, name);
     EXPECT_EQ(name, c.stored);
     EXPECT_EQ(List().GetItemText(0), c.stored);
-    EXPECT_EQ(m_keys.dialogs.boxes, c.boxes);
+    if (c.refusal) {
+      EXPECT_EQ(m_boxes, std::vector{Box(c.refusal, 33, kMessageBoxOk)});
+    } else {
+      EXPECT_TRUE(m_boxes.empty());
+    }
   }
 }
 

@@ -1,40 +1,19 @@
 // What the key page works with in tests: a real profile store in a temporary folder, the real
 // key filter on a scripted key source and a recording virtual keyboard, and recording stand-ins
-// for the file dialogs, the page dialogs, program starts and typed texts.
+// for the file dialogs, program starts and typed texts.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "keys/key_page.h"
-#include "page/page_dialogs.h"
 #include "platform/program_launcher.h"
 #include "store/profile_store.h"
 #include "support/recording_file_dialogs.h"
 #include "support/temp_dir.h"
 #include "vkeyboard/key_filter.h"
 #include "vkeyboard/vkeyboard_fakes.h"
-
-// Message boxes as (text, caption, type), texts made at run time as (text, caption); every
-// question gets `answer`.
-struct RecordingPageDialogs final : PageDialogs {
-  int ShowMessageBox(int text, int caption, int type) override {
-    boxes.push_back({text, caption, type});
-    return answer;
-  }
-  int ShowMessageText(const std::string& text, const std::string& caption, int) override {
-    texts.push_back({text, caption});
-    return answer;
-  }
-  void OpenWaitDialog() override { ++wait_dialogs; }
-
-  std::vector<std::tuple<int, int, int>> boxes;
-  std::vector<std::pair<std::string, std::string>> texts;
-  int wait_dialogs = 0;
-  int answer = kMessageBoxResultOk;
-};
 
 struct RecordingLauncher final : ProgramLauncher {
   bool Start(const std::string& program, const std::string& folder) override {
@@ -58,7 +37,6 @@ struct KeyPageRig {
   RecordingFileDialogs files;
   RecordingLauncher programs;
   RecordingTyping typing;
-  RecordingPageDialogs dialogs;
 
   // The data folder of the profile databases, with its "db" folder.
   std::string DataDir() const { return dir.path() + "/"; }

@@ -2,9 +2,10 @@
 // (borders, caption band, window buttons, tab strip) and the five pages,
 // routes every control notification through one table to the page or frame
 // action that owns it, switches pages with the tab strip, shows the
-// connected and not-connected states, and relabels everything on request.
-// The pages are objects of their own; they reach the window only through
-// PageRequests.
+// connected and not-connected states, shows what a layout load changes, and
+// relabels everything on request. The pages are objects of their own; they
+// reach the window only through PageRequests and PageDialogs. Every call here
+// is made on the UI thread; other threads reach the window through Ui().
 #pragma once
 
 #include <array>
@@ -18,6 +19,8 @@
 #include "page/page_requests.h"
 #include "shell/configuration.h"
 #include "state/tab_item.h"
+#include "update/update_names.h"
+#include "vkeyboard/key_handler.h"
 
 class BatteryCtrl;
 class CArea;
@@ -28,31 +31,39 @@ class KeyPage;
 class KeyPageJobs;
 struct KeyPageServices;
 class LightPage;
+class LightPageJobs;
 class MacroPage;
+class MacroPageJobs;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
-class PageDialogs;
 class Settings;
+class SettingsActions;
 class SettingsPage;
 class SharedState;
 class ShellOpen;
+class UiThread;
+class WindowDialogs;
 class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;         // device type, current tab, ...
-  Settings& settings;         // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;      // the web site and store links
-  WorkerJobSink& jobs;        // the worker queue
-  FrameActions& actions;      // the close button
-  KeyPageServices& key_page;  // what the key page works with
-  PageDialogs& dialogs;       // the pages' message boxes and wait dialog
+  SharedState& state;                 // device type, current tab, ...
+  Settings& settings;                 // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;              // the web site and store links
+  WorkerJobSink& jobs;                // the worker queue
+  FrameActions& actions;              // the close button, the tray's texts
+  SettingsActions& settings_actions;  // what the settings page stores
+  KeyPageServices& key_page;          // what the key page works with
 };
 
-class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
+class KeyboardDlg final : public MDialog,
+                          public ConnectionHost,
+                          public LayoutView,
+                          public SoftwareKeyActionSink,
+                          private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
   static constexpr UINT kRelabelMessage = 2022;
@@ -66,6 +77,16 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
 
+  // How other threads reach the window, and the window's dialogs.
+  UiThread& Ui() { return *m_ui; }
+  WindowDialogs& Dialogs() { return *m_dialogs; }
+  // The pages' job interfaces, to be called on the UI thread.
+  KeyPageJobs& KeyJobs();
+  MacroPageJobs& MacroJobs();
+  LightPageJobs& LightJobs();
+  // The family 2 music level, from the capture thread, for the lighting page.
+  void OnMusicLevel(int level);
+
   // --- what a device refresh shows (ConnectionHost) ---
   void ResetDeviceStatus() override;
   void SetDevicePresent(int device_type) override;
@@ -76,13 +97,32 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Status text 60, the tab strip with the key page, battery and connection icon.
   void ShowConnected() override;
 
-  // The key page's job interface, to be called on the UI thread.
-  KeyPageJobs& KeyJobs();
-  // The picture of a page that a layout load fills; null for a page without one.
-  KeyboardPicture* Picture(PicturePage page);
+  // --- what a layout load shows (LayoutView) ---
+  // Shows or hides the item with that id; the settings item stays pinned.
+  void SetTabItemVisible(TabItem item, bool visible) override;
+  void SetLightSliderMaxima(int brightness_max, int speed_max) override;
+  void SetFirmwareButtonVisible(bool visible) override;
+  KeyboardPicture* Picture(PicturePage page) override;
+
+  // The model chosen in the home page's list (0 for none).
+  int ChosenDeviceType() const;
+  // The home page says whether key remapping and macros are off.
+  void ShowRemappingOff(bool off);
+  // The badge of an update button.
+  void MarkUpdateAvailable(UpdateTarget target);
+  // The download's progress box over the window (0 to 100).
+  void ShowDownloadProgress(int percent);
+
+  // Shown from the tray or the task bar, raised and focused.
+  void ComeForward();
+  // Hidden or shown; the shared state's window visibility follows.
+  int ShowWindow(int cmd) override;
+  // The close button's tooltip from the stored "exit_mode".
+  void RefreshCloseTooltip() { SetButtonTooltips(); }
+
   // Any thread (the key filter monitor): the key's action runs on the UI
   // thread (message 1092).
-  void RunSoftwareKeyAction(int other_data_id);
+  void RunSoftwareKeyAction(int other_data_id) override;
 
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
@@ -93,8 +133,6 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Selecting a tab reports it like a click: title and icon follow.
   void SelectTab(int index);
   int GetCurrentTab() const;
-  // Shows or hides the item with that id; the settings item stays pinned.
-  void SetTabItemVisible(TabItem item, bool visible);
 
   // Every text of the window again from the language file.
   void Relabel();
@@ -110,6 +148,7 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
   void ShowImportedMacro(int macro_id, const std::string& name) override;
+  void KeyAssignmentsChanged() override;
 
   void CreateFrame();
   void CreateCaptionBand();
@@ -127,6 +166,8 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
 
   KeyboardDlgServices m_services;
+  std::unique_ptr<UiThread> m_ui;
+  std::unique_ptr<WindowDialogs> m_dialogs;
   std::unique_ptr<HomePage> m_home;
   std::unique_ptr<KeyPage> m_key_page;
   std::unique_ptr<LightPage> m_light_page;
