@@ -45,15 +45,11 @@ int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   m_vhidev.ReleaseAll();
   ClearTable();
 
-  if (!m_enabled) {
-    TraceTable({});
-    return 0;
-  }
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);
   TraceTable(table.keys);
-  if (table.Empty()) return 0;
+  if (!m_enabled || table.Empty()) return 0;
   {
     std::lock_guard lock(m_key_map_lock);
     m_key_map = std::move(table.key_map);
@@ -83,7 +79,7 @@ void KeyFilter::ClearTable() {
 void KeyFilter::TraceTable(const std::vector<int>& keys) {
   if (!m_trace) return;
   std::vector<std::uint8_t> codes(keys.begin(), keys.end());
-  m_trace->Record("table", codes.data(), codes.size(), true);
+  m_trace->Record(m_enabled ? "table" : "table-off", codes.data(), codes.size(), true);
 }
 
 std::optional<KeyAssignmentRow> KeyFilter::Lookup(int key_code) const {

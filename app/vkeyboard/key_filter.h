@@ -2,7 +2,8 @@
 // tells the key source which keys to report, and runs the monitor only while that table holds
 // keys. The process-wide instance filters the configured keyboard on evdev and passes the rest
 // of its input through VHidev. With TERVANE_KEY_FILTER_TRACE=<file> set, every table it is
-// given is appended to that file as "<ms since start> table <key codes, two hex digits each>".
+// given is appended to that file as "<ms since start> table <key codes, two hex digits each>";
+// a disabled filter writes "table-off" with the keys it was given and does not take.
 #pragma once
 
 #include <memory>

@@ -203,12 +203,15 @@ TEST(KeyFilterTrace, EveryTableTheFilterIsGivenIsALine) {
   unsetenv("TERVANE_KEY_FILTER_TRACE");
   filter.Refresh(store, 1, 0);
   filter.Refresh(store, 2, 0);
+  filter.SetEnabled(false);
+  filter.Refresh(store, 1, 0);
   filter.StopAndClear();
 
   std::ifstream lines(trace);
   std::vector<std::string> ops;
   for (std::string line; std::getline(lines, line);) ops.push_back(line.substr(line.find(' ') + 1));
-  EXPECT_EQ(ops, (std::vector<std::string>{"table 3a04", "table ", "table "}));
+  EXPECT_EQ(ops, (std::vector<std::string>{"table 3a04", "table ", "table-off ", "table-off 3a04",
+                                           "table-off "}));
 }
 
 }  // namespace
