@@ -9,7 +9,7 @@
 #include "interchange/profile_file.h"
 
 ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected,
-                                               std::string* chosen_path) {
+                                                std::string* chosen_path) {
   if (!selected) {
     m_views.notices.ShowNotice(kNoProfileText, kNoProfileCaption);
     return ExportResult::kNothingSelected;

@@ -16,6 +16,7 @@
 #include "device/device_notice.h"
 #include "device/hid_device_manager.h"
 #include "device/light_protocol.h"
+#include "keys/key_page.h"
 #include "keys/keyboard_layout.h"
 #include "lighting/music_level.h"
 #include "macros/job_table.h"
@@ -42,7 +43,6 @@
 #include "state/shared_state.h"
 #include "update/update_jobs.h"
 #include "update/update_state.h"
-#include "keys/key_page.h"
 #include "vkeyboard/driver_setup.h"
 #include "vkeyboard/key_handler.h"
 

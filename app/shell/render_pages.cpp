@@ -22,9 +22,9 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
-#include "shell/offline_key_page.h"
+#include "shell/offline_key_services.h"
 #include "shell/paths.h"
-#include "shell/render_key_page.h"
+#include "shell/key_page_states.h"
 #include "shell/settings.h"
 #include "shell/settings_actions.h"
 #include "shell/shell_texts.h"
@@ -138,7 +138,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   Offline offline;
   SharedState shared;
   shared.SetDeviceType(kStartupDeviceType);
-  OfflineKeyPage keys(shared);
+  OfflineKeyServices keys(shared);
   KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";

@@ -17,7 +17,7 @@ class HeadlessHost;
 class KeyboardDlg;
 class MDialog;
 class MWindow;
-class OfflineKeyPage;
+class OfflineKeyServices;
 class Settings;
 struct Configuration;
 
@@ -31,7 +31,7 @@ struct RenderState {
   // Then, on the shown window: what the key page's database holds and what
   // the user did there. It returns a dialog it opened (null for none); every
   // window shown over the main window is drawn into the picture.
-  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyPage&, HeadlessHost&)> key_page =
+  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyServices&, HeadlessHost&)> key_page =
       nullptr;
 };
 

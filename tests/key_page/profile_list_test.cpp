@@ -131,10 +131,10 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
   struct Case {
     const char* typed;
     std::string stored;  // afterwards
-    int refusal;  // the text of the message box, 0 for none
+    int refusal;         // the text of the message box, 0 for none
   };
   const Case cases[] = {
-      {"Gaming", "Gaming", 0},          {"", "Gaming", 330},
+      {"Gaming", "Gaming", 0},         {"", "Gaming", 330},
       {"My Shit list", "Gaming", 621}, {"MY SHIT LIST", "Gaming", 621},
       {"游戏 滚蛋", "Gaming", 621},    {"游戏", "游戏", 0},
   };

@@ -24,14 +24,14 @@
 class KeyboardDlg;
 class SharedState;
 
-class OfflineKeyPage final : private FileDialogs,
+class OfflineKeyServices final : private FileDialogs,
                              private ProgramLauncher,
                              private ShellOpen,
                              private TextTyping,
                              private WorkerJobSink {
  public:
-  explicit OfflineKeyPage(SharedState& state);
-  ~OfflineKeyPage();
+  explicit OfflineKeyServices(SharedState& state);
+  ~OfflineKeyServices();
 
   KeyPageServices& Services() { return m_services; }
 

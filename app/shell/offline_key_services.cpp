@@ -1,5 +1,5 @@
 // The offline key page's stand-ins.
-#include "shell/offline_key_page.h"
+#include "shell/offline_key_services.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -58,18 +58,18 @@ class PicturesOf final : public LayoutView {
 
 }  // namespace
 
-OfflineKeyPage::OfflineKeyPage(SharedState& state)
+OfflineKeyServices::OfflineKeyServices(SharedState& state)
     : m_state(state),
       m_vhidev([] { return std::unique_ptr<VirtualHidDevice>(); }),
       m_filter(std::make_unique<NoKeyboard>(), m_vhidev),
       m_services{m_store, state, m_filter, *this, *this, *this, *this, *this} {}
 
-OfflineKeyPage::~OfflineKeyPage() {
+OfflineKeyServices::~OfflineKeyServices() {
   m_filter.StopAndClear();
   m_store.Close();
 }
 
-void OfflineKeyPage::LoadModel(KeyboardDlg& dlg, const std::vector<KeyboardModel>& models,
+void OfflineKeyServices::LoadModel(KeyboardDlg& dlg, const std::vector<KeyboardModel>& models,
                                const std::string& data_dir) {
   PicturesOf pictures(dlg);
   KeyboardLayoutLoader loader(m_store, pictures, m_state, GetModuleDirectory(), data_dir,

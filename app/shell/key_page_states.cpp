@@ -1,15 +1,15 @@
 // The key page's render states, made as a user makes them: clicks on the
 // picture, a menu, assignments in the store the page shows.
-#include "shell/render_key_page.h"
+#include "shell/key_page_states.h"
 
 #include "QorUI/headless_host.h"
 #include "QorUI/keyboard_ctrl.h"
 #include "keys/assignment_kind.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_page_jobs.h"
-#include "shell/main_window/window_dialogs.h"
 #include "shell/main_window/keyboard_dlg.h"
-#include "shell/offline_key_page.h"
+#include "shell/main_window/window_dialogs.h"
+#include "shell/offline_key_services.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -34,7 +34,7 @@ CPoint KeyCentre(KeyboardDlg& dlg, int code) {
   return {};
 }
 
-void Assign(OfflineKeyPage& keys, int profile, int key, AssignmentKind kind, int value,
+void Assign(OfflineKeyServices& keys, int profile, int key, AssignmentKind kind, int value,
             const std::string& desc) {
   KeyAssignmentRow row;
   row.profile = profile;
@@ -46,14 +46,14 @@ void Assign(OfflineKeyPage& keys, int profile, int key, AssignmentKind kind, int
 }
 
 // "Macro 1" with one key press, as a recorded macro.
-int AddMacro(OfflineKeyPage& keys) {
+int AddMacro(OfflineKeyServices& keys) {
   ProfileStore& store = keys.Services().store;
   const int macro = store.AddMacro("Macro 1");
   store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"}, {0, macro, 3, 1, 0x41, 40, "A"}});
   return macro;
 }
 
-std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyPage& keys, HeadlessHost& host,
+std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host,
                                    int key, AssignmentKind kind) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, key));
   auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), key,
@@ -66,13 +66,13 @@ std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyPage& keys, Headl
 
 }  // namespace
 
-std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyPage&, HeadlessHost& host) {
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&, HeadlessHost& host) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   return nullptr;
 }
 
-std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyPage& keys,
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                              HeadlessHost& host) {
   const int profile = keys.Services().state.CurrentProfile();
   const int macro = AddMacro(keys);
@@ -88,13 +88,13 @@ std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyPage& k
   return nullptr;
 }
 
-std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyPage& keys,
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                         HeadlessHost& host) {
   AddMacro(keys);
   return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kMacro);
 }
 
-std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyPage& keys,
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                            HeadlessHost& host) {
   return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kShortcut);
 }

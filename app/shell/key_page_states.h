@@ -10,11 +10,11 @@
 class HeadlessHost;
 class KeyboardDlg;
 class MWindow;
-class OfflineKeyPage;
+class OfflineKeyServices;
 
-std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyPage& keys, HeadlessHost& host);
-std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyPage& keys,
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                              HeadlessHost& host);
-std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyPage& keys, HeadlessHost& host);
-std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyPage& keys,
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                            HeadlessHost& host);
