@@ -2,6 +2,7 @@
 and deleted, a profile exported, deleted and imported back."""
 
 import os
+import time
 
 from harness import Scenario, Trace, poll
 
@@ -39,10 +40,25 @@ class KeyPage(Scenario):
             "TERVANE_KEY_FILTER_TRACE": self.filter_trace.path})
         window = program.window()
         self.session.trace.wait_for(r"^get-feature 070106")
+        self.settle()
         window.click(*KEY_TAB)
         self.db = self.session.database()
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
         return program, window
+
+    def settle(self, quiet=0.5, timeout=10):
+        """Waits until the keyboard has had no report for `quiet` seconds: the worker's
+        device job is over and the window, which drops clicks while one runs, takes them."""
+        deadline = time.monotonic() + timeout
+        count, since = len(self.session.trace.lines()), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = len(self.session.trace.lines())
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+        self.session.fail_wait("the keyboard's reports to end", timeout)
 
     def filter_holds(self, *keys):
         """The key filter's last table holds exactly `keys`. Without a virtual keyboard
@@ -107,6 +123,7 @@ class KeyPage(Scenario):
         program, window = self.start()
         window.click(*ADD)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(4,)])
+        self.settle()
         added = self.profiles()[-1][0]
         self.assertEqual(self.current_profile(), added, "the added profile is current")
 
@@ -126,6 +143,7 @@ class KeyPage(Scenario):
         window.click(*DELETE)
         self.answer_yes(program)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
+        self.settle()
         self.assertNotIn(added, [p for p, _ in self.profiles()])
         self.assertEqual(self.current_profile(), self.profiles()[-1][0],
                          "the entry before the deleted one is current")
@@ -149,14 +167,17 @@ class KeyPage(Scenario):
         self.assertTrue(poll(lambda: os.path.exists(exported), 10), "the file was written")
 
         window.click(*row_point(0))
+        self.settle()
         window.click(*DELETE)
         self.answer_yes(program)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data WHERE profile = ?", [(0,)],
                          (first,))
+        self.settle()
 
         window.click(*IMPORT)
         self.choose_file(program, "Import", exported)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
+        self.settle()
         imported = self.profiles()[-1][0]
         self.assertEqual(self.current_profile(), imported, "the imported profile is current")
         self.assertEqual(self.db.query(ROWS, (imported,)), exported_rows)
