@@ -2,6 +2,7 @@
 and deleted, a profile exported, deleted and imported back."""
 
 import os
+import subprocess
 import time
 
 from harness import Scenario, Trace, poll
@@ -87,14 +88,24 @@ class KeyPage(Scenario):
         chooser = program.window(f"^{title}$")
         x, y, width, height = chooser.geometry()
         chooser.move_to(width // 2, height // 2)
-        # A "/" typed opens the chooser's location field (the name field when saving). The
-        # first Return may only take the chooser's completion of a folder name.
-        chooser.type(path)
+        # A "/" typed opens the chooser's location field (the name field when saving). Keys
+        # typed while the chooser is still being built can be lost, so the field's text is
+        # read back through the clipboard and typed again until it is the path.
+        for _ in range(3):
+            chooser.type(path)
+            chooser.key("ctrl+a", "ctrl+c")
+            if poll(lambda: self.clipboard() == path, 2):
+                break
+        # The first Return may only take the chooser's completion of a folder name.
         for _ in range(3):
             chooser.key("Return")
-            if poll(lambda: not chooser.mapped(), 2):
+            if poll(lambda: not chooser.mapped(), 1):
                 return
-        self.session.fail_wait(f"the file chooser {title!r} to accept {path}", 6)
+        self.session.fail_wait(f"the file chooser {title!r} to accept {path}", 3)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.session.env,
+                              capture_output=True, timeout=5).stdout.decode("utf-8", "replace")
 
     def disable(self, window, key):
         window.right_click(*key)
@@ -161,7 +172,10 @@ class KeyPage(Scenario):
         name = self.db.query("SELECT name FROM t_profile_data WHERE profile = ?", (first,))[0][0]
 
         # The imported profile is named after the file, so the second export names it alike.
-        exported = os.path.join(self.session.folder, name + ".xml")
+        # Short paths, as they are typed.
+        files = os.path.join(self.session.runtime, "files")
+        os.makedirs(files)
+        exported = os.path.join(files, name + ".xml")
         window.click(*EXPORT)
         self.choose_file(program, "Export", exported)
         self.assertTrue(poll(lambda: os.path.exists(exported), 10), "the file was written")
@@ -183,7 +197,7 @@ class KeyPage(Scenario):
         self.assertEqual(self.db.query(ROWS, (imported,)), exported_rows)
         self.filter_holds(KEY_CODE_A, KEY_CODE_G)
 
-        again_folder = os.path.join(self.session.folder, "again")
+        again_folder = os.path.join(files, "again")
         os.makedirs(again_folder)
         again = os.path.join(again_folder, name + ".xml")
         window.click(*EXPORT)
