@@ -56,8 +56,7 @@ CustomKeyDlg::CustomKeyDlg(ProfileStore& store, PageDialogs& dialogs, int key_co
 
 bool CustomKeyDlg::Open(MWindow* owner) {
   const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  const std::string title = Text(kKeyText) + " " + KeyLabel(m_key_code);
-  if (!Create(owner ? owner->GetSafeHwnd() : 0, title.c_str(), style, 0,
+  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0,
               CRect(0, 0, kWidth, kHeight))) {
     return false;
   }

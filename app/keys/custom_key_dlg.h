@@ -17,6 +17,8 @@ class ProfileStore;
 
 class CustomKeyDlg final : public MDialog {
  public:
+  // The window title the main window finds the dialog by (to close it when the keyboard goes).
+  static constexpr const char* kTitle = "CustomKeyDlg";
   static constexpr int kWidth = 660;
   static constexpr int kHeight = 360;
   static constexpr UINT kHeading = 35;

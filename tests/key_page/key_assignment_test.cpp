@@ -144,6 +144,13 @@ TEST_F(KeyPageTest, TheShortcutDialogOffersTheFifteenShortcuts) {
                             dlg.GetControl(CustomKeyDlg::kCloseButton)->GetRect().CenterPoint());
                       });
   EXPECT_EQ(Assignments(FirstProfile()).size(), 1u);
+
+  // The keyboard goes while the dialog is open: it closes and nothing changes.
+  RightClickKey(kKeyB);
+  WithCustomKeyDialog([&] { ChooseMenuItem(KeyAssignPanel::kShortcut); },
+                      [&](CustomKeyDlg&) { m_dlg->ShowNotConnected(); });
+  EXPECT_EQ(FindWindow<CustomKeyDlg>(), nullptr);
+  EXPECT_EQ(Assignments(FirstProfile()).size(), 1u);
 }
 
 TEST_F(KeyPageTest, WithoutMacrosTheMacroDialogCannotApply) {
