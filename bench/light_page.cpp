@@ -53,6 +53,7 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
+#include "shell/offline_key_services.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "shell/settings_actions.h"
@@ -207,8 +208,9 @@ class PageRig final : private LayoutView {
     Manager::InitGdiplus();
     RegisterControls();
     SetCurrentLanguage(kLanguageEnglish);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere, m_light});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_nowhere,
+                                                              m_worker, m_nowhere, m_nowhere,
+                                                              m_keys.Services(), m_light});
     // The worker's part ends each wait dialog at once: what is measured is the send.
     m_host->SetIdleHandler([this] {
       WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
@@ -293,6 +295,7 @@ class PageRig final : private LayoutView {
   Settings m_settings{m_backend};
   Nowhere m_nowhere;
   LightPageParts m_light;
+  OfflineKeyServices m_keys{m_state};
   HeadlessHost* m_host = nullptr;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -18,7 +18,9 @@
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
+#include "language/language_text.h"
 #include "platform/event_loop.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/screen_capture.h"
@@ -178,6 +180,9 @@ int Run(bool simulate) {
   std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
+  std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
+    return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
+  });
   ProgramPlatform platform{
       .hid = std::move(backend.backend),
       .models_loaded =
@@ -192,6 +197,7 @@ int Run(bool simulate) {
       .http = *http,
       .launcher = *launcher,
       .shell_open = *shell_open,
+      .files = *files,
       .clipboard = clipboard.get(),
       .make_music_audio = [] { return CreatePulseFloatLoopback(Manager::GetDeviceName()); },
       .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },

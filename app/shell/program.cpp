@@ -44,8 +44,13 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
       m_settings_actions({settings, m_platform.settings_path, m_autostart, m_state,
                           m_platform.store, m_platform.key_filter, m_models, m_update_state,
                           m_platform.env}),
+      m_typing(m_worker),
+      m_key_page{m_platform.store,    m_state,
+                 m_platform.key_filter, m_worker,
+                 m_platform.files,    m_platform.shell_open,
+                 m_platform.launcher, m_typing},
       m_window({m_state, settings, m_platform.shell_open, m_worker, m_close, m_settings_actions,
-                m_light_parts}),
+                m_key_page, m_light_parts}),
       m_models({m_platform.store, m_window, m_state, m_config, m_layout, m_update_state,
                 m_window.Dialogs()},
                m_platform.program_dir, m_platform.data_dir),
@@ -64,7 +69,7 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
       m_player(m_platform.store, m_platform.vhidev, SteadyClock::Get(), m_platform.clipboard),
       m_worker(m_jobs, m_state, m_bridge, m_player, SteadyClock::Get()),
       m_key_handler(m_platform.key_filter, m_platform.vhidev, SteadyClock::Get(), m_worker,
-                    nullptr),
+                    &m_window),
       m_driver_setup(m_platform.vhidev, m_platform.key_filter, m_platform.runner,
                      DriverSetup::DriverFolder(m_platform.program_dir)) {
   m_close.SetWindow(&m_window);

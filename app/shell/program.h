@@ -16,6 +16,7 @@
 #include "device/device_notice.h"
 #include "device/hid_device_manager.h"
 #include "device/light_protocol.h"
+#include "keys/key_page.h"
 #include "keys/keyboard_layout.h"
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
@@ -26,6 +27,7 @@
 #include "platform/autostart.h"
 #include "platform/clipboard.h"
 #include "platform/environment.h"
+#include "platform/file_dialogs.h"
 #include "platform/http_client.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
@@ -67,6 +69,7 @@ struct ProgramPlatform {
   HttpClient& http;
   ProgramLauncher& launcher;
   ShellOpen& shell_open;
+  FileDialogs& files;
   Clipboard* clipboard = nullptr;
   // The sound server's captures for music lighting (family 1) and the family 2 level, each made
   // when that lighting is first wanted: until then the program keeps no connection (and no
@@ -122,6 +125,15 @@ class Program final : public DriverHost {
    private:
     HidDeviceManager& m_manager;
   };
+  // The type-a-text key action: the worker pastes the text.
+  class WorkerTyping final : public TextTyping {
+   public:
+    explicit WorkerTyping(Worker& worker) : m_worker(worker) {}
+    void TypeText(const std::string& text) override { m_worker.EnqueuePaste(text); }
+
+   private:
+    Worker& m_worker;
+  };
 
   void StartVirtualKeyboard();
   void AddTray();
@@ -141,6 +153,8 @@ class Program final : public DriverHost {
   CloseAndTray m_close;
   Autostart m_autostart;
   ProgramSettingsActions m_settings_actions;
+  WorkerTyping m_typing;
+  KeyPageServices m_key_page;
   KeyboardDlg m_window;
   ModelLoader m_models;
   WindowBridge m_bridge;

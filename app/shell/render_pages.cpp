@@ -1,6 +1,7 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,9 +23,11 @@
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/dialogs/wait_dlg.h"
+#include "shell/key_page_states.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/offline_key_services.h"
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
@@ -231,24 +234,34 @@ std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
   return close;
 }
 
-// The window's picture with the dialog drawn where it stands over it.
-Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg, MDialog* dialog) {
+// The main window's picture with every window shown over it (menus, tips,
+// dialogs) drawn where it stands, in the order they were created.
+Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg) {
   Canvas picture = host.Window(dlg.GetSafeHwnd())->Screen().Clone();
-  if (!dialog) return picture;
-  const HeadlessWindow* window = host.Window(dialog->GetSafeHwnd());
-  if (!window) return picture;
-  const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
-  picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
+  std::vector<HWND> over;
+  for (MWindow* window : Manager::GetWnds()) {
+    const HWND hwnd = window->GetSafeHwnd();
+    const HeadlessWindow* shown = host.Window(hwnd);
+    if (hwnd != dlg.GetSafeHwnd() && shown && shown->IsVisible()) over.push_back(hwnd);
+  }
+  std::sort(over.begin(), over.end());
+  for (HWND hwnd : over) {
+    const HeadlessWindow* window = host.Window(hwnd);
+    const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
+    picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
+  }
   return picture;
 }
 
 bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
-               const std::string& data_dir, std::ostream& err) {
+               const std::string& db_folder, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
-  RenderRig rig(data_dir);
-  KeyboardDlg dlg({rig.State(), settings, offline, offline, offline, offline, rig.LightParts()});
+  RenderRig rig(db_folder);
+  OfflineKeyServices keys(rig.State());
+  KeyboardDlg dlg({rig.State(), settings, offline, offline, offline, offline, keys.Services(),
+                   rig.LightParts()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -257,17 +270,19 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
+  keys.LoadModel(dlg, config.models, db_folder);
   RenderContext context{dlg, config, rig};
   state.setup(context);
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
   std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
-  if (dialog) {
-    dialog->ShowWindow(SW_SHOW);
-    host.Pump();
-  }
-  const bool saved = Composed(host, dlg, dialog.get()).SavePng(path);
+  if (dialog) dialog->ShowWindow(SW_SHOW);
+  host.Pump();
+  std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
+  host.Pump();
+  const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  key_window.reset();
   if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
@@ -287,6 +302,10 @@ const std::vector<RenderState>& RenderStates() {
          c.dlg.ShowRemappingOff(true);
        }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
+      {"key-page-key-menu", ConnectedOn(kTabIndexKeys), nullptr, KeyMenuOpen},
+      {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
+      {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
+      {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
       {"macro-page", ConnectedOn(kTabIndexMacros)},
       {"lighting-page", LightingIn(kK201, 3)},
       {"lighting-up-down", LightingIn(kK201, 7)},
@@ -315,7 +334,8 @@ int RenderPages(const std::string& dir, std::ostream& err) {
     return 1;
   }
   const std::string folder = dir.back() == '/' ? dir : dir + "/";
-  const std::string data_dir = folder + ".render-data/";
+  // Each picture starts from a new database, removed afterwards.
+  const std::string db_folder = folder + ".render-data/";
   LoadDeviceName(GetModuleDirectory());
   auto owned = std::make_unique<HeadlessHost>();
   HeadlessHost& host = *owned;
@@ -330,12 +350,13 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      all_saved = RenderOne(host, state, path, data_dir, err) && all_saved;
+      EnsureDirectory(db_folder + "db");
+      all_saved = RenderOne(host, state, path, db_folder, err) && all_saved;
+      std::error_code ignored;
+      std::filesystem::remove_all(db_folder, ignored);
     }
   }
   SetCurrentLanguage(language_before);
-  std::error_code ignored;
-  std::filesystem::remove_all(data_dir, ignored);
   Manager::UnInitGdiplus();
   Host::Install(nullptr);
   return all_saved ? 0 : 1;

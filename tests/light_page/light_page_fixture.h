@@ -124,7 +124,7 @@ class LightPageTest : public MainWindowTest {
 
   // A key's centre on the picture, in window coordinates.
   CPoint KeyPoint(int key_code) {
-    for (const KEY_INFO* key : Picture().GetKeyItems()) {
+    for (const auto* key : Picture().GetKeyItems()) {
       if (static_cast<int>(key->key_value) == key_code)
         return Picture().GetKeyWindowRect(*key).CenterPoint();
     }

@@ -30,6 +30,7 @@
 #include "shell/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "support/key_page_rig.h"
 #include "support/light_page_rig.h"
 #include "support/memory_settings.h"
 
@@ -109,8 +110,9 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_program, m_light.parts});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_program,
+                                                              m_program, m_program, m_program,
+                                                              m_key_services, m_light.parts});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -191,6 +193,9 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
+  KeyPageRig m_keys;
+  KeyPageServices m_key_services{m_keys.store, m_state,   m_keys.filter,   m_program,
+                                 m_keys.files, m_program, m_keys.programs, m_keys.typing};
   LightPageRig m_light{m_state};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;

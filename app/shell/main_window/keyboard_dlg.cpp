@@ -10,11 +10,11 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/tab_ctrl.h"
 #include "keys/key_page.h"
+#include "language/language_text.h"
 #include "lighting/light_page.h"
 #include "macros/macro_page.h"
 #include "platform/shell_open.h"
 #include "shell/home_page.h"
-#include "language/language_text.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/frame_layout.h"
@@ -94,11 +94,11 @@ constexpr StripItem kStripItems[] = {
 
 // The frame controls UISize places, in the frame table's order.
 constexpr UINT kPlacedControls[] = {
-    kCtrlBackground, kCtrlBorderLeft,   kCtrlBorderRight,    kCtrlBorderTop, kCtrlBorderBottom,
-    kCtrlCaptionLine, kCtrlCaptionBand, kCtrlLogo,           kCtrlCaptionText, kCtrlPageTitle,
-    kCtrlPageIcon,   kCtrlBattery,      kCtrlConnectionIcon, kCtrlClose,     kCtrlMinimise,
-    kCtrlWebSite,    kPageHome,         kPageKeys,           kPageLighting,  kPageMacros,
-    kPageSettings,   kCtrlTabStripBack, kCtrlTabStrip,
+    kCtrlBackground,  kCtrlBorderLeft,   kCtrlBorderRight,    kCtrlBorderTop,   kCtrlBorderBottom,
+    kCtrlCaptionLine, kCtrlCaptionBand,  kCtrlLogo,           kCtrlCaptionText, kCtrlPageTitle,
+    kCtrlPageIcon,    kCtrlBattery,      kCtrlConnectionIcon, kCtrlClose,       kCtrlMinimise,
+    kCtrlWebSite,     kPageHome,         kPageKeys,           kPageLighting,    kPageMacros,
+    kPageSettings,    kCtrlTabStripBack, kCtrlTabStrip,
 };
 
 std::string Text(int number) {
@@ -123,7 +123,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_dialogs(std::make_unique<WindowDialogs>(*this, *m_ui)),
       m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
                                         services.jobs)),
-      m_key_page(std::make_unique<KeyPage>()),
+      m_key_page(std::make_unique<KeyPage>(services.key_page, static_cast<PageRequests&>(*this),
+                                           *m_dialogs)),
       m_light_page(std::make_unique<LightPage>(LightPageServices{
           services.light_page.store, services.state, services.jobs, *m_dialogs, services.settings,
           services.light_page.layout, services.light_page.protocol, services.light_page.engines})),
@@ -205,7 +206,8 @@ void KeyboardDlg::CreateCaptionBand() {
     m_page_icon->SetShowMode(kShowCenter);
   }
   // Battery and connection icon stand for a connected keyboard only.
-  m_battery = dynamic_cast<BatteryCtrl*>(CreateControl("BatteryCtrl", kCtrlBattery, CRect(), "", 0));
+  m_battery =
+      dynamic_cast<BatteryCtrl*>(CreateControl("BatteryCtrl", kCtrlBattery, CRect(), "", 0));
   if (m_battery) {
     m_battery->SetImage("icon\\icon_battery_bkg.png", 1);
     m_battery->SetBatteryIcon("icon\\icon_batteryvalue.png", "icon\\icon_charge.png");
@@ -234,8 +236,7 @@ void KeyboardDlg::CreateWindowButtons() {
 void KeyboardDlg::CreateTabStrip() {
   for (UINT page : {kPageHome, kPageKeys, kPageLighting, kPageMacros, kPageSettings})
     CreateControl("MTabLayout", page, CRect(), "", page == kPageHome ? 1 : 0);
-  m_strip_back =
-      dynamic_cast<CArea*>(CreateControl("CArea", kCtrlTabStripBack, CRect(), "", 0));
+  m_strip_back = dynamic_cast<CArea*>(CreateControl("CArea", kCtrlTabStripBack, CRect(), "", 0));
   if (m_strip_back) m_strip_back->SetTransparent(kBandAlpha, kBandAlpha, kFrameColour);
   m_strip = dynamic_cast<MTabCtrl*>(CreateControl("MTabCtrl", kCtrlTabStrip, CRect(), "", 0));
   if (!m_strip) return;
@@ -326,6 +327,8 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kRelabelMessage) Relabel();
+  // The key menu, the profile menu and the software key actions.
+  if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
@@ -402,6 +405,14 @@ void KeyboardDlg::OpenDeviceTabs() {
   if (m_services.state.DeviceType() < 300) SelectTab(kTabIndexKeys);
 }
 
+void KeyboardDlg::RunSoftwareKeyAction(int other_data_id) {
+  PostMessageW(KeyPage::kSoftwareKeyActionMessage, 0, other_data_id);
+}
+
+void KeyboardDlg::ShowImportedMacro(int, const std::string&) {
+  m_macro_page->Reload();
+}
+
 void KeyboardDlg::SetLightSliderMaxima(int brightness_max, int speed_max) {
   m_light_page->SetSliderMaxima(brightness_max, speed_max);
 }
@@ -454,7 +465,7 @@ int KeyboardDlg::ShowWindow(int cmd) {
 }
 
 void KeyboardDlg::KeyAssignmentsChanged() {
-  m_key_page->Reload();
+  m_key_page->KeyAssignmentsChanged();
 }
 
 void KeyboardDlg::ShowNotConnected() {
@@ -507,8 +518,8 @@ void KeyboardDlg::Relabel() {
   }
   m_strip->UpdateControl(1);
   m_home->Relabel();
-  const std::initializer_list<Page*> in_relabel_order = {
-      m_key_page.get(), m_light_page.get(), m_settings_page.get(), m_macro_page.get()};
+  const std::initializer_list<Page*> in_relabel_order = {m_key_page.get(), m_light_page.get(),
+                                                         m_settings_page.get(), m_macro_page.get()};
   for (Page* page : in_relabel_order) page->Relabel();
   m_services.actions.Relabel();
 }
