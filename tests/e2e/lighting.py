@@ -14,6 +14,7 @@ PRESETS = (917, 35, 670)          # first preset's centre x, step, y (black, red
 FIRMWARE_REQUEST = r"^set-feature 07fd"
 FIRMWARE_REPLY = r"^get-feature 070106"
 HOME_TAB = (40, 100)
+PAGE_TITLE = (130, 5, 260, 45)    # the caption band's page title
 K101_ROW = (646, 393)             # the home page's second model row
 K101_MUSIC, K101_SCREEN = 9, 10
 STREAM_FRAME = r"^aux-write 00f1"
@@ -61,17 +62,16 @@ class LightingScenario(Scenario):
         program, window = self.start_simulated()
         self.session.trace.wait_for(FIRMWARE_REPLY)
         if k101:
-            window.click_until(
-                *HOME_TAB,
-                lambda: window.screenshot("home").crop(460, 318, 832, 418).bright_pixels() > 40,
-                "the home page's model list")
+            # The home page has no title.
+            window.click_until(*HOME_TAB, lambda: window.showing(
+                lambda s: s.crop(*PAGE_TITLE).bright_pixels() == 0, "home"), "the home page")
             window.click_until(*K101_ROW, lambda: self.session.trace.matching(FIRMWARE_REQUEST)[1:],
                                "the K101 chosen")
-        # The mode list's first rows are drawn once the lighting tab is open.
-        window.click_until(
-            *LIGHTING_TAB,
-            lambda: window.screenshot("lighting").crop(90, 56, 300, 140).bright_pixels() > 40,
-            "the lighting page's mode list")
+        # "Lighting" reaches further right than "Keys", the title shown at first.
+        left, top, right, bottom = PAGE_TITLE
+        window.click_until(*LIGHTING_TAB, lambda: window.showing(
+            lambda s: s.crop(188, top, 215, bottom).bright_pixels() > 10, "lighting"),
+            "the lighting page")
         return window
 
     def wait_idle(self):
@@ -79,9 +79,23 @@ class LightingScenario(Scenario):
         if not poll(lambda: not self.session.visible_windows("^WaitDlg$"), DEFAULT_TIMEOUT):
             self.session.fail_wait("the wait dialog to close", DEFAULT_TIMEOUT)
 
-    def select(self, window, mode):
+    def select(self, window, mode, done=None):
+        """Clicks the mode's row until `done` (by default: the mode's light report went out
+        once more); the window drops clicks while the worker still runs a job."""
         x, y, step = MODE_ROW
-        window.click(x, y + (mode - 1) * step)
+        if done is None:
+            sent = len(self.session.trace.matching(light_feature(mode)))
+            done = lambda: len(self.session.trace.matching(light_feature(mode))) > sent
+        window.click_until(x, y + (mode - 1) * step, done, f"mode {mode} chosen")
+        self.wait_idle()
+
+    def until(self, act, done, what):
+        """Repeats an action the window may have dropped until `done`."""
+        for _ in range(int(DEFAULT_TIMEOUT)):
+            act()
+            if poll(done, 1.0):
+                return
+        self.session.fail_wait(what, DEFAULT_TIMEOUT)
 
     def stored(self, mode):
         rows = self.session.database().query(
@@ -104,42 +118,34 @@ class K201Lighting(LightingScenario):
         for mode in K201_MODES:
             if mode in STREAMED:
                 continue
-            before = len(self.session.trace.matching(light_feature(mode)))
             self.select(window, mode)
-            self.session.trace.wait_for(light_feature(mode), count=before + 1)
-            self.wait_idle()
             self.assertEqual(self.last(light_feature(mode))[:8], expected_feature(self.stored(mode)),
                              f"mode {mode}")
 
     def test_brightness_slider_sends_the_new_brightness(self):
         window = self.open_lighting()
         self.select(window, 3)
-        self.session.trace.wait_for(light_feature(3))
-        self.wait_idle()
         before = self.stored(3)[4]
+        sent = len(self.session.trace.matching(light_feature(3)))
         left, right, y = BRIGHTNESS_SLIDER
-        window.move_to(right - 10, y)           # the thumb at the highest brightness
-        self.session.xdotool("mousedown", "1")
-        window.move_to((left + right) // 2, y)
-        window.move_to(left + 10, y)
-        self.session.xdotool("mouseup", "1")
-        self.session.database().wait_for(
-            "SELECT brightness < ? FROM t_light_data WHERE profile = 1 AND mode = 3", [(1,)],
-            (before,))
-        self.session.trace.wait_for(light_feature(3), count=2)
+
+        def drag_to_the_left():
+            window.move_to(right - 10, y)           # the thumb at the highest brightness
+            self.session.xdotool("mousedown", "1")
+            window.move_to((left + right) // 2, y)
+            window.move_to(left + 10, y)
+            self.session.xdotool("mouseup", "1")
+        self.until(drag_to_the_left, lambda: self.stored(3)[4] < before, "a lower brightness")
+        self.session.trace.wait_for(light_feature(3), count=sent + 1)
         self.wait_idle()
         self.assertEqual(self.last(light_feature(3))[:8], expected_feature(self.stored(3)))
 
     def test_preset_colour_is_stored_and_sent(self):
         window = self.open_lighting()
         self.select(window, STATIC)
-        self.session.trace.wait_for(light_feature(STATIC))
-        self.wait_idle()
         x, step, y = PRESETS
-        window.click(x + 3 * step, y)   # blue
-        self.session.database().wait_for(
-            "SELECT color_value FROM t_light_data WHERE profile = 1 AND mode = ?", [(0xFF0000,)],
-            (STATIC,))
+        window.click_until(x + 3 * step, y, lambda: self.stored(STATIC)[5] == 0xFF0000,
+                           "blue stored")
         poll(lambda: self.last(light_feature(STATIC))[:8] ==
              expected_feature(self.stored(STATIC)), DEFAULT_TIMEOUT)
         self.assertEqual(self.last(light_feature(STATIC))[:8], expected_feature(self.stored(STATIC)))
@@ -147,14 +153,11 @@ class K201Lighting(LightingScenario):
     def test_painted_keys_are_uploaded_at_their_light_positions(self):
         window = self.open_lighting()
         self.select(window, CUSTOM)
-        self.session.trace.wait_for(light_feature(CUSTOM))
-        self.wait_idle()
-        x, step, y = PRESETS
-        window.click(x + step, y)      # the red brush
+        # The brush starts red (the editor's colour for a multicoloured row).
         for name, point in KEYS.items():
             uploads = len(self.session.trace.matching(r"^write 008b"))
-            window.click(*point)
-            self.session.trace.wait_for(r"^write 008b", count=uploads + 8)
+            window.click_until(*point, lambda: len(self.session.trace.matching(
+                r"^write 008b")) >= uploads + 8, f"{name} painted and uploaded")
             self.wait_idle()
         buffer = bytearray()
         for line in self.session.trace.matching(r"^write 008b")[-8:]:
@@ -174,8 +177,8 @@ class MusicLighting(LightingScenario):
     def test_k101_music_streams_colours_that_follow_a_tone(self):
         window = self.open_lighting(k101=True)
         self.session.play_sound(seconds=6, frequency=880)
-        self.select(window, K101_MUSIC)
-        self.session.trace.wait_for(r"^write 00f0f401")   # the stream starts
+        self.select(window, K101_MUSIC,
+                    lambda: self.session.trace.matching(r"^write 00f0f401"))  # the stream starts
         frames = len(self.session.trace.matching(STREAM_FRAME))
         self.session.trace.wait_for(STREAM_FRAME, count=frames + 6 * 20)
         seen = set()
@@ -190,7 +193,7 @@ class ScreenLighting(LightingScenario):
 
     def test_k101_screen_streams_the_colour_the_screen_shows(self):
         window = self.open_lighting(k101=True)
-        self.select(window, K101_SCREEN)
+        self.select(window, K101_SCREEN, lambda: self.session.trace.matching(STREAM_FRAME))
         # A red window over the whole screen, the program's window under it.
         self.session.start("-geometry", "1280x800+0+0", "-bg", "red", "-fg", "red",
                            "-xrm", "*Command.background: red", " ", program="xmessage")
