@@ -157,6 +157,8 @@ class ScriptedKeySource final : public KeyEventSource {
     m_pending.push_back(std::move(keys));
     m_cv.notify_all();
   }
+  // The keyboard is unplugged: the next Wait tells so.
+  void PushGone() { Push({}); }
   // Waits until every pushed batch was handed out and handled (Wait was entered again).
   void WaitIdle() {
     std::unique_lock lock(m_lock);
@@ -167,6 +169,7 @@ class ScriptedKeySource final : public KeyEventSource {
   void SetKeyboards(const std::vector<UsbId>& k) override { keyboards = k; }
   void SetKeyboardInterface(const std::string& hid_path) override { hid_interface = hid_path; }
   NodeAccess CheckAccess() override { return access; }
+  void SetCaptureAll(bool on) override { calls.push_back(on ? "capture all" : "capture table"); }
   void SetKeyTable(const std::vector<int>& keys) override {
     std::string text = "table";
     for (int k : keys) text += " " + std::to_string(k);
@@ -194,7 +197,7 @@ class ScriptedKeySource final : public KeyEventSource {
     }
     keys = std::move(m_pending.front());
     m_pending.pop_front();
-    return WaitResult::kKeys;
+    return keys.empty() ? WaitResult::kKeyboardGone : WaitResult::kKeys;
   }
   void Interrupt() override {
     std::lock_guard lock(m_lock);
