@@ -36,7 +36,7 @@ RecorderStep MacroRecorder::Add(const RecordedKey& key) {
         m_settings.type == kDelayFixed ? m_settings.fixed_delay : static_cast<int>(elapsed);
     if (delay != 0) step.previous_delay = delay;
   }
-  step.append = RecorderStep::Item{key.name, key.pressed ? kRecordPressed : kRecordReleased,
-                                   key.virtual_key};
+  step.append =
+      RecorderStep::Item{key.name, key.pressed ? kRecordPressed : kRecordReleased, key.virtual_key};
   return step;
 }

@@ -17,14 +17,14 @@ struct FixedName {
 };
 
 constexpr FixedName kFixedNames[] = {
-    {19, "Pause"},          {44, "Print Screen"},   {91, "Windows"},       {92, "RWindows"},
-    {93, "Application"},    {144, "Num Lock"},      {160, "Shift"},        {161, "RShift"},
-    {162, "Ctrl"},          {163, "RCtrl"},         {164, "Alt"},          {165, "RAlt"},
-    {166, "Web-Backward"},  {167, "Web-Forward"},   {168, "Web-Refresh"},  {169, "Web-Stop"},
-    {170, "Web-Search"},    {171, "Web-Favorites"}, {172, "Web-Home"},     {173, "Vol Mute"},
-    {174, "Vol Down"},      {175, "Vol Up"},        {176, "Next Track"},   {177, "Prev Track"},
-    {178, "Stop"},          {179, "Play/Pause"},    {180, "EMail"},        {181, "Multimedia"},
-    {182, "My Computer"},   {183, "Calculator"},
+    {19, "Pause"},         {44, "Print Screen"},   {91, "Windows"},      {92, "RWindows"},
+    {93, "Application"},   {144, "Num Lock"},      {160, "Shift"},       {161, "RShift"},
+    {162, "Ctrl"},         {163, "RCtrl"},         {164, "Alt"},         {165, "RAlt"},
+    {166, "Web-Backward"}, {167, "Web-Forward"},   {168, "Web-Refresh"}, {169, "Web-Stop"},
+    {170, "Web-Search"},   {171, "Web-Favorites"}, {172, "Web-Home"},    {173, "Vol Mute"},
+    {174, "Vol Down"},     {175, "Vol Up"},        {176, "Next Track"},  {177, "Prev Track"},
+    {178, "Stop"},         {179, "Play/Pause"},    {180, "EMail"},       {181, "Multimedia"},
+    {182, "My Computer"},  {183, "Calculator"},
 };
 
 // The media and application names, which the key capture field does not use.

@@ -1,9 +1,10 @@
 // The key filter on evdev. Each of the keyboard's event nodes is grabbed (EVIOCGRAB), so its
 // events reach only this process; keys of the table (while capturing for a macro recording, every
-// key) are reported, everything else is written on through the virtual device frame by frame. A node is grabbed only while none of its keys is
-// down: grabbing a held key would leave the desktop waiting for a release it never gets. The
-// grab ends with the descriptor, so it also ends when the process dies. While a node is grabbed,
-// the lock lights the desktop sets on the virtual device are written to it in turn.
+// key) are reported, everything else is written on through the virtual device frame by frame. A
+// node is grabbed only while none of its keys is down: grabbing a held key would leave the desktop
+// waiting for a release it never gets. The grab ends with the descriptor, so it also ends when the
+// process dies. While a node is grabbed, the lock lights the desktop sets on the virtual device are
+// written to it in turn.
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
@@ -253,8 +254,8 @@ class EvdevKeySource final : public KeyEventSource {
   void HandleKey(EvdevNode& node, const InputEvent& ev, std::vector<FilteredKey>& keys) {
     const int usage = UsageOfKey(ev.code, node.last_scan);
     node.last_scan = -1;
-    const bool taken = m_capture_all ? IsKey(ev.code)
-                                     : usage > 0 && m_table.test(static_cast<std::size_t>(usage));
+    const bool taken =
+        m_capture_all ? IsKey(ev.code) : usage > 0 && m_table.test(static_cast<std::size_t>(usage));
     if (taken) {
       if (!node.frame.empty() && node.frame.back().type == EV_MSC &&
           node.frame.back().code == MSC_SCAN) {

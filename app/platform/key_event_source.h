@@ -46,8 +46,8 @@ enum class WaitResult {
   kKeyboardGone,  // the last node went away (the keyboard was unplugged); told once
 };
 
-// SetKeyboards, SetKeyTable, SetCaptureAll, Start and Stop are called while no thread waits in Wait; Interrupt
-// may be called from any thread at any time.
+// SetKeyboards, SetKeyTable, SetCaptureAll, Start and Stop are called while no thread waits in
+// Wait; Interrupt may be called from any thread at any time.
 class KeyEventSource {
  public:
   virtual ~KeyEventSource() = default;
