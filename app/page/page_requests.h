@@ -10,6 +10,8 @@ class PageRequests {
   // The tab strip and its backgrounds shown, with the key page selected when
   // the model family has one (a model was chosen on the home page).
   virtual void OpenDeviceTabs() = 0;
+  // The key page shows the stored key assignments again (after they were reset).
+  virtual void KeyAssignmentsChanged() = 0;
 
  protected:
   ~PageRequests() = default;

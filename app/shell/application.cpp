@@ -20,13 +20,17 @@
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "device/hid_device_manager.h"
+#include "language/current_language.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
 #include "platform/event_loop.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
+#include "platform/key_names.h"
 #include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/exit_sequence.h"
 #include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"
@@ -38,6 +42,7 @@
 #include "shell/windowless_start.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
+#include "vkeyboard/key_filter.h"
 
 namespace {
 
@@ -137,6 +142,22 @@ class CloseQuits final : public FrameActions {
   ExitSequence& m_exit_sequence;
 };
 
+// Until the window's own message box and the desktop's file chooser are there, the pages'
+// messages go to the console and the file commands are cancelled.
+class ConsoleDialogs final : public PageDialogs, public FileDialogs {
+ public:
+  int ShowMessageBox(int text, int caption, int type) override {
+    return ShowMessageText(LoadText(kTextSection, text), LoadText(kTextSection, caption), type);
+  }
+  int ShowMessageText(const std::string& text, const std::string& caption, int) override {
+    std::cerr << kProgram << ": " << caption << ": " << text << "\n";
+    return kMessageBoxResultOk;
+  }
+  void OpenWaitDialog() override {}
+  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
+};
+
 // config.xml's models go to the console and to the home page's list.
 class BothDeviceLists final : public DeviceListSink {
  public:
@@ -230,7 +251,11 @@ int Run(bool simulate) {
   ConsoleStatus status(std::cout, config, state);
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   CloseQuits close_quits(exit_sequence);
-  KeyboardDlg window({state, settings, *shell_open, status, close_quits});
+  ConsoleDialogs console_dialogs;
+  const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
+  KeyboardDlg window({state, settings, *shell_open, status, close_quits,
+                      ProfileStore::GetInstance(), KeyFilter::GetInstance(), console_dialogs,
+                      console_dialogs, *key_names});
   if (!window.CreateMainWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;
@@ -242,6 +267,8 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
+  // A recording ends with its records saved and the keyboard given back.
+  exit_sequence.AddStep([&window] { window.StopMacroRecording(); });
   if (server) {
     server->Serve(*loop, kCommandDeadline, {"activate", "quit"},
                   [&exit_sequence, &window](const std::string& command) {

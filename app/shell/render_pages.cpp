@@ -1,17 +1,26 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "language/current_language.h"
+#include "macros/macro_page_ids.h"
+#include "macros/macro_page_jobs.h"
+#include "page/page_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_io.h"
+#include "platform/key_event_source.h"
+#include "platform/key_names.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
@@ -19,6 +28,9 @@
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "store/profile_store.h"
+#include "vkeyboard/key_filter.h"
+#include "vkeyboard/vhidev.h"
 
 namespace {
 
@@ -36,11 +48,51 @@ class NoSettings final : public SettingsBackend {
   bool Create() override { return false; }
   bool Write(std::string_view) override { return false; }
 };
-class Offline final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class Offline final : public ShellOpen,
+                      public WorkerJobSink,
+                      public FrameActions,
+                      public PageDialogs,
+                      public FileDialogs {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
+  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
+  int ShowMessageText(const std::string&, const std::string&, int) override {
+    return kMessageBoxResultOk;
+  }
+  void OpenWaitDialog() override {}
+  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
+};
+
+// The key filter's keyboard in pictures: none, so a recording shown in a picture takes no key
+// from the user's keyboard.
+class NoKeyboard final : public KeyEventSource {
+ public:
+  void SetKeyboards(const std::vector<UsbId>&) override {}
+  void SetKeyboardInterface(const std::string&) override {}
+  NodeAccess CheckAccess() override { return NodeAccess::kNoKeyboard; }
+  void SetKeyTable(const std::vector<int>&) override {}
+  void SetCaptureAll(bool) override {}
+  int Start() override { return 0; }
+  void Stop() override {}
+  WaitResult Wait(std::vector<FilteredKey>&) override {
+    std::unique_lock lock(m_lock);
+    m_woken.wait(lock, [this] { return m_interrupted; });
+    m_interrupted = false;
+    return WaitResult::kInterrupted;
+  }
+  void Interrupt() override {
+    std::lock_guard lock(m_lock);
+    m_interrupted = true;
+    m_woken.notify_all();
+  }
+
+ private:
+  std::mutex m_lock;  // guards m_interrupted
+  std::condition_variable m_woken;
+  bool m_interrupted = false;
 };
 class NoFilters final : public DeviceFilterSink {
  public:
@@ -62,14 +114,58 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
   };
 }
 
-bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
-               std::ostream& err) {
+// The window's picture with the popups it opened drawn over it where they are.
+bool SaveWithPopups(const HeadlessHost& host, HWND hwnd, const std::string& path) {
+  const HeadlessWindow* main = host.Window(hwnd);
+  if (!main) return false;
+  const Canvas& screen = main->Screen();
+  Canvas picture(screen.Width(), screen.Height());
+  picture.DrawCanvas(screen, screen.Bounds(), CPoint(0, 0));
+  const CRect frame = main->GetWindowRect();
+  for (const HeadlessWindow* popup : host.Windows()) {
+    if (popup == main || !popup->IsVisible()) continue;
+    const CRect rect = popup->GetWindowRect();
+    picture.DrawCanvas(popup->Screen(), popup->Screen().Bounds(),
+                       CPoint(rect.left - frame.left, rect.top - frame.top));
+  }
+  return picture.SavePng(path);
+}
+
+// The database of one picture, in a folder of the picture folder that goes afterwards.
+class PictureStore {
+ public:
+  PictureStore(const std::string& folder, const RenderState& state)
+      : m_folder(folder + ".render-db") {
+    m_store.OpenForDevice(m_folder, "render");
+    if (state.seed) state.seed(m_store);
+  }
+  ~PictureStore() {
+    m_store.Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
+  ProfileStore& Store() { return m_store; }
+
+ private:
+  std::string m_folder;
+  ProfileStore m_store;
+};
+
+bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& folder,
+               const std::string& path, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
   SharedState shared;
   shared.SetDeviceType(kStartupDeviceType);
-  KeyboardDlg dlg({shared, settings, offline, offline, offline});
+  PictureStore store(folder, state);
+  VHidev no_virtual_keyboard([] { return nullptr; });
+  KeyFilter key_filter(std::make_unique<NoKeyboard>(), no_virtual_keyboard);
+  const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, store.Store(), key_filter, offline,
+                   offline, *key_names});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -78,24 +174,80 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
-  state.setup(dlg, config);
+  // Shown first, so that a popup a state opens stays open.
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
-  const bool saved = host.SavePng(dlg.GetSafeHwnd(), path);
+  state.setup(dlg, config);
+  host.Pump();
+  const bool saved = SaveWithPopups(host, dlg.GetSafeHwnd(), path);
   if (!saved) err << "cannot write " << path << "\n";
   dlg.DestroyWindow();
   host.Pump();
   return saved;
 }
 
+// Three macros; the first types "Quick macro test 42" in 40 records. One name is stored in the
+// other language, so that the pictures show the default-name rule.
+void SeedMacros(ProfileStore& store) {
+  MacroRow typed;
+  typed.name = "Macro 1";
+  typed.play_times = 1;
+  typed.delay_type = 1;
+  const int macro_id = store.AddMacroWithSettings(typed);
+  std::vector<MacroRecordRow> records;
+  const auto add = [&](const std::string& name, int virtual_key) {
+    for (int type : {2, 3}) {
+      const int index = static_cast<int>(records.size());
+      records.push_back({0, macro_id, type, index, virtual_key, 60 + index * 37 % 90, name});
+    }
+  };
+  records.push_back({0, macro_id, 2, 0, 160, 45, "Shift"});
+  add("Q", 'Q');
+  records.push_back({0, macro_id, 3, 3, 160, 70, "Shift"});
+  for (char c : std::string("uick macro test 42")) {
+    const bool space = c == ' ';
+    const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    add(space ? "Space" : std::string(1, upper), space ? 32 : upper);
+  }
+  store.AddMacroRecords(records);
+  store.AddMacro("Jump");
+  store.AddMacro("\xE5\xAE\x8F 2");  // the Chinese default name
+}
+
+// The macro page of a connected keyboard, its list read from the database.
+void ShowMacroPage(KeyboardDlg& dlg, const Configuration& config) {
+  ConnectSimulated(dlg, config);
+  dlg.SelectTab(kTabIndexMacros);
+  dlg.MacroJobs().ReloadMacroList();
+}
+
+void ShowRecording(KeyboardDlg& dlg, const Configuration& config) {
+  ShowMacroPage(dlg, config);
+  dlg.OnMessage(kStartRecordingButton, kNotifyClicked, 0, 0);
+}
+
+// A copy made, and the menu that pastes another opened on the list.
+void ShowPasteMenu(KeyboardDlg& dlg, const Configuration& config) {
+  ShowMacroPage(dlg, config);
+  dlg.OnMessage(kCopyMacroButton, kNotifyClicked, 0, 0);
+  auto* host = static_cast<HeadlessHost*>(Host::Current());
+  host->Pump();
+  // On the copy, the list's fourth row.
+  host->RightClick(dlg.GetSafeHwnd(), CPoint(200, 80 + 32 * 3 + 16));
+}
+
 }  // namespace
 
 const std::vector<RenderState>& RenderStates() {
   static const std::vector<RenderState> states = {
-      {"home-not-connected", [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
+      {"home-not-connected",
+       [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
       {"key-page", ConnectedOn(kTabIndexKeys)},
-      {"macro-page", ConnectedOn(kTabIndexMacros)},
+      {"macro-page", ShowMacroPage, SeedMacros},
+      {"macro-page-empty", ShowMacroPage},
+      {"macro-page-recording", ShowRecording, SeedMacros},
+      {"macro-page-paste-menu", ShowPasteMenu, SeedMacros},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
   };
@@ -122,7 +274,7 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      all_saved = RenderOne(host, state, path, err) && all_saved;
+      all_saved = RenderOne(host, state, folder, path, err) && all_saved;
     }
   }
   SetCurrentLanguage(language_before);

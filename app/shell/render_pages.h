@@ -2,8 +2,10 @@
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
 // named state and in English and Chinese, and saved as 1280 × 720 PNGs
-// named after the state and the language (home-connected-en.png). Nothing
-// is written outside `dir`: no settings, no database.
+// named after the state and the language (home-connected-en.png). Popups a
+// state opens (a menu) are part of its picture. Nothing is written outside
+// `dir`: no settings, and the database a state is shown with is made in a
+// folder of its own there and removed again.
 #pragma once
 
 #include <functional>
@@ -12,12 +14,15 @@
 #include <vector>
 
 class KeyboardDlg;
+class ProfileStore;
 struct Configuration;
 
 struct RenderState {
   const char* name;
   // Brings a freshly built window into the state.
   std::function<void(KeyboardDlg&, const Configuration&)> setup;
+  // What the database holds before the window is built; empty for a new database.
+  std::function<void(ProfileStore&)> seed = {};
 };
 
 // Every state rendered, in order.

@@ -15,16 +15,22 @@
 #include "QorUI/manager.h"
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
+#include "language/current_language.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
-#include "language/current_language.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
+#include "store/profile_store.h"
+#include "support/page_fakes.h"
+#include "support/recording_file_dialogs.h"
+#include "support/temp_dir.h"
+#include "tests/vkeyboard/vkeyboard_fakes.h"
+#include "vkeyboard/key_filter.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -71,6 +77,7 @@ class MainWindowTest : public testing::Test {
     RegisterControls();
     LoadDeviceName(GetModuleDirectory());
     SetCurrentLanguage(kLanguageEnglish);
+    ASSERT_TRUE(m_store.OpenForDevice(m_dir.path(), "K201"));
   }
   void TearDown() override {
     m_dlg.reset();
@@ -84,7 +91,8 @@ class MainWindowTest : public testing::Test {
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program});
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program, m_store,
+                            m_key_filter, m_dialogs, m_files, m_key_names});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -126,6 +134,14 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
+  TempDir m_dir;
+  ProfileStore m_store;
+  VirtualKeyboardRig m_rig;
+  ScriptedKeySource* m_keys = new ScriptedKeySource;
+  KeyFilter m_key_filter{std::unique_ptr<KeyEventSource>(m_keys), m_rig.vhidev};
+  RecordingPageDialogs m_dialogs;
+  RecordingFileDialogs m_files;
+  NumberedKeyNames m_key_names;
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -10,11 +10,11 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/tab_ctrl.h"
 #include "keys/key_page.h"
+#include "language/language_text.h"
 #include "lighting/light_page.h"
 #include "macros/macro_page.h"
 #include "platform/shell_open.h"
 #include "shell/home_page.h"
-#include "language/language_text.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/frame_layout.h"
@@ -88,11 +88,11 @@ constexpr StripItem kStripItems[] = {
 
 // The frame controls UISize places, in the frame table's order.
 constexpr UINT kPlacedControls[] = {
-    kCtrlBackground, kCtrlBorderLeft,   kCtrlBorderRight,    kCtrlBorderTop, kCtrlBorderBottom,
-    kCtrlCaptionLine, kCtrlCaptionBand, kCtrlLogo,           kCtrlCaptionText, kCtrlPageTitle,
-    kCtrlPageIcon,   kCtrlBattery,      kCtrlConnectionIcon, kCtrlClose,     kCtrlMinimise,
-    kCtrlWebSite,    kPageHome,         kPageKeys,           kPageLighting,  kPageMacros,
-    kPageSettings,   kCtrlTabStripBack, kCtrlTabStrip,
+    kCtrlBackground,  kCtrlBorderLeft,   kCtrlBorderRight,    kCtrlBorderTop,   kCtrlBorderBottom,
+    kCtrlCaptionLine, kCtrlCaptionBand,  kCtrlLogo,           kCtrlCaptionText, kCtrlPageTitle,
+    kCtrlPageIcon,    kCtrlBattery,      kCtrlConnectionIcon, kCtrlClose,       kCtrlMinimise,
+    kCtrlWebSite,     kPageHome,         kPageKeys,           kPageLighting,    kPageMacros,
+    kPageSettings,    kCtrlTabStripBack, kCtrlTabStrip,
 };
 
 std::string Text(int number) {
@@ -117,7 +117,9 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
                                         services.jobs)),
       m_key_page(std::make_unique<KeyPage>()),
       m_light_page(std::make_unique<LightPage>()),
-      m_macro_page(std::make_unique<MacroPage>()),
+      m_macro_page(std::make_unique<MacroPage>(MacroPageServices{
+          services.store, services.state, services.key_filter, services.dialogs,
+          static_cast<PageRequests&>(*this), services.files, services.key_names})),
       m_settings_page(std::make_unique<SettingsPage>()) {}
 
 KeyboardDlg::~KeyboardDlg() {
@@ -179,7 +181,8 @@ void KeyboardDlg::CreateCaptionBand() {
     m_page_icon->SetShowMode(kShowCenter);
   }
   // Battery and connection icon stand for a connected keyboard only.
-  m_battery = dynamic_cast<BatteryCtrl*>(CreateControl("BatteryCtrl", kCtrlBattery, CRect(), "", 0));
+  m_battery =
+      dynamic_cast<BatteryCtrl*>(CreateControl("BatteryCtrl", kCtrlBattery, CRect(), "", 0));
   if (m_battery) {
     m_battery->SetImage("icon\\icon_battery_bkg.png", 1);
     m_battery->SetBatteryIcon("icon\\icon_batteryvalue.png", "icon\\icon_charge.png");
@@ -208,8 +211,7 @@ void KeyboardDlg::CreateWindowButtons() {
 void KeyboardDlg::CreateTabStrip() {
   for (UINT page : {kPageHome, kPageKeys, kPageLighting, kPageMacros, kPageSettings})
     CreateControl("MTabLayout", page, CRect(), "", page == kPageHome ? 1 : 0);
-  m_strip_back =
-      dynamic_cast<CArea*>(CreateControl("CArea", kCtrlTabStripBack, CRect(), "", 0));
+  m_strip_back = dynamic_cast<CArea*>(CreateControl("CArea", kCtrlTabStripBack, CRect(), "", 0));
   if (m_strip_back) m_strip_back->SetTransparent(kBandAlpha, kBandAlpha, kFrameColour);
   m_strip = dynamic_cast<MTabCtrl*>(CreateControl("MTabCtrl", kCtrlTabStrip, CRect(), "", 0));
   if (!m_strip) return;
@@ -300,7 +302,27 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kRelabelMessage) Relabel();
+  // While its controls still exist.
+  if (msg == WM_DESTROY) StopMacroRecording();
+  if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+int KeyboardDlg::ShowWindow(int cmd) {
+  if (cmd == SW_HIDE) StopMacroRecording();
+  return MDialog::ShowWindow(cmd);
+}
+
+void KeyboardDlg::StopMacroRecording() {
+  m_macro_page->StopRecording();
+}
+
+MacroPageJobs& KeyboardDlg::MacroJobs() {
+  return *m_macro_page;
+}
+
+void KeyboardDlg::KeyAssignmentsChanged() {
+  m_key_page->Reload();
 }
 
 void KeyboardDlg::OpenLink(const std::string& link) {
@@ -419,7 +441,7 @@ void KeyboardDlg::Relabel() {
   }
   m_strip->UpdateControl(1);
   m_home->Relabel();
-  const std::initializer_list<Page*> in_relabel_order = {
-      m_key_page.get(), m_light_page.get(), m_settings_page.get(), m_macro_page.get()};
+  const std::initializer_list<Page*> in_relabel_order = {m_key_page.get(), m_light_page.get(),
+                                                         m_settings_page.get(), m_macro_page.get()};
   for (Page* page : in_relabel_order) page->Relabel();
 }

@@ -21,16 +21,22 @@
 class BatteryCtrl;
 class CArea;
 class DeviceListSink;
+class FileDialogs;
 class FrameActions;
+class KeyFilter;
+class KeyNames;
 class HomePage;
 class KeyPage;
 class LightPage;
 class MacroPage;
+class MacroPageJobs;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
+class PageDialogs;
+class ProfileStore;
 class Settings;
 class SettingsPage;
 class SharedState;
@@ -44,6 +50,11 @@ struct KeyboardDlgServices {
   ShellOpen& shell_open;  // the web site and store links
   WorkerJobSink& jobs;    // the worker queue
   FrameActions& actions;  // the close button
+  ProfileStore& store;
+  KeyFilter& key_filter;      // refreshed after every change of macros; macro recording
+  PageDialogs& dialogs;       // the pages' message boxes
+  FileDialogs& files;         // macro import and export
+  const KeyNames& key_names;  // the names of recorded keys
 };
 
 class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
@@ -85,6 +96,13 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Every text of the window again from the language file.
   void Relabel();
 
+  // The macro page's job interface, to be called on the UI thread.
+  MacroPageJobs& MacroJobs();
+  // Hiding the window (to the tray) ends a macro recording, records saved.
+  int ShowWindow(int cmd) override;
+  // Ends a macro recording, records saved (before the program quits).
+  void StopMacroRecording();
+
   // MDialog.
   void InitUI(CRect client) override;
   void UISize(CRect client) override;
@@ -95,6 +113,7 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
+  void KeyAssignmentsChanged() override;
 
   void CreateFrame();
   void CreateCaptionBand();
