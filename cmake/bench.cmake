@@ -12,3 +12,5 @@ foreach(src IN LISTS bench_sources)
 endforeach()
 # The key latency benchmark drives real evdev devices in the test VM.
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
+# The recording benchmark drives a real evdev keyboard in the test VM.
+target_link_libraries(bench_macro_recording PRIVATE PkgConfig::EVDEV)
