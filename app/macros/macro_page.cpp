@@ -65,6 +65,8 @@ constexpr int kMaxPlayTimes = 99;
 // The delay stored and shown when no fixed delay applies.
 constexpr int kDefaultDelay = 10;
 constexpr int kMaxNameNumber = 1000;
+constexpr int kPasteMenuWidth = 160;
+constexpr ARGB kRecordingColour = 0xFFFF5050;
 
 constexpr UINT kDelayRadioIds[] = {kDelayRecordedRadio, kDelayNoneRadio, kDelayFixedRadio};
 constexpr UINT kRecordButtonIds[] = {kInsertDelayButton, kMoveUpButton, kMoveDownButton,
@@ -467,7 +469,7 @@ void MacroPage::ShowPasteMenu() {
   if (m_copied_macro <= 0 || !m_layout || !m_layout->GetManager() || !Host::Current()) return;
   auto* menu = new MenuWnd(m_layout);
   if (!menu->Create(m_layout->GetManager()->GetPaintWnd(), Host::Current()->GetCursorPos(),
-                    kMacroMenuMessage, "img_menu_bk.png", 4, 0, BACK_MODE_FRAME)) {
+                    kMacroMenuMessage, "img_menu_bk.png", 4, kPasteMenuWidth, BACK_MODE_FRAME)) {
     delete menu;
     return;
   }
@@ -626,6 +628,7 @@ void MacroPage::ShowRecording(bool recording) {
   Show(m_start, !recording);
   Show(m_stop, recording);
   SetText(m_record_label, recording ? kTextRecording : kTextRecordList);
+  if (m_record_label) m_record_label->SetTextColor(recording ? kRecordingColour : kWhite);
   EnableEditing(!recording);
   // Nothing but the stop button while recording: another macro, or a change of this one,
   // must not come between the keys and the macro they are for.
