@@ -64,7 +64,7 @@ struct Bench {
   RecordingFileDialogs files;
   NumberedKeyNames names;
   NoRequests requests;
-  MacroPage page{{store, state, key_filter, dialogs, requests, files, names}};
+  MacroPage page{{store, state, key_filter, files, names}, requests, dialogs};
   PageDialog dlg{page};
   HeadlessHost* host = nullptr;
   HWND hwnd = 0;

@@ -128,8 +128,12 @@ std::string ShownName(const std::string& stored) {
 
 }  // namespace
 
-MacroPage::MacroPage(const MacroPageServices& services)
-    : m_services(services), m_insert(services.key_names) {}
+MacroPage::MacroPage(const MacroPageServices& services, PageRequests& requests,
+                     PageDialogs& dialogs)
+    : m_services(services),
+      m_requests(requests),
+      m_dialogs(dialogs),
+      m_insert(services.key_names) {}
 
 MacroPage::~MacroPage() {
   // The monitor thread must not hand a key to a page that is gone.
@@ -508,7 +512,7 @@ void MacroPage::DeleteMacro() {
   if (m_copied_macro == macro_id) m_copied_macro = 0;
   if (m_records) m_records->DeleteAllItems();
   m_shown_macro = 0;
-  m_services.requests.KeyAssignmentsChanged();
+  m_requests.KeyAssignmentsChanged();
   RefreshKeyFilter();
   if (m_list->GetItemCount() == 0) {
     EnableEditing(false);
@@ -732,5 +736,5 @@ void MacroPage::EnableEditing(bool enabled) {
 }
 
 void MacroPage::Message(int text, int caption) {
-  m_services.dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
+  m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }

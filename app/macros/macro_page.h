@@ -36,12 +36,10 @@ class SharedState;
 // What the page works with; each must outlive it.
 struct MacroPageServices {
   ProfileStore& store;
-  SharedState& state;  // the current profile and layer, for the key filter
-  KeyFilter& key_filter;
-  PageDialogs& dialogs;
-  PageRequests& requests;  // the key marks after a macro is deleted
-  FileDialogs& files;
-  const KeyNames& key_names;
+  SharedState& state;         // the current profile and layer, for the key filter
+  KeyFilter& key_filter;      // refreshed after every change; records through its grab
+  FileDialogs& files;         // macro export and import
+  const KeyNames& key_names;  // the names of recorded and caught keys
 };
 
 class MacroPage final : public Page,
@@ -55,7 +53,8 @@ class MacroPage final : public Page,
   static constexpr int kTextExportFailed = 340;
   static constexpr int kTextImportRefused = 341;
 
-  explicit MacroPage(const MacroPageServices& services);
+  // `requests` refreshes the key marks after a macro is deleted.
+  MacroPage(const MacroPageServices& services, PageRequests& requests, PageDialogs& dialogs);
   ~MacroPage() override;
 
   void Build(MTabLayout& layout) override;
@@ -135,6 +134,8 @@ class MacroPage final : public Page,
   void Message(int text, int caption);
 
   MacroPageServices m_services;
+  PageRequests& m_requests;
+  PageDialogs& m_dialogs;
   MacroRecorder m_recorder;
   MacroInsertPanel m_insert;
   int m_copied_macro = 0;

@@ -22,6 +22,7 @@
 #include "device/hid_device_manager.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "macros/macro_page.h"
 #include "page/page_dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
@@ -253,9 +254,10 @@ int Run(bool simulate) {
   CloseQuits close_quits(exit_sequence);
   ConsoleDialogs console_dialogs;
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
-  KeyboardDlg window({state, settings, *shell_open, status, close_quits,
-                      ProfileStore::GetInstance(), KeyFilter::GetInstance(), console_dialogs,
-                      console_dialogs, *key_names});
+  MacroPageServices macro_page{ProfileStore::GetInstance(), state, KeyFilter::GetInstance(),
+                               console_dialogs, *key_names};
+  KeyboardDlg window(
+      {state, settings, *shell_open, status, close_quits, macro_page, console_dialogs});
   if (!window.CreateMainWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;

@@ -11,6 +11,7 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
+#include "macros/macro_page.h"
 #include "macros/macro_page_ids.h"
 #include "macros/macro_page_jobs.h"
 #include "page/page_dialogs.h"
@@ -164,8 +165,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   VHidev no_virtual_keyboard([] { return nullptr; });
   KeyFilter key_filter(std::make_unique<NoKeyboard>(), no_virtual_keyboard);
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, store.Store(), key_filter, offline,
-                   offline, *key_names});
+  MacroPageServices macro_page{store.Store(), shared, key_filter, offline, *key_names};
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, macro_page, offline});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;

@@ -16,6 +16,7 @@
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
 #include "language/current_language.h"
+#include "macros/macro_page.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -90,9 +91,8 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program, m_store,
-                            m_key_filter, m_dialogs, m_files, m_key_names});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
+        m_state, m_settings, m_program, m_program, m_program, m_macro_page, m_dialogs});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -142,6 +142,7 @@ class MainWindowTest : public testing::Test {
   RecordingPageDialogs m_dialogs;
   RecordingFileDialogs m_files;
   NumberedKeyNames m_key_names;
+  MacroPageServices m_macro_page{m_store, m_state, m_key_filter, m_files, m_key_names};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -117,9 +117,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
                                         services.jobs)),
       m_key_page(std::make_unique<KeyPage>()),
       m_light_page(std::make_unique<LightPage>()),
-      m_macro_page(std::make_unique<MacroPage>(MacroPageServices{
-          services.store, services.state, services.key_filter, services.dialogs,
-          static_cast<PageRequests&>(*this), services.files, services.key_names})),
+      m_macro_page(std::make_unique<MacroPage>(
+          services.macro_page, static_cast<PageRequests&>(*this), services.dialogs)),
       m_settings_page(std::make_unique<SettingsPage>()) {}
 
 KeyboardDlg::~KeyboardDlg() {

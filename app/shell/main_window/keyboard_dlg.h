@@ -21,22 +21,19 @@
 class BatteryCtrl;
 class CArea;
 class DeviceListSink;
-class FileDialogs;
 class FrameActions;
-class KeyFilter;
-class KeyNames;
 class HomePage;
 class KeyPage;
 class LightPage;
 class MacroPage;
 class MacroPageJobs;
+struct MacroPageServices;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
 class PageDialogs;
-class ProfileStore;
 class Settings;
 class SettingsPage;
 class SharedState;
@@ -45,16 +42,13 @@ class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;     // device type, current tab, ...
-  Settings& settings;     // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;  // the web site and store links
-  WorkerJobSink& jobs;    // the worker queue
-  FrameActions& actions;  // the close button
-  ProfileStore& store;
-  KeyFilter& key_filter;      // refreshed after every change of macros; macro recording
-  PageDialogs& dialogs;       // the pages' message boxes
-  FileDialogs& files;         // macro import and export
-  const KeyNames& key_names;  // the names of recorded keys
+  SharedState& state;             // device type, current tab, ...
+  Settings& settings;             // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;          // the web site and store links
+  WorkerJobSink& jobs;            // the worker queue
+  FrameActions& actions;          // the close button
+  MacroPageServices& macro_page;  // what the macro page works with
+  PageDialogs& dialogs;           // the pages' message boxes and wait dialog
 };
 
 class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
