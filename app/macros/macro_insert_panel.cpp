@@ -8,10 +8,12 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
-#include "language/language_text.h"
 #include "macros/macro_page_ids.h"
 #include "macros/macro_plan.h"
 #include "macros/recorded_keys.h"
+#include "page/build_panel.h"
+
+using namespace page_build;
 
 namespace {
 
@@ -26,30 +28,7 @@ constexpr int kTextDelay = 316;
 
 constexpr int kKeyFieldLimit = 60;
 constexpr int kDelayFieldDigits = 4;
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr const char* kEventGroup = "MACRO_EVENT";
-
-std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
-
-template <typename T>
-T* Create(MTabLayout& layout, const char* class_name, UINT id, int text = 0, int visible = 1) {
-  return dynamic_cast<T*>(
-      layout.CreateControl(class_name, id, CRect(), text ? Text(text).c_str() : "", visible));
-}
-
-void SetText(MControlFont* control, int text) {
-  if (control) control->SetTitle(Text(text).c_str());
-}
-
-void Place(MControl* control, const CRect& rect) {
-  if (control) control->SetRect(rect);
-}
-
-void Show(MControl* control, bool show) {
-  if (control) control->SetVisible(show ? 1 : 0);
-}
 
 CRadioButton* CreateRadio(MTabLayout& layout, UINT id, int text, int visible = 1) {
   auto* radio = Create<CRadioButton>(layout, "CRadioButton", id, text, visible);
@@ -58,16 +37,6 @@ CRadioButton* CreateRadio(MTabLayout& layout, UINT id, int text, int visible = 1
     radio->SetTextColor(kWhite);
   }
   return radio;
-}
-
-MEdit* CreateField(MTabLayout& layout, UINT id, int limit, bool digits, int visible) {
-  auto* field = Create<MEdit>(layout, "MEdit", id, 0, visible);
-  if (!field) return nullptr;
-  field->SetImage("img_editbox.png", 4);
-  field->SetTextColor(kWhite);
-  field->SetLimitText(limit);
-  field->SetNumberOnly(digits ? 1 : 0);
-  return field;
 }
 
 }  // namespace
@@ -85,10 +54,10 @@ void MacroInsertPanel::Build(MTabLayout& layout) {
   m_key_radio = CreateRadio(layout, kInsertKeyRadio, kTextKey);
   m_mouse_radio = CreateRadio(layout, kInsertMouseRadio, kTextMouse, 0);
   m_delay_radio = CreateRadio(layout, kInsertDelayRadio, kTextDelay);
-  m_key_field = CreateField(layout, kKeyCaptureEdit, kKeyFieldLimit, false, 1);
+  m_key_field = CreateEditField(layout, kKeyCaptureEdit, kKeyFieldLimit, false);
   // Keys are caught, not typed: the field's entry only shows them.
   if (m_key_field) m_key_field->SetReadOnly(1);
-  m_delay_field = CreateField(layout, kInsertDelayEdit, kDelayFieldDigits, true, 0);
+  m_delay_field = CreateEditField(layout, kInsertDelayEdit, kDelayFieldDigits, true, 0);
   m_mouse_button = Create<MComboBox>(layout, "MComboBox", kMouseButtonCombo, 0, 0);
   if (m_mouse_button) {
     m_mouse_button->SetImage("img_combobox.png", 4);

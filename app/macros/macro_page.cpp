@@ -18,15 +18,17 @@
 #include "QorUI/text.h"
 #include "interchange/interchange_commands.h"
 #include "language/current_language.h"
-#include "language/language_text.h"
 #include "macros/macro_page_ids.h"
 #include "macros/recorded_keys.h"
+#include "page/build_panel.h"
 #include "page/list_names.h"
 #include "page/page_dialogs.h"
 #include "page/page_requests.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "vkeyboard/key_filter.h"
+
+using namespace page_build;
 
 namespace {
 
@@ -55,7 +57,6 @@ constexpr int kTextPressed = 369;
 constexpr int kTextReleased = 370;
 constexpr int kTextForbiddenName = 621;
 
-constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr COLORREF kPanelColour = 0x555028;
 constexpr int kPanelAlpha = 70;
 constexpr const char* kDelayGroup = "DELAY_TIME";
@@ -74,32 +75,6 @@ constexpr UINT kRecordButtonIds[] = {kInsertDelayButton, kMoveUpButton, kMoveDow
 constexpr const char* kRecordButtonImages[] = {"btn_record_time.png", "btn_record_up.png",
                                                "btn_record_down.png", "btn_record_del.png"};
 
-std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
-
-template <typename T>
-T* Create(MTabLayout& layout, const char* class_name, UINT id, int text = 0, int visible = 1) {
-  return dynamic_cast<T*>(
-      layout.CreateControl(class_name, id, CRect(), text ? Text(text).c_str() : "", visible));
-}
-
-void SetText(MControlFont* control, int text) {
-  if (control) control->SetTitle(Text(text).c_str());
-}
-
-void Place(MControl* control, const CRect& rect) {
-  if (control) control->SetRect(rect);
-}
-
-void Show(MControl* control, bool show) {
-  if (control) control->SetVisible(show ? 1 : 0);
-}
-
-void Enable(MControl* control, bool enabled) {
-  if (control) control->SetEnabled(enabled ? 1 : 0);
-}
-
 MText* CreateLabel(MTabLayout& layout, UINT id, int text) {
   auto* label = Create<MText>(layout, "MText", id, text);
   if (label) label->SetTextColor(kWhite);
@@ -110,16 +85,6 @@ MButton* CreateButton(MTabLayout& layout, UINT id, int text, int visible = 1) {
   auto* button = Create<MButton>(layout, "MButton", id, text, visible);
   if (button) button->SetImage("btn_apply.png", 4);
   return button;
-}
-
-MEdit* CreateNumberField(MTabLayout& layout, UINT id, int digits) {
-  auto* field = Create<MEdit>(layout, "MEdit", id);
-  if (!field) return nullptr;
-  field->SetImage("img_editbox.png", 4);
-  field->SetTextColor(kWhite);
-  field->SetLimitText(digits);
-  field->SetNumberOnly(1);
-  return field;
 }
 
 std::string ShownName(const std::string& stored) {
@@ -172,7 +137,7 @@ void MacroPage::BuildSettings(MTabLayout& layout) {
   m_import = CreateButton(layout, kImportMacroButton, kTextImport);
   m_export = CreateButton(layout, kExportMacroButton, kTextExport);
   m_play_times_label = CreateLabel(layout, kPlayTimesLabel, kTextPlayTimes);
-  m_play_times = CreateNumberField(layout, kPlayTimesEdit, 2);
+  m_play_times = CreateEditField(layout, kPlayTimesEdit, 2, true);
   for (int i = 0; i < 3; ++i) {
     m_delay_radio[i] =
         Create<CRadioButton>(layout, "CRadioButton", kDelayRadioIds[i], kTextDelayTypes[i]);
@@ -180,7 +145,7 @@ void MacroPage::BuildSettings(MTabLayout& layout) {
     m_delay_radio[i]->SetGroupName(kDelayGroup);
     m_delay_radio[i]->SetTextColor(kWhite);
   }
-  m_fixed_delay = CreateNumberField(layout, kFixedDelayEdit, 4);
+  m_fixed_delay = CreateEditField(layout, kFixedDelayEdit, 4, true);
   m_delay_unit = CreateLabel(layout, kFixedDelayUnit, kTextMilliseconds);
 }
 

@@ -26,18 +26,10 @@ CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
 CRecordList::~CRecordList() = default;
 
 int CRecordList::AddString(const std::string& text, int event_type, int value, int delay) {
-  CloseEditor(true);
-  auto item = std::make_unique<RecordItem>();
-  item->text = text;
-  item->event_type = event_type;
-  item->value = value;
-  item->delay = delay;
-  m_items.push_back(std::move(item));
-  UpdateScrollBar();
+  const int index = InsertString(GetItemCount(), text, event_type, value, delay);
   CScrollVertical* bar = GetScrollVertical();
   bar->SetPos(bar->GetRange());
-  UpdateControl(1);
-  return GetItemCount() - 1;
+  return index;
 }
 
 int CRecordList::InsertString(int index, const std::string& text, int event_type, int value,
