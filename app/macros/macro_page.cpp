@@ -579,8 +579,12 @@ void MacroPage::StartRecording() {
   if (IsRecording() || m_shown_macro <= 0) return;
   ShowRecording(true);
   m_recorder.Start(ChosenDelay());
-  // No keyboard node to take leaves the page recording with nothing recorded.
-  m_services.key_filter.StartRecording(*this);
+  if (m_services.key_filter.StartRecording(*this) > 0) return;
+  // Not a recording that records nothing: the user is told, and the page is as before.
+  m_services.key_filter.StopRecording();
+  m_recorder.Stop();
+  ShowRecording(false);
+  Message(kTextCannotRecord, kTextStartRecording);
 }
 
 void MacroPage::StopRecording() {

@@ -52,6 +52,7 @@ class MacroPage final : public Page,
   static constexpr int kTextUnreadableFile = 339;
   static constexpr int kTextExportFailed = 340;
   static constexpr int kTextImportRefused = 341;
+  static constexpr int kTextCannotRecord = 342;
 
   // `requests` refreshes the key marks after a macro is deleted.
   MacroPage(const MacroPageServices& services, PageRequests& requests, PageDialogs& dialogs);

@@ -67,8 +67,8 @@ class Offline final : public ShellOpen,
   std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
 };
 
-// The key filter's keyboard in pictures: none, so a recording shown in a picture takes no key
-// from the user's keyboard.
+// The key filter's keyboard in pictures: one that never sends a key, so a recording shown in a
+// picture runs, and takes no key from the user's keyboard.
 class NoKeyboard final : public KeyEventSource {
  public:
   void SetKeyboards(const std::vector<UsbId>&) override {}
@@ -76,7 +76,7 @@ class NoKeyboard final : public KeyEventSource {
   NodeAccess CheckAccess() override { return NodeAccess::kNoKeyboard; }
   void SetKeyTable(const std::vector<int>&) override {}
   void SetCaptureAll(bool) override {}
-  int Start() override { return 0; }
+  int Start() override { return 1; }
   void Stop() override {}
   WaitResult Wait(std::vector<FilteredKey>&) override {
     std::unique_lock lock(m_lock);

@@ -421,6 +421,18 @@ TEST_F(MacroPageTest, UnpluggingOrHidingTheWindowEndsARecordingWithItsRecordsSav
   EXPECT_EQ(StoredRecords(macro), (std::vector<std::string>{"key 30:2:65:0", "key 30:3:65:0"}));
 }
 
+TEST_F(MacroPageTest, ARecordingThatCannotReadTheKeyboardSaysSoInsteadOfRunning) {
+  const int macro = AddMacro("M", {Record(2, kVkB, 0, "B")});
+  OpenMacroPage();
+  m_keys->nodes = 0;
+  ClickOn(kStartRecordingButton);
+  EXPECT_EQ(m_dialogs.boxes, (std::vector<std::pair<int, int>>{{342, 321}}));
+  EXPECT_FALSE(m_key_filter.IsRecording());
+  EXPECT_TRUE(Visible(kStartRecordingButton));
+  EXPECT_TRUE(Enabled(kDeleteMacroButton));
+  EXPECT_EQ(StoredRecords(macro), std::vector<std::string>{"B:2:66:0"});
+}
+
 TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
   const int macro =
       AddMacro("Jump", {Record(2, kVkA, 40, "A"), Record(1, 0, 900, "Delay")}, 4, 3, 25);

@@ -151,6 +151,8 @@ class ScriptedKeySource final : public KeyEventSource {
   NodeAccess access = NodeAccess::kAllowed;
   std::vector<UsbId> keyboards;
   std::string hid_interface;
+  // What Start reports it opened.
+  int nodes = 1;
 
   void Push(std::vector<FilteredKey> keys) {
     std::lock_guard lock(m_lock);
@@ -179,7 +181,7 @@ class ScriptedKeySource final : public KeyEventSource {
   int Start() override {
     calls.push_back("start");
     m_filtering = true;
-    return 1;
+    return nodes;
   }
   void Stop() override {
     if (m_filtering) calls.push_back("stop");
