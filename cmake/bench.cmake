@@ -14,3 +14,5 @@ endforeach()
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
 # The recording benchmark drives a real evdev keyboard in the test VM.
 target_link_libraries(bench_macro_recording PRIVATE PkgConfig::EVDEV)
+# The bare GTK window the first-paint benchmark is compared with.
+target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)

@@ -5,6 +5,7 @@
 #include "QorUI/menu_wnd.h"
 #include "QorUI/panel.h"
 #include "QorUI/tab_ctrl.h"
+#include "controls/control_helpers.h"
 #include "probe.h"
 #include "test_support.h"
 
@@ -120,6 +121,49 @@ TEST_F(ContainersTest, PanelScrollsOversizedContentAndShiftsPoints) {
   host->Click(hwnd, CPoint(295, 150));
   ASSERT_FALSE(bar_like->points.empty());
   EXPECT_EQ(bar_like->points.back(), CPoint(295, 150));
+}
+
+// A translucent face over a cached copy of what lay beneath, copied to the
+// window as a block: the way the library's controls cache their frames.
+class Glass : public MControl {
+ public:
+  using MControl::MControl;
+  void DrawControl(Canvas& dc, const CRect&) override {
+    controls::DrawCached(*this, dc, [this](Canvas& mem) {
+      mem.FillRect(CRect(0, 0, m_rect.Width(), m_rect.Height()), 0x80FF0000);
+    });
+  }
+};
+
+TEST_F(ContainersTest, ScrolledContentShowsWhatLiesBeneathItNow) {
+  TestDialog dlg;
+  MPanel* panel = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    d.AddProbe(1, CRect(0, 0, 200, 50), 0xFF00FF00);
+    d.AddProbe(2, CRect(0, 50, 200, 100), 0xFF0000FF);
+    panel =
+        static_cast<MPanel*>(d.AddControl(std::make_unique<MPanel>(&d, 50, CRect(0, 0, 200, 100))));
+    panel->AddChild(std::make_unique<Glass>(panel, 51, CRect(10, 60, 100, 100)));
+    // Only its top shows at first; the rest is painted when scrolled into view.
+    panel->AddChild(std::make_unique<Glass>(panel, 52, CRect(110, 90, 190, 130)));
+    panel->SetVirtualHeight(300);
+  };
+  const HWND hwnd = Open(dlg);
+  panel->SetRect(CRect(0, 0, 200, 100));
+  host->Pump();
+  // Half-transparent red over the green or the blue band.
+  const ARGB over_green = MakeArgb(255, 0x80, 0x7F, 0), over_blue = MakeArgb(255, 0x80, 0, 0x7F);
+  ASSERT_TRUE(NearColor(Screen(hwnd).GetPixel(50, 80), over_blue, 3));
+
+  panel->GetScrollVertical()->SetPos(60);  // the content moves up by 40
+  panel->UpdateControl(0);
+  host->Pump();
+  ASSERT_EQ(panel->GetScrollOffset(), CPoint(0, 40));
+  const Canvas& s = Screen(hwnd);
+  EXPECT_TRUE(NearColor(s.GetPixel(50, 30), over_green, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(50, 55), over_blue, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(150, 55), over_blue, 3));
+  EXPECT_TRUE(NearColor(s.GetPixel(150, 85), over_blue, 3));  // content y 125, never shown before
 }
 
 TEST_F(ContainersTest, WheelReachesTheControlUnderThePointerThenItsParents) {
@@ -281,6 +325,9 @@ TEST_F(ContainersTest, MenuPostsTheItemIdAndClosesOnClick) {
   const HWND menu_hwnd = menu->GetSafeHwnd();
   menu->ShowWindow(SW_SHOW);
   host->Pump();
+  // The separator is the window border's colour, a COLORREF (#285055).
+  const CPoint on_line = items[1]->GetRect().TopLeft() + CPoint(20, 0);
+  EXPECT_TRUE(NearColor(Screen(menu_hwnd).GetPixel(on_line.x, on_line.y), 0xFF285055));
   host->MouseMove(menu_hwnd, CPoint(50, 20));
   EXPECT_EQ(items[2]->GetState(), 1);
   host->Click(menu_hwnd, CPoint(50, 20));
@@ -369,6 +416,37 @@ TEST_F(ContainersTest, StateImagesAreCutIntoFramesFromTheSkinFolder) {
   EXPECT_TRUE(NearColor(Screen(hwnd).GetPixel(45, 15), 0xFF00FF00));
   EXPECT_TRUE(NearColor(Screen(hwnd).GetPixel(15, 15), 0xFFFF0000));
   Manager::SetProgramFolder(saved);
+}
+
+TEST_F(ContainersTest, ScrollThumbIsLighterThanItsTrackAndBothLightenUnderThePointer) {
+  TestDialog dlg;
+  MPanel* panel = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    panel =
+        static_cast<MPanel*>(d.AddControl(std::make_unique<MPanel>(&d, 50, CRect(0, 0, 300, 200))));
+  };
+  const HWND hwnd = Open(dlg);
+  panel->SetVirtualHeight(800);
+  panel->SetRect(CRect(0, 0, 300, 200));
+  host->Pump();
+  auto light = [&](int y) {  // the bar's middle column at height y
+    const ARGB c = Screen(hwnd).GetPixel(296, y);
+    return ArgbRed(c) * 299 + ArgbGreen(c) * 587 + ArgbBlue(c) * 114;
+  };
+  const CRect thumb = panel->GetScrollVertical()->GetThumbRect();
+  ASSERT_EQ(thumb, CRect(293, 0, 300, 40));
+  const int thumb_normal = light(20), track_normal = light(120);
+  EXPECT_GT(thumb_normal, track_normal + 20 * 1000);  // clearly lighter
+  host->MouseMove(hwnd, CPoint(296, 120));            // over the track only
+  const int track_hover = light(120);
+  EXPECT_GT(track_hover, track_normal);
+  EXPECT_LT(track_hover, thumb_normal);
+  EXPECT_EQ(light(20), thumb_normal);
+  host->MouseMove(hwnd, CPoint(296, 20));  // over the thumb
+  EXPECT_GT(light(20), thumb_normal);
+  host->MouseMove(hwnd, CPoint(150, 100));
+  EXPECT_EQ(light(20), thumb_normal);
+  EXPECT_EQ(light(120), track_normal);
 }
 
 TEST_F(ContainersTest, DraggingAScrollThumbReportsPositions) {

@@ -203,6 +203,47 @@ TEST_F(PaintManagerTest, HidingAndMovingRepaintTheOldPlace) {
   EXPECT_EQ(Screen(hwnd).GetPixel(110, 110), background);
 }
 
+// Paints far beyond its own rectangle, as a control with a wrong layout might.
+class Sprawl : public MControl {
+ public:
+  Sprawl(MObject* parent, UINT id, CRect rect, ARGB color)
+      : MControl(parent, id, rect), m_color(color) {}
+  void DrawControl(Canvas& dc, const CRect&) override {
+    dc.FillRect(CRect(0, 0, 1000, 1000), m_color);
+  }
+  ARGB m_color;
+};
+
+TEST_F(PaintManagerTest, NoControlPaintsOutsideItsRectangle) {
+  TestDialog dlg;
+  Probe* inner = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    d.AddProbe(1, CRect(10, 10, 50, 50), kRed);
+    d.AddControl(std::make_unique<Sprawl>(&d, 2, CRect(50, 10, 90, 50), kBlue));
+    // A child spilling out of its parent stays inside the parent too.
+    Probe* parent = d.AddProbe(3, CRect(100, 10, 140, 50), kGreen);
+    inner = static_cast<Probe*>(
+        parent->AddChild(std::make_unique<Probe>(parent, 4, CRect(120, 30, 140, 50), kRed)));
+    parent->AddChild(std::make_unique<Sprawl>(parent, 5, CRect(100, 10, 120, 30), kBlue));
+  };
+  const HWND hwnd = Open(dlg);
+  const ARGB background = Screen(hwnd).GetPixel(200, 200);
+  const Canvas& s = Screen(hwnd);
+  EXPECT_TRUE(NearColor(s.GetPixel(30, 30), kRed));     // the earlier neighbour
+  EXPECT_TRUE(NearColor(s.GetPixel(70, 30), kBlue));    // its own rectangle
+  EXPECT_EQ(s.GetPixel(70, 60), background);            // below it
+  EXPECT_TRUE(NearColor(s.GetPixel(130, 40), kRed));    // the sibling inside the parent
+  EXPECT_TRUE(NearColor(s.GetPixel(130, 20), kGreen));  // the parent beside the child
+  EXPECT_TRUE(NearColor(s.GetPixel(110, 20), kBlue));
+  EXPECT_EQ(s.GetPixel(200, 20), background);
+  // A repaint of the sprawling control alone leaves its neighbour as it was.
+  inner->UpdateControl(1);
+  dlg.GetControl(2)->UpdateControl(1);
+  host->Pump();
+  EXPECT_TRUE(NearColor(Screen(hwnd).GetPixel(30, 30), kRed));
+  EXPECT_TRUE(NearColor(Screen(hwnd).GetPixel(130, 40), kRed));
+}
+
 TEST_F(PaintManagerTest, BackgroundIsBorderAndBackColourOrTheImage) {
   TestDialog dlg;
   const HWND hwnd = Open(dlg, CSize(50, 40));
@@ -379,6 +420,56 @@ TEST_F(PaintManagerTest, AnimationTickReachesVisibleRunTimerControlsOnly) {
   EXPECT_EQ(inner->ticks, 0);  // its parent is hidden
   EXPECT_EQ(off->ticks, 0);
   EXPECT_EQ(BrelTimer::GetZynTimer(dlg.GetPaintManager().GetMTimerID()), &dlg.GetPaintManager());
+}
+
+// Animates for `left` more ticks, then stands still.
+class Countdown : public Probe {
+ public:
+  using Probe::Probe;
+  int OnControlTimer() override {
+    ++ticks;
+    if (left <= 0) return 0;
+    --left;
+    return 1;
+  }
+  int left = 0;
+};
+
+TEST_F(PaintManagerTest, AnimationTickPausesWhileNothingAnimates) {
+  TestDialog dlg;
+  Countdown* anim = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    anim = static_cast<Countdown*>(
+        d.AddControl(std::make_unique<Countdown>(&d, 1, CRect(0, 0, 10, 10), kRed)));
+  };
+  Open(dlg);
+  PaintManager& pm = dlg.GetPaintManager();
+  anim->SetRunTimer(1);
+  anim->AddMTimer();
+  anim->left = 3;
+  const UINT id = dlg.SetMTimer(10);
+  ASSERT_NE(id, 0u);
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 4) << "three animated ticks, then one that found nothing to do";
+  EXPECT_FALSE(pm.IsMTimerTicking());
+  host->AdvanceTime(1000);
+  EXPECT_EQ(anim->ticks, 4) << "no tick while idle";
+
+  // A repaint request (what starting an animation makes) resumes the same timer.
+  anim->left = 2;
+  anim->UpdateControl(0);
+  EXPECT_TRUE(pm.IsMTimerTicking());
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 7);
+  EXPECT_FALSE(pm.IsMTimerTicking());
+  EXPECT_EQ(pm.GetMTimerID(), id);
+  EXPECT_EQ(BrelTimer::GetZynTimer(id), &pm);
+
+  // So does switching a control's run flag on.
+  anim->SetRunTimer(0);
+  anim->SetRunTimer(1);
+  host->AdvanceTime(100);
+  EXPECT_EQ(anim->ticks, 8);
 }
 
 TEST_F(PaintManagerTest, RepaintRequestsFromOtherThreadsAreAppliedOnTheUiThread) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "QorUI/image_list.h"
 #include "QorUI/manager.h"
 #include "framework/text_engine.h"
@@ -202,6 +205,37 @@ TEST(Image, LoadsFilesAndResourcesAndRejectsTheRest) {
     EXPECT_EQ(res->Width() % 3, 0);
   }
   EXPECT_FALSE(MRender::LoadImageFromIDResource(999));
+}
+
+TEST(Image, PngSizeIsKnownAtOnceAndABrokenBodyLeavesNoPixels) {
+  TempDir dir;
+  Canvas c(30, 20);
+  c.FillRect(c.Bounds(), 0xFF336699);
+  ASSERT_TRUE(c.SavePng(dir / "whole.png"));
+  std::string bytes;
+  {
+    std::ifstream in(dir / "whole.png", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The header survives, the compressed rows do not.
+  std::ofstream(dir / "broken.png", std::ios::binary) << bytes.substr(0, 40);
+  auto broken = MRender::LoadImageFromFile(dir / "broken.png");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Width(), 30);
+  EXPECT_TRUE(broken->Pixels().IsNull());
+  Canvas target(40, 40);
+  target.DrawImage(*broken, CRect(0, 0, 30, 20), CRect(0, 0, 30, 20));  // draws nothing
+  EXPECT_EQ(target.GetPixel(5, 5), 0u);
+
+  // Many pictures loaded and dropped before their pixels are used, some
+  // used at once: each one used shows its own pixels.
+  for (int i = 0; i < 50; ++i) {
+    auto image = MRender::LoadImageFromFile(dir / "whole.png");
+    ASSERT_TRUE(image);
+    if (i % 3 == 0) {
+      EXPECT_EQ(image->Pixels().GetPixel(29, 19), 0xFF336699u);
+    }
+  }
 }
 
 TEST(Image, AnimationYieldsEveryFrameOnce) {

@@ -99,19 +99,20 @@ def check(entry, theme):
 
 def icon(entry, theme):
     """A glyph per frame in that frame's colour; `glyph` is one name or one
-    per frame, `glow` puts a soft accent halo behind chosen frames."""
+    per frame, `glow` puts a soft halo of the frame's colour behind chosen
+    frames."""
     width, height = entry["size"]
     frames = entry.get("frames", 1)
     glyphs = entry["glyph"] if isinstance(entry["glyph"], list) else [entry["glyph"]] * frames
     glows = entry.get("glow", [False] * frames)
-    accent = theme.palette["accent"]
 
     def frame(i):
         defs, parts = "", []
         if glows[i]:
+            halo = entry["colors"][i]
             defs = (
-                f'<radialGradient id="glow{i}"><stop offset="0" stop-color="{accent}" stop-opacity="0.30"/>'
-                f'<stop offset="1" stop-color="{accent}" stop-opacity="0"/></radialGradient>'
+                f'<radialGradient id="glow{i}"><stop offset="0" stop-color="{halo}" stop-opacity="0.30"/>'
+                f'<stop offset="1" stop-color="{halo}" stop-opacity="0"/></radialGradient>'
             )
             parts.append(f'<circle cx="{width / 2}" cy="{height / 2}" r="{min(width, height) / 2}" fill="url(#glow{i})"/>')
         parts.append(theme.glyphs.place(glyphs[i], width / 2, height / 2, entry["glyph_size"], entry["colors"][i]))

@@ -254,6 +254,8 @@ def _draw(job, partial, rsvg, convert):
             subprocess.run([convert, *names, f"ico:{partial}"], check=True)
     else:
         raise PlanError(f"{job['out']}: unknown recipe {recipe!r}")
+    if partial.read_bytes().startswith(b"\x89PNG"):
+        partial.write_bytes(raster.without_row_filters(partial.read_bytes()))
 
 
 def sheet(args):

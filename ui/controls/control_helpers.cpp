@@ -4,6 +4,7 @@
 #include "QorUI/manager.h"
 #include "QorUI/paint_manager.h"
 #include "QorUI/render.h"
+#include "framework/palette.h"
 
 namespace controls {
 
@@ -38,6 +39,23 @@ std::unique_ptr<Image> LoadSkinImage(const std::string& name) {
   return MRender::LoadImageFromFile(Manager::GetSkinPath(name));
 }
 
+TextEntryStyle EditorStyle(ARGB text_color, EntryFrame frame, UINT halign) {
+  TextEntryStyle style;
+  style.text = text_color;
+  style.background = palette::kFieldEditing;
+  style.caret = palette::kAccent;
+  style.selection = palette::kAccentSoft;
+  style.selection_text = palette::kText;
+  style.halign = halign;
+  if (frame == EntryFrame::kOwn) {
+    style.rim = palette::kAccent;
+    style.rim_width = 1;
+    style.radius = palette::kFieldRadius;
+    style.padding = palette::kFieldRadius;
+  }
+  return style;
+}
+
 std::unique_ptr<TextEntry> CreateTextEntry(const MControl& control) {
   PaintManager* pm = control.GetManager();
   return pm ? pm->CreateTextEntry() : nullptr;
@@ -50,7 +68,7 @@ InlineEditor::~InlineEditor() {
 }
 
 bool InlineEditor::Open(const MControl& owner, const CRect& rect, const std::string& text,
-                        const FontSpec& font, ARGB text_color) {
+                        const FontSpec& font, const TextEntryStyle& style) {
   if (!m_entry) {
     m_entry = CreateTextEntry(owner);
     if (!m_entry) return false;
@@ -68,7 +86,7 @@ bool InlineEditor::Open(const MControl& owner, const CRect& rect, const std::str
   }
   m_entry->SetRect(rect);
   m_entry->SetFont(font);
-  m_entry->SetColors(text_color, kEditorBackground);
+  m_entry->SetStyle(style);
   m_entry->SetText(text);
   m_entry->Show(true);
   m_entry->SelectAll();

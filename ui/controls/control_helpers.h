@@ -14,8 +14,11 @@
 
 namespace controls {
 
-// The field colour behind native entries (the skin's control face).
-constexpr ARGB kEditorBackground = 0xFF151E27;
+// A native entry dressed as the skin's field being edited: its fill, an
+// accent caret and a soft accent selection. A framed entry draws the field's
+// rim and corners itself, for places where no field image lies beneath it.
+enum class EntryFrame { kNone, kOwn };
+TextEntryStyle EditorStyle(ARGB text_color, EntryFrame frame, UINT halign = kAlignLeft);
 
 // When the cache is stale, renders `frames` frames of the control's size side
 // by side: each starts with the target's pixels under the control and is then
@@ -79,7 +82,7 @@ class InlineEditor {
   // Shows the entry over `rect` (window coordinates) with the text selected
   // and the focus; false when the window has no entries to give.
   bool Open(const MControl& owner, const CRect& rect, const std::string& text, const FontSpec& font,
-            ARGB text_color);
+            const TextEntryStyle& style);
   bool IsOpen() const { return m_entry && m_entry->IsVisible(); }
   std::string Text() const { return m_entry ? m_entry->GetText() : std::string(); }
   void Hide();

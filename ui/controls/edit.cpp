@@ -141,7 +141,10 @@ void MEdit::EnsureEntry() {
 void MEdit::ApplyEntryStyle() {
   m_entry->SetRect(GetTextArea());
   m_entry->SetFont(GetFontSpec());
-  m_entry->SetColors(m_text_color, controls::kEditorBackground);
+  // The field image's editing frame is the entry's rim; without one the
+  // entry draws its own.
+  m_entry->SetStyle(controls::EditorStyle(
+      m_text_color, m_image ? controls::EntryFrame::kNone : controls::EntryFrame::kOwn));
   m_entry->SetMaxLength(m_limit);
   m_entry->SetPasswordChar(m_password);
   m_entry->SetReadOnly(m_read_only != 0);

@@ -184,10 +184,11 @@ void KeyboardCtrl::RepaintUnlessTimed() {
 int KeyboardCtrl::OnControlTimer() {
   m_timer_driven = m_visible && m_mode == kModeLightPreview && m_frame_count > 0;
   if (!m_timer_driven) return 0;
-  if (++m_ticks < m_ticks_per_frame) return 0;
-  m_ticks = 0;
-  m_frame_index = (m_frame_index + 1) % m_frame_count;
-  Repaint();
+  if (++m_ticks >= m_ticks_per_frame) {
+    m_ticks = 0;
+    m_frame_index = (m_frame_index + 1) % m_frame_count;
+    Repaint();
+  }
   return 1;
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr int kEditInsetLeft = 3;
 constexpr int kEditInsetRight = 6;
 constexpr int kEditorInsetY = 4;
+constexpr int kEditingFrame = 2;
 }  // namespace
 
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
@@ -221,7 +222,11 @@ void DListBox::ShowEdit() {
   CRect area = TextArea(RowRect(m_sel));
   area.DeflateRect(0, kEditorInsetY);
   area.OffsetRect(m_rect.TopLeft());
-  if (!m_editor->Open(*this, area, m_items[m_sel].text, GetFontSpec(), m_text_color)) return;
+  const controls::EntryFrame frame =
+      m_edit_image ? controls::EntryFrame::kNone : controls::EntryFrame::kOwn;
+  if (!m_editor->Open(*this, area, m_items[m_sel].text, GetFontSpec(),
+                      controls::EditorStyle(m_text_color, frame)))
+    return;
   m_edit_row = m_sel;
   UpdateControl(1);
 }
@@ -298,11 +303,13 @@ void DListBox::DrawControl(Canvas& dc, const CRect&) {
       if (row.top >= height) break;
       const CRect fill(row.left + 1, row.top, row.right - 1, row.bottom);
       if (i == m_edit_row && m_edit_image) {
+        // The field's editing frame, whose fill the entry over it continues.
         const int fw = m_edit_image->Width() / m_edit_frames;
+        const int frame = std::min(kEditingFrame, m_edit_frames - 1);
         MRender::DrawImageFrame(
             mem, m_edit_image,
-            CRect(row.left + kEditInsetLeft, row.top, row.right - kEditInsetRight, row.bottom), 0,
-            0, fw, m_edit_image->Height(), kEditCorner);
+            CRect(row.left + kEditInsetLeft, row.top, row.right - kEditInsetRight, row.bottom),
+            frame * fw, 0, fw, m_edit_image->Height(), kEditCorner);
       } else if (i == m_sel) {
         mem.FillRect(fill, m_select_color);
       } else if (i == m_hover) {

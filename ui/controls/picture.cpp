@@ -34,20 +34,21 @@ void MPicture::SetShowModeMID(int left, int top, int right, int bottom) {
 
 void MPicture::DrawControl(Canvas& dc, const CRect&) {
   if (!m_image) return;
-  controls::DrawCached(*this, dc, [this](Canvas& mem) {
+  // A picture shown at its own size is copied as it is: a cache of it would
+  // cost a second copy of every pixel, and its memory.
+  const CRect src = GetFrameRect(0);
+  const CPoint at = m_mode == kShowCenter ? CPoint((m_rect.Width() - src.Width()) / 2,
+                                                   (m_rect.Height() - src.Height()) / 2)
+                                          : CPoint(0, 0);
+  const bool unscaled = m_mode == kShowNatural || m_mode == kShowCenter ||
+                        (m_mode == kShowStretch && src.Size() == m_rect.Size());
+  if (unscaled) {
+    dc.DrawImage(*m_image, CRect(m_rect.TopLeft() + at, src.Size()), src);
+    return;
+  }
+  controls::DrawCached(*this, dc, [this, src](Canvas& mem) {
     const CRect all(0, 0, m_rect.Width(), m_rect.Height());
-    const CRect src = GetFrameRect(0);
     switch (m_mode) {
-      case kShowNatural:
-        mem.DrawImage(*m_image, CRect(CPoint(0, 0), src.Size()), src);
-        break;
-      case kShowCenter:
-        mem.DrawImage(
-            *m_image,
-            CRect(CPoint((all.Width() - src.Width()) / 2, (all.Height() - src.Height()) / 2),
-                  src.Size()),
-            src);
-        break;
       case kShowFrame:
         MRender::DrawImageFrame(mem, m_image, all, 0, 0, src.Width(), src.Height(), m_corner);
         break;
@@ -87,10 +88,12 @@ void CGifPicture::SetRunState(int run, int frame) {
 }
 
 int CGifPicture::OnControlTimer() {
-  if (!m_running || ++m_ticks < kTicksPerFrame) return 0;
-  m_ticks = 0;
-  m_current = (m_current + 1) % GetFrameCount();
-  UpdateControl(1);
+  if (!m_running) return 0;
+  if (++m_ticks >= kTicksPerFrame) {
+    m_ticks = 0;
+    m_current = (m_current + 1) % GetFrameCount();
+    UpdateControl(1);
+  }
   return 1;
 }
 

@@ -170,7 +170,8 @@ void CRecordList::OpenEditor() {
   }
   const int top = m_rect.top + m_sel * m_row_height - GetScrollShift();
   const CRect box(m_rect.left + kDelayLeft, top, m_rect.left + kDelayRight, top + m_row_height);
-  if (m_editor->Open(*this, box, std::to_string(m_items[m_sel]->delay), GetFontSpec(), kRowText))
+  if (m_editor->Open(*this, box, std::to_string(m_items[m_sel]->delay), GetFontSpec(),
+                     controls::EditorStyle(kRowText, controls::EntryFrame::kOwn, kAlignCenter)))
     m_edit_row = m_sel;
 }
 

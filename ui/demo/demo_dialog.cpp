@@ -73,7 +73,14 @@ void DemoDialog::OpenEntry() {
     if (!m_entry) return;
     m_entry->SetRect(CRect(220, 145, 560, 175));
     m_entry->SetFont(FontSpec{Manager::GetFontName(), 14, 0});
-    m_entry->SetColors(0xFFFFFFFF, 0xFF1F4A52);
+    TextEntryStyle style;
+    style.text = 0xFFFFFFFF;
+    style.background = 0xFF0D141A;
+    style.caret = style.rim = 0xFF36CFC6;
+    style.selection = 0xFF2A8F8B;
+    style.rim_width = 1;
+    style.radius = style.padding = 4;
+    m_entry->SetStyle(style);
     m_entry->SetHandlers({nullptr, nullptr,
                           [this] {
                             std::fprintf(m_log, "entry %s\n", m_entry->GetText().c_str());

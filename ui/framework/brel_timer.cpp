@@ -3,7 +3,6 @@
 #include "QorUI/brel_timer.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "QorUI/host.h"
 
@@ -12,6 +11,11 @@ namespace {
 std::vector<BrelTimer*>& LiveTimers() {
   static std::vector<BrelTimer*> live;
   return live;
+}
+// Timer ids are the objects' own, unique in the process (UI thread only).
+UINT NextTimerId() {
+  static UINT last = 0;
+  return ++last;
 }
 }  // namespace
 
@@ -24,30 +28,57 @@ BrelTimer::~BrelTimer() {
   std::erase(LiveTimers(), this);
 }
 
-UINT BrelTimer::SetTimer(UINT period_ms, const std::string& name, int application) {
+BrelTimer::Entry* BrelTimer::Find(UINT id) {
+  auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](auto& e) { return e.id == id; });
+  return it == m_timers.end() ? nullptr : &*it;
+}
+
+bool BrelTimer::Start(Entry& entry) {
   Host* host = Host::Current();
-  if (!host) return 0;
-  auto id_slot = std::make_shared<UINT>(0);
-  const UINT id = host->AddTimer(std::max(period_ms, 1u), [this, id_slot] { Fire(*id_slot); });
-  if (id == 0) return 0;
-  *id_slot = id;
-  m_timers.push_back({id, name, application});
-  return id;
+  if (!host) return false;
+  const UINT id = entry.id;
+  entry.host_id = host->AddTimer(entry.period_ms, [this, id] { Fire(id); });
+  return entry.host_id != 0;
+}
+
+UINT BrelTimer::SetTimer(UINT period_ms, const std::string& name, int application) {
+  Entry entry{NextTimerId(), name, application, std::max(period_ms, 1u), 0};
+  if (!Start(entry)) return 0;
+  m_timers.push_back(entry);
+  return entry.id;
 }
 
 void BrelTimer::Fire(UINT id) {
-  auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](auto& e) { return e.id == id; });
-  if (it == m_timers.end()) return;
-  const bool application = it->application != 0;
-  const std::string name = it->name;
+  const Entry* e = Find(id);
+  if (!e) return;
+  const bool application = e->application != 0;
+  const std::string name = e->name;
   OnMTimer(id);
   if (application) OnMTimer(id, name);
+}
+
+void BrelTimer::PauseTimer(UINT id) {
+  Entry* e = Find(id);
+  if (!e || !e->host_id) return;
+  if (Host* host = Host::Current()) host->RemoveTimer(e->host_id);
+  e->host_id = 0;
+}
+
+void BrelTimer::ResumeTimer(UINT id) {
+  Entry* e = Find(id);
+  if (e && !e->host_id) Start(*e);
+}
+
+bool BrelTimer::IsTimerPaused(UINT id) const {
+  for (const Entry& e : m_timers)
+    if (e.id == id) return e.host_id == 0;
+  return false;
 }
 
 int BrelTimer::KillTimer(UINT id) {
   auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](auto& e) { return e.id == id; });
   if (it != m_timers.end()) {
-    if (Host* host = Host::Current()) host->RemoveTimer(id);
+    if (Host* host = Host::Current(); host && it->host_id) host->RemoveTimer(it->host_id);
     m_timers.erase(it);
   }
   return static_cast<int>(m_timers.size());

@@ -109,12 +109,18 @@ void Canvas::FillSolidRect(const CRect& rect, COLORREF color) {
   cairo_restore(cr);
 }
 
-void Canvas::FillRect(const CRect& rect, ARGB color) {
-  if (!m_impl || rect.IsRectEmpty() || ArgbAlpha(color) == 0) return;
+void Canvas::FillRect(const CRect& rect, ARGB color, BlendMode mode) {
+  if (!m_impl || rect.IsRectEmpty()) return;
+  if (mode == BlendMode::kOver && ArgbAlpha(color) == 0) return;
   cairo_t* cr = m_impl->cr;
+  if (mode == BlendMode::kCopy) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  }
   SetSource(cr, color);
   RectPath(cr, rect);
   cairo_fill(cr);
+  if (mode == BlendMode::kCopy) cairo_restore(cr);
 }
 
 void Canvas::FillGradient(const CRect& rect, ARGB from, ARGB to, bool vertical) {

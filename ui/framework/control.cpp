@@ -439,13 +439,18 @@ int MControl::OnTimer() {
   return result ? 1 : 0;
 }
 
+// Each control, with its children, paints only inside its own rectangle, so
+// none can spill over its neighbours; area children clip to their own.
 void MControl::Draw(Canvas& dc, const CRect& dirty) {
   CRect overlap;
   if (!m_visible || !overlap.IntersectRect(m_rect, dirty)) return;
   for (auto& area : m_areas)
     if (overlap.IntersectRect(area->GetRect(), m_rect)) area->Draw(dc, dirty);
+  dc.Save();
+  dc.IntersectClip(m_rect);
   DrawControl(dc, dirty);
   DrawSubControls(dc, dirty);
+  dc.Restore();
 }
 
 LRESULT MControl::SendMessageW(UINT code, WPARAM wParam, LPARAM lParam) {
@@ -477,6 +482,11 @@ int MControl::SetCursorEx(const char* name) {
     }
   }
   return 0;
+}
+
+void MControl::SetRunTimer(int run) {
+  m_run_timer = run;
+  if (run && m_manager && m_manager->OnUiThread()) m_manager->WakeMTimer();
 }
 
 int MControl::AddMTimer() {

@@ -55,6 +55,14 @@ void Host::ClearQuit() {
   m_quit = false;
 }
 
+void Host::DropPosted() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(m_posted_lock);
+    dropped.swap(m_posted);
+  }
+}
+
 bool Host::HasPosted() const {
   std::lock_guard lock(m_posted_lock);
   return !m_posted.empty();

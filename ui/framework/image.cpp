@@ -1,39 +1,16 @@
-// Picture decoding with GdkPixbuf into premultiplied ARGB32 canvases.
+// Image: pictures loaded from files or memory (PNG pixels decoded ahead on
+// the decoding thread), their animation frames, and kept nine-slice renderings.
 #include "QorUI/image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <tuple>
 
-#include "framework/canvas_impl.h"
+#include "QorUI/render.h"
+#include "framework/image_decoder.h"
 
 namespace {
-
-Canvas CanvasFromPixbuf(GdkPixbuf* pixbuf) {
-  const int w = gdk_pixbuf_get_width(pixbuf);
-  const int h = gdk_pixbuf_get_height(pixbuf);
-  Canvas canvas(w, h);
-  cairo_surface_t* s = SurfaceOf(canvas);
-  if (!s || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) return Canvas();
-  cairo_surface_flush(s);
-  unsigned char* dst = cairo_image_surface_get_data(s);
-  const int dst_stride = cairo_image_surface_get_stride(s);
-  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-  const int src_stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  for (int y = 0; y < h; ++y) {
-    const guchar* in = src + y * src_stride;
-    auto* out = reinterpret_cast<std::uint32_t*>(dst + y * dst_stride);
-    for (int x = 0; x < w; ++x, in += channels) {
-      const unsigned a = alpha ? in[3] : 255;
-      auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
-      out[x] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
-    }
-  }
-  cairo_surface_mark_dirty(s);
-  return canvas;
-}
 
 std::unique_ptr<Image> ImageFromPixbuf(GdkPixbuf* pixbuf) {
   if (!pixbuf) return nullptr;
@@ -51,24 +28,64 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 
 }  // namespace
 
+Image::Image(CSize size, std::shared_ptr<DecodeJob> job) : m_size(size), m_job(std::move(job)) {}
+
+Image::~Image() {
+  if (m_job) m_job->Drop();
+}
+
+const Canvas& Image::Pixels() const {
+  if (m_job) {
+    m_pixels = m_job->Take();
+    m_job.reset();
+  }
+  return m_pixels;
+}
+
+bool Image::SliceKey::operator<(const SliceKey& o) const {
+  auto tie = [](const SliceKey& k) {
+    return std::tie(k.src.left, k.src.top, k.src.right, k.src.bottom, k.size.cx, k.size.cy,
+                    k.borders.left, k.borders.top, k.borders.right, k.borders.bottom);
+  };
+  return tie(*this) < tie(o);
+}
+
+const Canvas* Image::Sliced(const CRect& src, CSize size, const CRect& borders) const {
+  // Renderings are kept for control-sized pieces only, and only so many:
+  // a window redraws a few frames at a few sizes.
+  constexpr int kLargestKept = 400 * 100;
+  constexpr std::size_t kKept = 64;
+  if (size.cx <= 0 || size.cy <= 0 || size.cx * size.cy > kLargestKept) return nullptr;
+  const SliceKey key{src, size, borders};
+  if (auto it = m_slices.find(key); it != m_slices.end()) return &it->second;
+  if (m_slices.size() >= kKept) m_slices.clear();
+  Canvas made(size.cx, size.cy);
+  if (made.IsNull()) return nullptr;
+  MRender::SliceInto(made, *this, made.Bounds(), src, borders);
+  return &m_slices.emplace(key, std::move(made)).first->second;
+}
+
 std::unique_ptr<Image> Image::LoadFromFile(const std::string& path) {
   if (path.empty()) return nullptr;
-  return ImageFromPixbuf(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+  gchar* data = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return nullptr;
+  std::unique_ptr<Image> image = LoadFromMemory(data, size);
+  g_free(data);
+  return image;
 }
 
 std::unique_ptr<Image> Image::LoadFromMemory(const void* data, std::size_t size) {
   if (!data || size == 0) return nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) g_object_ref(pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
+  if (const std::optional<CSize> png = PngSize(data, size)) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto job = std::make_shared<DecodeJob>(std::vector<unsigned char>(bytes, bytes + size));
+    ImageDecoder::Get().Submit(job);
+    return std::make_unique<Image>(*png, std::move(job));
   }
-  g_object_unref(loader);
-  return ImageFromPixbuf(pixbuf);
+  Canvas pixels = DecodePicture(data, size);
+  if (pixels.IsNull()) return nullptr;
+  return std::make_unique<Image>(std::move(pixels));
 }
 
 std::vector<Image::Frame> Image::LoadFramesFromFile(const std::string& path) {

@@ -87,6 +87,7 @@ bool Manager::InstallPrivateFont() {
 void Manager::InitGdiplus() {
   m_windows.clear();
   InstallPrivateFont();
+  TextEngine::Get().Prepare(FontSpec{m_fontname, m_fontwidth, FontStyleRegular});
 }
 
 void Manager::UnInitGdiplus() {

@@ -5,6 +5,7 @@
 
 #include "QorUI/control_factory.h"
 #include "QorUI/manager.h"
+#include "QorUI/paint_manager.h"
 #include "QorUI/render.h"
 
 // --- MenuItem ---
@@ -61,7 +62,7 @@ int MenuItem::OnControlLButtonUp(UINT, CPoint pt) {
 
 void MenuItem::DrawControl(Canvas& dc, const CRect&) {
   if (m_separator) {
-    dc.FillRect(m_rect, 0xFF555028);
+    if (m_manager) dc.FillRect(m_rect, ArgbFromColorref(m_manager->GetBorderColor()));
     return;
   }
   if (m_state == 1 || m_state == 6 || (m_state == 2 && !m_checkable))

@@ -257,6 +257,7 @@ const MControl* PaintManager::TopLevelOf(const MControl* control) const {
 void PaintManager::ApplyUpdate(CRect rect, int redraw, MControl* control) {
   if (redraw) control->SetUpdate(0, m_back_color);
   if (!m_initialized) return;
+  WakeMTimer();
   CRect repaint = rect;
   const MControl* top = TopLevelOf(control);
   bool after = false;
@@ -301,8 +302,7 @@ void PaintManager::Paint(PaintRequest& request) {
   ++m_dispatch_depth;
   m_back.Save();
   m_back.IntersectClip(dirty);
-  m_back.Clear(dirty);
-  PaintBackground(client);
+  PaintBackground(client, dirty);
   const CRect draw_rect = m_layered ? client : dirty;
   for (std::size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(m_back, draw_rect);
   for (std::size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(m_back, draw_rect);
@@ -314,8 +314,11 @@ void PaintManager::Paint(PaintRequest& request) {
   request.buffer = &m_back;
 }
 
-void PaintManager::PaintBackground(const CRect& client) {
+// Every pixel of the dirty rectangle is written once: the colours replace
+// what the buffer held, an image is laid on a cleared buffer.
+void PaintManager::PaintBackground(const CRect& client, const CRect& dirty) {
   if (m_back_image) {
+    m_back.Clear(dirty);
     const CRect src(0, 0, m_back_image->Width(), m_back_image->Height());
     if (m_back_mode == BACK_MODE_FRAME)
       MRender::DrawImageFrame(m_back, m_back_image.get(), client, 0, 0, src.Width(), src.Height(),
@@ -324,9 +327,13 @@ void PaintManager::PaintBackground(const CRect& client) {
       m_back.DrawImage(*m_back_image, src, src);
     return;
   }
-  m_back.FillRect(client, ArgbFromColorref(m_border_color, 0xFE));
-  m_back.FillRect(CRect(1, 1, client.Width() - 1, client.Height() - 1),
-                  ArgbFromColorref(m_back_color, 0xFE));
+  const ARGB border = ArgbFromColorref(m_border_color, 0xFE);
+  const int w = client.Width(), h = client.Height();
+  for (const CRect& edge :
+       {CRect(0, 0, w, 1), CRect(0, h - 1, w, h), CRect(0, 1, 1, h - 1), CRect(w - 1, 1, w, h - 1)})
+    m_back.FillRect(edge, border, BlendMode::kCopy);
+  m_back.FillRect(CRect(1, 1, w - 1, h - 1), ArgbFromColorref(m_back_color, 0xFE),
+                  BlendMode::kCopy);
 }
 
 // --- focus ---

@@ -1,5 +1,8 @@
 // PaintManager timers: window timers for controls (the 17, 18, ... 239, 0, 1
-// id rule) and the animation tick that walks the registered controls.
+// id rule) and the animation tick that walks the registered controls. The
+// tick runs only while something animates: a tick in which no control's
+// OnTimer reports activity pauses it, and the next repaint request (every
+// change that could start an animation makes one) or registration resumes it.
 #include <algorithm>
 
 #include "QorUI/paint_manager.h"
@@ -84,7 +87,12 @@ void PaintManager::KillMTimer() {
 int PaintManager::AddMTimer(MControl* control) {
   if (!control) return 0;
   m_mtimer_controls.push_back(control);
+  WakeMTimer();
   return 1;
+}
+
+void PaintManager::WakeMTimer() {
+  if (m_mtimer_id) ResumeTimer(m_mtimer_id);
 }
 
 int PaintManager::DeleteZynTimer(MControl* control) {
@@ -97,9 +105,11 @@ int PaintManager::DeleteZynTimer(MControl* control) {
 void PaintManager::OnMTimer(UINT id) {
   if (id == 0 || id != m_mtimer_id) return;
   ++m_dispatch_depth;
+  bool animating = false;
   for (std::size_t i = 0; i < m_mtimer_controls.size(); ++i) {
     MControl* c = m_mtimer_controls[i];
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer()) animating = true;
   }
+  if (!animating) PauseTimer(m_mtimer_id);
   if (--m_dispatch_depth == 0) FlushDeferred();
 }

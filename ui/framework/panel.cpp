@@ -138,6 +138,12 @@ void MPanel::SetControlWndVisible(int visible) {
 
 int MPanel::DrawSubControls(Canvas& dc, const CRect& dirty) {
   auto is_bar = [this](const MControl* c) { return c == m_vscroll || c == m_hscroll; };
+  const CPoint off = GetScrollOffset();
+  if (off != m_cached_offset) {
+    for (auto& child : m_controls)
+      if (!is_bar(child.get())) child->SetUpdate(0);
+    m_cached_offset = off;
+  }
   if (!IsScrolling()) {
     for (auto& child : m_controls)
       if (child->IsVisible()) child->Draw(dc, dirty);
@@ -147,7 +153,6 @@ int MPanel::DrawSubControls(Canvas& dc, const CRect& dirty) {
   // as the scrolled view, then the view is copied into the panel.
   CRect view;
   if (!view.IntersectRect(dirty, m_rect)) return 1;
-  const CPoint off = GetScrollOffset();
   CRect content = view;
   content.OffsetRect(off);
   m_content.Resize(std::max(m_content.Width(), content.right),

@@ -22,7 +22,20 @@ void MRender::DrawImageFrame(Canvas& dc, const Image* image, const CRect& dest, 
 
 void MRender::DrawImageFrameMID(Canvas& dc, const Image* image, const CRect& dest, int sx, int sy,
                                 int sw, int sh, int l, int t, int r, int b) {
-  if (!image) return;
+  if (!image || dest.IsRectEmpty()) return;
+  // Made once per frame and size, then copied.
+  if (const Canvas* made =
+          image->Sliced(CRect(sx, sy, sx + sw, sy + sh), dest.Size(), CRect(l, t, r, b))) {
+    dc.DrawCanvas(*made, made->Bounds(), dest.TopLeft(), BlendMode::kOver);
+    return;
+  }
+  SliceInto(dc, *image, dest, CRect(sx, sy, sx + sw, sy + sh), CRect(l, t, r, b));
+}
+
+void MRender::SliceInto(Canvas& dc, const Image& image, const CRect& dest, const CRect& src,
+                        CRect borders) {
+  const int sx = src.left, sy = src.top, sw = src.Width(), sh = src.Height();
+  int l = borders.left, t = borders.top, r = borders.right, b = borders.bottom;
   // A frame smaller than its two corners (a small spin arrow under 10-pixel
   // corners) would overlap its own halves and draw its middle twice; its
   // corners shrink to leave a centre of one pixel.
@@ -43,7 +56,7 @@ void MRender::DrawImageFrameMID(Canvas& dc, const Image* image, const CRect& des
   auto cell = [&](int col, int row) {
     const CRect d(dxs[col], dys[row], dxs[col + 1], dys[row + 1]);
     const CRect s(sxs[col], sys[row], sxs[col + 1], sys[row + 1]);
-    dc.DrawImage(*image, d, s);
+    dc.DrawImage(image, d, s);
   };
   // Top-left, left, bottom-left, top, top-right, right, bottom-right, bottom, centre.
   cell(0, 0);

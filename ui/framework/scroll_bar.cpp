@@ -5,6 +5,7 @@
 
 #include "QorUI/paint_manager.h"
 #include "QorUI/render.h"
+#include "framework/palette.h"
 
 namespace {
 constexpr int kMinThumb = 16;
@@ -64,16 +65,35 @@ int MScroll::PosFromPoint(CPoint pt) const {
   return std::clamp(at, 0, free) * m_range / free;
 }
 
+// A rounded bar: the track, and over it the thumb in its state's frame.
 void MScroll::DrawControl(Canvas& dc, const CRect&) {
   if (m_range <= 0) return;
-  dc.FillRect(m_rect, 0x30FFFFFF);
+  const float radius = (m_vertical ? m_rect.Width() : m_rect.Height()) / 2.0f;
+  FillCapsule(dc, m_rect, radius, m_over ? palette::kScrollTrackHover : palette::kScrollTrack);
   const CRect thumb = GetThumbRect();
   const int frame = std::min(m_state, m_frames - 1);
-  if (m_image)
+  if (m_image) {
     MRender::DrawImageFrame(dc, m_image, thumb, frame * m_frame_width, 0, m_frame_width,
                             m_frame_height, 3);
-  else
-    dc.FillRect(thumb, m_state ? 0xFFA8D0D6 : 0xFF7FA0A6);
+    return;
+  }
+  const ARGB thumbs[] = {palette::kScrollThumb, palette::kScrollThumbHover,
+                         palette::kScrollThumbPressed};
+  FillCapsule(dc, thumb, radius, thumbs[std::clamp(m_state, 0, 2)]);
+}
+
+void MScroll::FillCapsule(Canvas& dc, const CRect& r, float radius, ARGB color) {
+  const float left = static_cast<float>(r.left), top = static_cast<float>(r.top);
+  const float right = static_cast<float>(r.right), bottom = static_cast<float>(r.bottom);
+  radius = std::min({radius, r.Width() / 2.0f, r.Height() / 2.0f});
+  dc.BeginPath();
+  dc.ArcTo(left + radius, top + radius, radius, radius, 180, 90);
+  dc.ArcTo(right - radius, top + radius, radius, radius, 270, 90);
+  dc.ArcTo(right - radius, bottom - radius, radius, radius, 0, 90);
+  dc.ArcTo(left + radius, bottom - radius, radius, radius, 90, 90);
+  dc.ClosePath();
+  dc.FillPath(color);
+  dc.BeginPath();
 }
 
 int MScroll::OnControlLButtonDown(UINT, CPoint pt) {
@@ -93,21 +113,25 @@ int MScroll::OnControlLButtonDown(UINT, CPoint pt) {
 
 int MScroll::OnControlLButtonUp(UINT, CPoint pt) {
   m_state = GetThumbRect().PtInRect(pt) ? 1 : 0;
+  m_over = m_rect.PtInRect(pt);
   UpdateControl(1);
   return 1;
 }
 
 int MScroll::OnControlMouseMove(UINT, CPoint pt) {
+  const bool over = m_rect.PtInRect(pt);
   if (m_state == 2) {
+    m_over = over;
     if (SetPos(PosFromPoint(pt))) SendMessageW(kNotifyPositionChanged, static_cast<WPARAM>(m_pos));
     return 1;
   }
   const int state = GetThumbRect().PtInRect(pt) ? 1 : 0;
-  if (state != m_state) {
+  if (state != m_state || over != m_over) {
     m_state = state;
+    m_over = over;
     UpdateControl(1);
   }
-  return m_rect.PtInRect(pt) ? 1 : 0;
+  return over ? 1 : 0;
 }
 
 int MScroll::OnControlScroll(int, UINT flags, CPoint) {

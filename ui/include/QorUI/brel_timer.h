@@ -1,5 +1,6 @@
 // BrelTimer: named periodic timers of an object, run on the UI thread by the
-// host (the 10 ms animation tick of a window is one).
+// host (the 10 ms animation tick of a window is one). A timer can be paused
+// and resumed under the same id: while paused it costs the host nothing.
 #pragma once
 
 #include <string>
@@ -27,16 +28,25 @@ class BrelTimer {
   int IsAppTimer(UINT id) const;
   int GetTimerIsRun(UINT id) const;
   int GetTimerIsRun(const std::string& name) const;
+  // Stops the host's timer but keeps the id; resuming starts it again.
+  void PauseTimer(UINT id);
+  void ResumeTimer(UINT id);
+  bool IsTimerPaused(UINT id) const;
 
   // The object that owns a timer id, or null.
   static BrelTimer* GetZynTimer(UINT id);
 
  private:
   struct Entry {
-    UINT id;
+    UINT id;  // ours, kept while the host's timer comes and goes
     std::string name;
     int application;
+    UINT period_ms;
+    UINT host_id;  // 0 while paused
   };
+  Entry* Find(UINT id);
+  // Starts the host's timer of the entry; false when there is no host.
+  bool Start(Entry& entry);
   void Fire(UINT id);
   std::vector<Entry> m_timers;
 };

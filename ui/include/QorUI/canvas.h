@@ -34,14 +34,14 @@ struct FontSpec {
   int style = FontStyleRegular;
 };
 
+enum class BlendMode { kCopy, kOver };
+
 struct TextFormat {
   UINT halign = kAlignLeft;
   UINT valign = kAlignVCenter;
   bool wrap = false;      // break lines at the rectangle's width
   bool ellipsis = false;  // end a line that does not fit with "…"
 };
-
-enum class BlendMode { kCopy, kOver };
 
 class Image;
 
@@ -74,8 +74,8 @@ class Canvas {
   void Clear(const CRect& rect);
   // Replaces the pixels with an opaque colour.
   void FillSolidRect(const CRect& rect, COLORREF color);
-  // Blends the colour over the rectangle.
-  void FillRect(const CRect& rect, ARGB color);
+  // Blends the colour over the rectangle, or with kCopy replaces its pixels.
+  void FillRect(const CRect& rect, ARGB color, BlendMode mode = BlendMode::kOver);
   void FillGradient(const CRect& rect, ARGB from, ARGB to, bool vertical);
   // A `width`-pixel outline drawn inside the rectangle.
   void DrawRect(const CRect& rect, ARGB color, int width = 1);

@@ -60,6 +60,8 @@ class MControl : public MObject {
   virtual void SetControlVisible(int visible);
   virtual void SetControlWndVisible(int visible);
   virtual void SetControlEnabled(int enabled);
+  // A tick of the window's animation timer (or a window timer of the
+  // control): nonzero while the control animates, which keeps the tick going.
   virtual int OnControlTimer();
   virtual int OnControlMouseMove(UINT flags, CPoint pt);
   virtual int OnControlSetCursor(UINT flags, CPoint pt);
@@ -142,7 +144,8 @@ class MControl : public MObject {
   // Known names ("arrow", "hand", ...) select a cursor; others change nothing.
   int SetCursorEx(const char* name);
   int AddMTimer();
-  void SetRunTimer(int run) { m_run_timer = run; }
+  // Switching it on wakes the window's animation tick if it paused.
+  void SetRunTimer(int run);
   int IsRunTimer() const { return m_run_timer; }
 
   // --- flags ---

@@ -94,10 +94,7 @@ class HeadlessTextEntry : public TextEntry {
   void Focus() override { m_focused = m_visible; }
   bool HasFocus() const override { return m_focused; }
   void SetFont(const FontSpec& font) override { m_font = font; }
-  void SetColors(ARGB text, ARGB background) override {
-    m_text_color = text;
-    m_back_color = background;
-  }
+  void SetStyle(const TextEntryStyle& style) override { m_style = style; }
   void SetMaxLength(int n) override { m_max_length = n; }
   void SetPasswordChar(char32_t ch) override { m_password = ch; }
   void SetReadOnly(bool read_only) override { m_read_only = read_only; }
@@ -112,6 +109,7 @@ class HeadlessTextEntry : public TextEntry {
   const CRect& Rect() const { return m_rect; }
   bool AllSelected() const { return m_all_selected; }
   const FontSpec& Font() const { return m_font; }
+  const TextEntryStyle& Style() const { return m_style; }
   int MaxLength() const { return m_max_length; }
   char32_t PasswordChar() const { return m_password; }
   bool ReadOnly() const { return m_read_only; }
@@ -127,8 +125,7 @@ class HeadlessTextEntry : public TextEntry {
   bool m_read_only = false;
   std::string m_text;
   FontSpec m_font;
-  ARGB m_text_color = 0xFF000000;
-  ARGB m_back_color = 0xFFFFFFFF;
+  TextEntryStyle m_style;
   int m_max_length = 0;
   char32_t m_password = 0;
 };

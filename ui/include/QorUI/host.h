@@ -42,6 +42,23 @@ class NativeWindowClient {
   ~NativeWindowClient() = default;
 };
 
+// How a text entry looks. It fills its rectangle with the background, inside
+// a rim of `rim_width` (none when 0) with rounded corners, and keeps the text
+// `padding` pixels inside the rim on either side.
+struct TextEntryStyle {
+  ARGB text = 0xFF000000;
+  ARGB background = 0xFFFFFFFF;
+  ARGB caret = 0xFF000000;
+  ARGB selection = 0xFF3399FF;
+  ARGB selection_text = 0xFFFFFFFF;
+  ARGB rim = 0;
+  int rim_width = 0;
+  int radius = 0;
+  int padding = 0;
+  UINT halign = kAlignLeft;
+  bool operator==(const TextEntryStyle&) const = default;
+};
+
 // A native single-line text field laid over a window (the edit control's
 // caret, selection, clipboard and input methods come from it).
 class TextEntry {
@@ -63,7 +80,7 @@ class TextEntry {
   virtual void Focus() = 0;
   virtual bool HasFocus() const = 0;
   virtual void SetFont(const FontSpec& font) = 0;
-  virtual void SetColors(ARGB text, ARGB background) = 0;
+  virtual void SetStyle(const TextEntryStyle& style) = 0;
   virtual void SetMaxLength(int code_points) = 0;  // 0: no limit
   virtual void SetPasswordChar(char32_t ch) = 0;   // 0: plain text
   virtual void SetReadOnly(bool read_only) = 0;
@@ -136,6 +153,10 @@ class Host {
  protected:
   // Runs what was posted so far; hosts call it on the UI thread after Wake.
   void RunPosted();
+  // Drops what was posted and not yet run. A host whose windows call back
+  // into it calls this first in its destructor: a dropped task may hold the
+  // last reference to a window.
+  void DropPosted();
   bool HasPosted() const;
   // Thread-safe: makes the UI loop call RunPosted soon.
   virtual void Wake() = 0;

@@ -1,17 +1,28 @@
 // Decoded pictures (PNG, GIF, anything GdkPixbuf reads), kept in the canvas
-// format so that drawing them is a plain copy.
+// format so that drawing them is a plain copy. A PNG file's pixels are
+// decoded on the library's decoding thread from the moment it is loaded and
+// taken at their first use; its size is known at once.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QorUI/canvas.h"
 
+class DecodeJob;
+
 class Image {
  public:
-  explicit Image(Canvas pixels) : m_pixels(std::move(pixels)) {}
+  explicit Image(Canvas pixels)
+      : m_size(pixels.Width(), pixels.Height()), m_pixels(std::move(pixels)) {}
+  // Pixels still being decoded by `job`.
+  Image(CSize size, std::shared_ptr<DecodeJob> job);
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
 
   // Null when the file is missing or not a picture.
   static std::unique_ptr<Image> LoadFromFile(const std::string& path);
@@ -24,10 +35,26 @@ class Image {
   // Every frame of an animation (one frame for a still picture); empty on failure.
   static std::vector<Frame> LoadFramesFromFile(const std::string& path);
 
-  int Width() const { return m_pixels.Width(); }
-  int Height() const { return m_pixels.Height(); }
-  const Canvas& Pixels() const { return m_pixels; }
+  int Width() const { return m_size.cx; }
+  int Height() const { return m_size.cy; }
+  // Null when the picture turned out broken. UI thread only.
+  const Canvas& Pixels() const;
+
+  // The part `src` of the picture nine-sliced to `size` with the given border
+  // widths (left, top, right, bottom; all 0 stretches it). A control redrawn
+  // with the same frame at the same size gets the rendering made the first
+  // time; null when the size is too large to keep. UI thread only.
+  const Canvas* Sliced(const CRect& src, CSize size, const CRect& borders) const;
 
  private:
-  Canvas m_pixels;
+  struct SliceKey {
+    CRect src;
+    CSize size;
+    CRect borders;
+    bool operator<(const SliceKey& o) const;
+  };
+  CSize m_size;
+  mutable Canvas m_pixels;
+  mutable std::shared_ptr<DecodeJob> m_job;  // until the pixels are taken
+  mutable std::map<SliceKey, Canvas> m_slices;
 };

@@ -60,6 +60,8 @@ class PaintManager : public BrelTimer {
   int IsWndDrag() const { return m_wnd_drag; }
   void SetBackMode(enumBackMode mode, int corner);
   void SetBackColor(COLORREF back, COLORREF border);
+  COLORREF GetBackColor() const { return m_back_color; }
+  COLORREF GetBorderColor() const { return m_border_color; }
   // The file is relative to the skin folder; 0 when it cannot be loaded.
   int LoadBKImage(const std::string& file);
   int LoadBKImage(UINT resource_id);
@@ -124,6 +126,9 @@ class PaintManager : public BrelTimer {
   void KillMTimer();
   int AddMTimer(MControl* control);
   int DeleteZynTimer(MControl* control);
+  // Resumes the animation tick when it paused for want of animation.
+  void WakeMTimer();
+  bool IsMTimerTicking() const { return m_mtimer_id && !IsTimerPaused(m_mtimer_id); }
   void OnMTimer(UINT id) override;
   using BrelTimer::OnMTimer;
   UINT GetMTimerID() const { return m_mtimer_id; }
@@ -178,7 +183,7 @@ class PaintManager : public BrelTimer {
   bool Contains(const MControl* control) const;
   const MControl* TopLevelOf(const MControl* control) const;
   void Paint(PaintRequest& request);
-  void PaintBackground(const CRect& client);
+  void PaintBackground(const CRect& client, const CRect& dirty);
   void FlushDeferred();
 
   LRESULT OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -58,6 +58,9 @@ class MPanel : public MControlFont {
   int m_pending_height = 0;
   int m_pending_width = 0;
   Canvas m_content;  // scrolled children are drawn here, then copied in
+  // The offset the children's caches were rendered at: their cached
+  // background is what lay under them then, which scrolling makes wrong.
+  CPoint m_cached_offset;
 };
 
 // A page of a tab control: draws nothing itself and takes a press only where

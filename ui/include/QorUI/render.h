@@ -40,6 +40,10 @@ class MRender {
                              int sw, int sh, int corner);
   static void DrawImageFrameMID(Canvas& dc, const Image* image, const CRect& dest, int sx, int sy,
                                 int sw, int sh, int left, int top, int right, int bottom);
+  // The nine slices of `src` (borders: left, top, right, bottom) scaled into
+  // `dest`, drawn now; DrawImageFrame copies them from the image's kept ones.
+  static void SliceInto(Canvas& dc, const Image& image, const CRect& dest, const CRect& src,
+                        CRect borders);
 
   // `k` divides the size into the corner radii (12: one twelfth of each side).
   static void DrawRoundRectange(Canvas& dc, float x, float y, float w, float h, float k, ARGB pen,

@@ -30,13 +30,15 @@ class MScroll : public MControlFont {
  private:
   int TrackLength() const;
   int PosFromPoint(CPoint pt) const;
+  static void FillCapsule(Canvas& dc, const CRect& rect, float radius, ARGB color);
 
   bool m_vertical;
   int m_range = 0;
   int m_pos = 0;
   int m_step = 30;
-  int m_state = 0;  // 0 normal, 1 hover, 2 dragging
-  int m_grab = 0;   // pointer offset inside the thumb while dragging
+  int m_state = 0;      // of the thumb: 0 normal, 1 hover, 2 dragging
+  bool m_over = false;  // the pointer is over the bar
+  int m_grab = 0;       // pointer offset inside the thumb while dragging
 };
 
 class CScrollVertical : public MScroll {

@@ -4,11 +4,29 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+namespace {
+
+std::string Rgba(ARGB c) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "rgba(%u,%u,%u,%.3f)", ArgbRed(c), ArgbGreen(c), ArgbBlue(c),
+                ArgbAlpha(c) / 255.0);
+  return buf;
+}
+
+std::string Px(int value) {
+  return std::to_string(std::max(value, 0)) + "px";
+}
+
+}  // namespace
+
 GtkTextEntry::GtkTextEntry(GtkWidget* fixed)
-    : m_fixed(fixed), m_entry(gtk_entry_new()), m_css(gtk_css_provider_new()) {
+    : m_fixed(GTK_WIDGET(g_object_ref(fixed))),
+      m_entry(GTK_WIDGET(g_object_ref_sink(gtk_entry_new()))),
+      m_css(gtk_css_provider_new()) {
   gtk_entry_set_has_frame(GTK_ENTRY(m_entry), FALSE);
   gtk_style_context_add_provider(gtk_widget_get_style_context(m_entry), GTK_STYLE_PROVIDER(m_css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -22,20 +40,27 @@ GtkTextEntry::GtkTextEntry(GtkWidget* fixed)
 
 GtkTextEntry::~GtkTextEntry() {
   g_signal_handlers_disconnect_by_data(m_entry, this);
-  gtk_widget_destroy(m_entry);
+  if (InWindow()) gtk_widget_destroy(m_entry);
+  g_object_unref(m_entry);
+  g_object_unref(m_fixed);
   g_object_unref(m_css);
 }
 
 void GtkTextEntry::SetRect(const CRect& r) {
+  if (!InWindow()) return;
   gtk_fixed_move(GTK_FIXED(m_fixed), m_entry, r.left, r.top);
   gtk_widget_set_size_request(m_entry, std::max(r.Width(), 1), std::max(r.Height(), 1));
 }
 
 void GtkTextEntry::Show(bool show) {
-  if (show)
+  if (show && InWindow())
     gtk_widget_show(m_entry);
-  else
+  else if (!show)
     gtk_widget_hide(m_entry);
+}
+
+void GtkTextEntry::Focus() {
+  if (InWindow()) gtk_widget_grab_focus(m_entry);
 }
 
 void GtkTextEntry::SetText(const std::string& text) {
@@ -49,9 +74,11 @@ void GtkTextEntry::SetFont(const FontSpec& font) {
   ApplyStyle();
 }
 
-void GtkTextEntry::SetColors(ARGB text, ARGB background) {
-  m_text = text;
-  m_back = background;
+void GtkTextEntry::SetStyle(const TextEntryStyle& style) {
+  if (style == m_style) return;
+  m_style = style;
+  const float xalign = style.halign == kAlignCenter ? 0.5f : style.halign == kAlignRight ? 1.0f : 0;
+  gtk_entry_set_alignment(GTK_ENTRY(m_entry), xalign);
   ApplyStyle();
 }
 
@@ -68,18 +95,24 @@ void GtkTextEntry::SetReadOnly(bool read_only) {
   gtk_editable_set_editable(GTK_EDITABLE(m_entry), !read_only);
 }
 
+std::string GtkTextEntry::StyleSheet() const {
+  const TextEntryStyle& s = m_style;
+  const std::string rim =
+      s.rim_width > 0 ? Px(s.rim_width) + " solid " + Rgba(s.rim) : std::string("none");
+  // The theme's own frame, shadow, gradients and minimum height are all
+  // replaced, so the field is exactly the rectangle it is given.
+  return "entry { font-family: \"" + m_font.face + "\"; font-size: " + Px(m_font.size) +
+         "; font-weight: " + ((m_font.style & FontStyleBold) ? "bold" : "normal") +
+         "; color: " + Rgba(s.text) + "; caret-color: " + Rgba(s.caret) +
+         "; background: " + Rgba(s.background) + "; border: " + rim +
+         "; border-radius: " + Px(s.radius) + "; padding: 0 " + Px(s.padding) +
+         "; margin: 0; box-shadow: none; outline: none; min-height: 0; }\n"
+         "entry selection, entry selection:focus { background: " +
+         Rgba(s.selection) + "; color: " + Rgba(s.selection_text) + "; }\n";
+}
+
 void GtkTextEntry::ApplyStyle() {
-  auto rgba = [](ARGB c) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "rgba(%u,%u,%u,%.3f)", ArgbRed(c), ArgbGreen(c), ArgbBlue(c),
-                  ArgbAlpha(c) / 255.0);
-    return std::string(buf);
-  };
-  const std::string css = "entry { font-family: \"" + m_font.face +
-                          "\"; font-size: " + std::to_string(m_font.size) +
-                          "px; color: " + rgba(m_text) + "; background: " + rgba(m_back) +
-                          "; border: none; box-shadow: none; padding: 0 2px; min-height: 0; }";
-  gtk_css_provider_load_from_data(m_css, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(m_css, StyleSheet().c_str(), -1, nullptr);
 }
 
 void GtkTextEntry::OnChanged(GtkEditable*, gpointer self) {

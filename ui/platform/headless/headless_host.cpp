@@ -122,7 +122,9 @@ void HeadlessTextEntry::PressEscape() {
 // --- HeadlessHost ---
 
 HeadlessHost::HeadlessHost() = default;
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+  DropPosted();
+}
 
 std::unique_ptr<NativeWindow> HeadlessHost::CreateNativeWindow(const NativeWindowParams& params,
                                                                NativeWindowClient* client) {
