@@ -1,7 +1,8 @@
 // Key names from GDK's keymap of the display's XKB layout, in the group the user switched to. A
 // printable key is named by what its first level types, upper-cased ("A", "1", "-"); any other
-// key by its keysym name ("Return", "Page_Up"). Keypad digits are named by their Num Lock level
-// ("KP_7"), since the records keep them as keypad digits whatever Num Lock says.
+// key, and every key of the keypad, by its keysym name ("Return", "Page_Up", "KP_Add"), so that a
+// keypad digit never reads like the digit above the letters. Keypad digits are named by their
+// Num Lock level ("KP_7"), since the records keep them as keypad digits whatever Num Lock says.
 #include <X11/XKBlib.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
@@ -14,6 +15,21 @@ namespace {
 
 // X keycodes are the kernel's key codes moved up by 8.
 constexpr int kXKeycodeOffset = 8;
+
+bool IsKeypad(int code) {
+  switch (code) {
+    case KEY_KPSLASH:
+    case KEY_KPASTERISK:
+    case KEY_KPMINUS:
+    case KEY_KPPLUS:
+    case KEY_KPENTER:
+    case KEY_KPEQUAL:
+    case KEY_KPCOMMA:
+      return true;
+    default:
+      return code >= KEY_KP7 && code <= KEY_KPDOT;
+  }
+}
 
 bool IsKeypadDigit(int code) {
   switch (code) {
@@ -34,9 +50,9 @@ bool IsKeypadDigit(int code) {
   }
 }
 
-std::string NameOfKeyval(guint keyval) {
+std::string NameOfKeyval(guint keyval, bool keypad) {
   const gunichar ch = gdk_keyval_to_unicode(gdk_keyval_to_upper(keyval));
-  if (ch > ' ' && g_unichar_isprint(ch)) {
+  if (!keypad && ch > ' ' && g_unichar_isprint(ch)) {
     char utf8[8] = {};
     g_unichar_to_utf8(ch, utf8);
     return utf8;
@@ -70,10 +86,11 @@ class LayoutKeyNames final : public KeyNames {
     const int level = IsKeypadDigit(code) ? 1 : 0;
     std::string name;
     for (int i = 0; i < count && name.empty(); ++i) {
-      if (keys[i].group == group && keys[i].level == level) name = NameOfKeyval(keyvals[i]);
+      if (keys[i].group == group && keys[i].level == level)
+        name = NameOfKeyval(keyvals[i], IsKeypad(code));
     }
     for (int i = 0; i < count && name.empty(); ++i) {
-      if (keyvals[i] != 0) name = NameOfKeyval(keyvals[i]);
+      if (keyvals[i] != 0) name = NameOfKeyval(keyvals[i], IsKeypad(code));
     }
     g_free(keys);
     g_free(keyvals);
