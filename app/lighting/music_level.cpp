@@ -36,8 +36,12 @@ void MusicLevelCapture::SetPeriod(int milliseconds) {
 }
 
 void MusicLevelCapture::SetActive(bool active) {
-  m_active = active;
+  {
+    std::lock_guard lock(m_wake_lock);
+    m_active = active;
+  }
   if (m_capture) m_capture->SetPaused(!active);
+  m_wake.notify_all();
 }
 
 int MusicLevelCapture::Step() {
@@ -55,6 +59,10 @@ int MusicLevelCapture::Step() {
 
 void MusicLevelCapture::CaptureLoop(std::stop_token stop) {
   while (!stop.stop_requested()) {
+    {
+      std::unique_lock lock(m_wake_lock);
+      m_wake.wait(lock, stop, [this] { return m_active.load(); });
+    }
     Step();
     std::unique_lock lock(m_wake_lock);
     m_wake.wait_for(lock, stop, std::chrono::milliseconds(m_period_ms.load()),

@@ -43,8 +43,9 @@ class MusicLevelCapture {
   void SetPeriod(int milliseconds);
   int Period() const { return m_period_ms; }
 
-  // The capture runs from the start; the window may pause it while music
-  // lighting is not shown, so the sound server does no work for it.
+  // The capture runs from the start; the window pauses it while music
+  // lighting is not shown, so neither the sound server nor the capture thread
+  // does any work for it: a paused thread sleeps until it is made active.
   void SetActive(bool active);
 
   // One period's work: reads every waiting packet and hands the level of the

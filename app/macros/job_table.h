@@ -18,6 +18,9 @@ struct WorkerJob {
   bool closes_wait_dialog = false;
   // Runs the first time only; later runs of the code do nothing.
   bool once_per_run = false;
+  // A job that needs the keyboard runs with the main window disabled, unless it only waits on
+  // the network (the firmware check), where a slow server would freeze the window for nothing.
+  bool disables_window = true;
 };
 
 class JobTable {

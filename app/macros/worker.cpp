@@ -42,7 +42,7 @@ void Worker::RunCycle() {
     if ((!job || job->needs_keyboard) && !m_state.HasKeyboard()) {
       // Without a keyboard the job is dropped; its wait dialog must still end.
       m_job_queue.PopFront();
-      if (job && job->closes_wait_dialog) CloseWaitDialog();
+      if (!job || job->closes_wait_dialog) CloseWaitDialog();
       return;
     }
     RunJob(*code);
@@ -63,13 +63,17 @@ void Worker::RunCycle() {
 void Worker::RunJob(JobCode code) {
   const WorkerJob* job = m_jobs.Find(code);
   const bool device_job = !job || job->needs_keyboard;
-  if (device_job) m_host.SetWindowEnabled(false);
+  const bool disables_window = device_job && (!job || job->disables_window);
+  if (disables_window) m_host.SetWindowEnabled(false);
   if (job && job->run && !(job->once_per_run && m_done_once[code])) {
     m_done_once[code] = true;
     job->run();
     if (job->closes_wait_dialog) CloseWaitDialog();
+  } else if (!job) {
+    // A code nothing handles ends at once; a wait dialog opened for it must end with it.
+    CloseWaitDialog();
   }
-  if (device_job) m_host.SetWindowEnabled(true);
+  if (disables_window) m_host.SetWindowEnabled(true);
 }
 
 void Worker::CloseWaitDialog() {

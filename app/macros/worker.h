@@ -48,6 +48,9 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
 
   // One cycle, on the calling thread (the thread runs these; tests may too).
   void RunCycle();
+  // Any thread: a job waits or runs. A job leaves the queue once it has run, so once this is
+  // false every window change of the jobs so far has been asked for.
+  bool HasJobs() const { return !m_job_queue.Empty(); }
 
  protected:
   void RunStep() override { RunCycle(); }

@@ -8,6 +8,7 @@
 
 #include "QorUI/types.h"
 
+class KeyboardPicture;
 class MTabLayout;
 
 class Page {
@@ -25,4 +26,7 @@ class Page {
   virtual void Reload() = 0;
   // Every text the page shows, again from the language file.
   virtual void Relabel() = 0;
+  // The keyboard picture a layout load sizes, places and fills with the model's keys; null
+  // for a page without one.
+  virtual KeyboardPicture* Picture() { return nullptr; }
 };

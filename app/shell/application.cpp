@@ -1,10 +1,8 @@
-// Start-up of the program. At step 9 the first instance builds the main
-// window and runs it. What the window's initialisation will do beyond the
-// window is still done by the console front end (configuration, device
-// manager, layout and database, the device scans and the hot-plug watch),
-// which reports on the console and shows each scan in the window; the
-// worker, the key filter and the virtual keyboard, which act on the user's
-// keyboard, are not started yet.
+// Start-up of the program. At step 9 the first instance puts the program
+// together (Program) against the real platform: the window with its pages,
+// the device link (hidapi or the simulator), the virtual keyboard and key
+// filter, the sound server, HTTP and the tray; then it serves later starts
+// and hot-plug notices on the main loop while the window runs.
 //
 // This file is built into the program itself, not its core library: it is
 // the one place that joins the core with the simulator.
@@ -19,31 +17,24 @@
 #include "QorUI/controls.h"
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
-#include "device/hid_device_manager.h"
 #include "language/current_language.h"
-#include "language/language_text.h"
-#include "macros/macro_page.h"
-#include "page/page_dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
-#include "platform/shell_open.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
 #include "shell/exit_sequence.h"
 #include "shell/hid_backend_factory.h"
 #include "shell/language_choice.h"
-#include "shell/main_window/frame_actions.h"
-#include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
+#include "shell/program.h"
 #include "shell/render_pages.h"
 #include "shell/settings.h"
-#include "shell/windowless_start.h"
-#include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "vkeyboard/key_filter.h"
+#include "vkeyboard/vhidev.h"
 
 namespace {
 
@@ -51,6 +42,13 @@ constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
 // How long a later start has to send its command once connected.
 constexpr std::chrono::milliseconds kCommandDeadline{500};
+
+// Until the desktop's file chooser is part of the program, choosing a file is cancelled.
+class NoFileChooser final : public FileDialogs {
+ public:
+  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
+};
 
 // Where the lock and the socket of the single instance live, or why they
 // cannot.
@@ -129,76 +127,9 @@ void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequen
   if (command == "quit") exit_sequence.Run();
   if (command == "activate") {
     std::cerr << kProgram << ": another start asked this instance to come forward\n";
-    window.BringToTop();
+    window.ComeForward();
   }
 }
-
-// Until the close button's choice between the tray and quitting exists, it quits.
-class CloseQuits final : public FrameActions {
- public:
-  explicit CloseQuits(ExitSequence& exit_sequence) : m_exit_sequence(exit_sequence) {}
-  void OnCloseRequest() override { m_exit_sequence.Run(); }
-
- private:
-  ExitSequence& m_exit_sequence;
-};
-
-// Until the window's own message box and the desktop's file chooser are there, the pages'
-// messages go to the console and the file commands are cancelled.
-class ConsoleDialogs final : public PageDialogs, public FileDialogs {
- public:
-  int ShowMessageBox(int text, int caption, int type) override {
-    return ShowMessageText(LoadText(kTextSection, text), LoadText(kTextSection, caption), type);
-  }
-  int ShowMessageText(const std::string& text, const std::string& caption, int) override {
-    std::cerr << kProgram << ": " << caption << ": " << text << "\n";
-    return kMessageBoxResultOk;
-  }
-  void OpenWaitDialog() override {}
-  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
-  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
-};
-
-// config.xml's models go to the console and to the home page's list.
-class BothDeviceLists final : public DeviceListSink {
- public:
-  BothDeviceLists(DeviceListSink& first, DeviceListSink& second)
-      : m_first(first), m_second(second) {}
-  void AddDevice(const std::string& name, int a, int b, int device_type,
-                 bool unavailable) override {
-    m_first.AddDevice(name, a, b, device_type, unavailable);
-    m_second.AddDevice(name, a, b, device_type, unavailable);
-  }
-
- private:
-  DeviceListSink& m_first;
-  DeviceListSink& m_second;
-};
-
-// What a device scan changes is reported on the console and shown in the window.
-class ConsoleAndWindow final : public ConnectionHost {
- public:
-  ConsoleAndWindow(ConnectionHost& console, ConnectionHost& window)
-      : m_console(console), m_window(window) {}
-  void ResetDeviceStatus() override { Both(&ConnectionHost::ResetDeviceStatus); }
-  void SetDevicePresent(int device_type) override {
-    m_console.SetDevicePresent(device_type);
-    m_window.SetDevicePresent(device_type);
-  }
-  void ShowDeviceTabs() override { Both(&ConnectionHost::ShowDeviceTabs); }
-  void ShowRestoreButton() override { Both(&ConnectionHost::ShowRestoreButton); }
-  void ShowNotConnected() override { Both(&ConnectionHost::ShowNotConnected); }
-  void ShowConnected() override { Both(&ConnectionHost::ShowConnected); }
-
- private:
-  void Both(void (ConnectionHost::*show)()) {
-    (m_console.*show)();
-    (m_window.*show)();
-  }
-
-  ConnectionHost& m_console;
-  ConnectionHost& m_window;
-};
 
 int Run(bool simulate) {
   const Environment env = ProcessEnvironment();
@@ -247,21 +178,54 @@ int Run(bool simulate) {
   ExitSequence exit_sequence;
   loop->OnTerminationSignal([&exit_sequence] { exit_sequence.Run(); });
 
-  Configuration config;
-  SharedState state;
-  ConsoleStatus status(std::cout, config, state);
+  const std::string program_dir = GetModuleDirectory();
+  HidBackendChoice backend = CreateHidBackend(simulate);
+  KeyboardSimulator* simulator = backend.simulator;
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
-  CloseQuits close_quits(exit_sequence);
-  ConsoleDialogs console_dialogs;
+  std::unique_ptr<ProcessRunner> runner = MakeSpawnProcessRunner();
+  std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
+  std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
+  std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
+  NoFileChooser files;
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
-  MacroPageServices macro_page{ProfileStore::GetInstance(), state, KeyFilter::GetInstance(),
-                               console_dialogs, *key_names};
-  KeyboardDlg window(
-      {state, settings, *shell_open, status, close_quits, macro_page, console_dialogs});
-  if (!window.CreateMainWindow()) {
+  ProgramPlatform platform{
+      .hid = std::move(backend.backend),
+      .models_loaded =
+          [simulator](HidDeviceManager& manager) {
+            if (simulator) simulator->AddKeyboardsFor(manager.GetDeviceFilters());
+          },
+      .simulate = simulate,
+      .vhidev = VHidev::GetInstance(),
+      .key_filter = KeyFilter::GetInstance(),
+      .store = ProfileStore::GetInstance(),
+      .runner = *runner,
+      .http = *http,
+      .launcher = *launcher,
+      .shell_open = *shell_open,
+      .files = files,
+      .key_names = *key_names,
+      .clipboard = clipboard.get(),
+      .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },
+      .make_tray =
+          [program_dir](const std::vector<TrayMenuItem>& items, int activate,
+                        Tray::CommandHandler handler) {
+            const TrayIcon icon{Manager::GetDeviceName(), Manager::GetDeviceName(),
+                                program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
+            return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
+          },
+      .env = env,
+      .program_dir = program_dir,
+      .data_dir = GetDataDirectory(env),
+      .settings_path = GetSettingsFilePath(env),
+      .autostart_path = GetAutostartEntryPath(env),
+      .executable_path = ExecutablePath(),
+  };
+  Program program(settings, exit_sequence, std::move(platform));
+  if (!program.CreateWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
     return 1;
   }
+  KeyboardDlg& window = program.Window();
 
   std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket);
   if (!server && !lock) {
@@ -269,43 +233,25 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
-  // A recording ends with its records saved and the keyboard given back.
-  exit_sequence.AddStep([&window] { window.StopMacroRecording(); });
   if (server) {
     server->Serve(*loop, kCommandDeadline, {"activate", "quit"},
                   [&exit_sequence, &window](const std::string& command) {
                     HandleInstanceCommand(command, exit_sequence, window);
                   });
   }
+  // The rest of the window's initialisation; its messages (the driver's, the database's) run
+  // the main loop, so the socket and the signals are served meanwhile.
+  program.StartUp();
 
-  // The console front end in place of the rest of the window's initialisation.
-  HidBackendChoice backend = CreateHidBackend(simulate);
-  HidDeviceManager manager(std::move(backend.backend));
-  KeyboardLayout layout;
-  BothDeviceLists device_lists(status, window.DeviceList());
-  LoadModels(GetModuleDirectory(), GetDataDirectory(env), ProfileStore::GetInstance(),
-             {config, layout, state}, manager, device_lists, status);
-  window.SetProductStrings(config.product);
-  if (backend.simulator) {
-    backend.simulator->AddKeyboardsFor(manager.GetDeviceFilters());
-    status.Say("Simulating one keyboard of each configured model (--simulate)");
-  }
-  ConsoleAndWindow connection_host(status, window);
-  DeviceConnection connection(manager, state, connection_host, status);
-  // Watched before the first scan, so a keyboard plugged in meanwhile is not missed.
+  // Keyboards plugged in or out become refresh jobs.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();
   if (notices) {
-    loop->WatchReadable(notices->Fd(), [&] {
-      for (const DeviceNotice& notice : notices->ReadNotices()) connection.OnDeviceChange(notice);
-      if (status.TakeRefreshRequest()) ScanDevices(connection, manager, status);
-    });
+    loop->WatchReadable(notices->Fd(), [&] { program.OnDeviceNotices(notices->ReadNotices()); });
   } else {
-    status.Say(
-        "Keyboards plugged in or out from now on go unnoticed: the udev monitor could "
-        "not be started");
+    std::cerr << kProgram
+              << ": keyboards plugged in or out go unnoticed: the udev monitor could not be "
+                 "started\n";
   }
-  ScanDevices(connection, manager, status);
-  status.Say("Ready; `tervane --quit`, the close button or Ctrl+C ends it");
 
   window.ShowModal(SW_SHOW);
 

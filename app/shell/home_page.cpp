@@ -6,6 +6,7 @@
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
 #include "shell/main_window/frame_ids.h"
+#include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 
@@ -17,6 +18,7 @@ constexpr int kTextNotConnected = 61;
 constexpr ARGB kStatusColour = 0xFFFF0000;
 constexpr ARGB kProductColour = 0xFF969696;
 constexpr ARGB kWhite = 0xFFFFFFFF;
+constexpr ARGB kNoticeColour = 0xFFFFC040;
 
 // The status line and the list share a column 372 wide, centred on the window.
 constexpr int kColumnWidth = 372;
@@ -52,6 +54,14 @@ void HomePage::Build(MTabLayout& layout) {
     m_copyright->SetTextColor(kProductColour);
     m_copyright->SetAlignment(kAlignCenter);
   }
+  m_remapping_notice = Create<MText>(layout, "MText", kCtrlRemappingNotice);
+  if (m_remapping_notice) {
+    m_remapping_notice->SetTextColor(kNoticeColour);
+    m_remapping_notice->SetAlignment(kAlignCenter, kAlignVCenter);
+    m_remapping_notice->EnableMultiLine(1);
+    m_remapping_notice->EnableVCenter(1);
+    m_remapping_notice->SetVisible(0);
+  }
   SetProductStrings("", "");
 }
 
@@ -61,6 +71,8 @@ void HomePage::Layout(const CRect& client) {
   const int x = (w - 360) / 2;
   if (m_status) m_status->SetRect(CRect(x, 280, x + kColumnWidth, 318));
   if (m_devices) m_devices->SetRect(CRect(x, 318, x + kColumnWidth, 580));
+  if (m_remapping_notice)
+    m_remapping_notice->SetRect(CRect(x - 100, 585, x + kColumnWidth + 100, 630));
   // Inside the page (which begins at x 80): a page repaints only its own
   // rectangle when it is shown or hidden.
   if (m_version) m_version->SetRect(CRect(90, h - 40, 250, h - 5));
@@ -72,27 +84,39 @@ bool HomePage::OnNotify(UINT id, UINT code, WPARAM, LPARAM) {
   return false;
 }
 
+int HomePage::ChosenDeviceType() const {
+  return m_devices ? m_devices->GetCurDeviceType() : 0;
+}
+
 bool HomePage::OnModelChosen() {
   m_requests.OpenDeviceTabs();
-  const int chosen = m_devices ? m_devices->GetCurDeviceType() : 0;
+  const int chosen = ChosenDeviceType();
   if (chosen == 0) return false;
-  if (chosen != m_state.DeviceType()) m_jobs.EnqueueJob(JobCode::kNothing);
+  if (chosen != m_state.DeviceType()) m_jobs.EnqueueJob(JobCode::kSwitchModel);
   return true;
 }
 
 void HomePage::Relabel() {
   ShowConnectionStatus(m_connected);
+  if (m_remapping_notice)
+    m_remapping_notice->SetTitle(LoadText(kTextSection, kTextRemappingOff).c_str());
 }
 
-void HomePage::AddDevice(const std::string& name, int a, int b, int device_type,
-                         bool unavailable) {
+void HomePage::ShowRemappingOff(bool off) {
+  if (!m_remapping_notice) return;
+  m_remapping_notice->SetTitle(off ? LoadText(kTextSection, kTextRemappingOff).c_str() : "");
+  m_remapping_notice->SetVisible(off ? 1 : 0);
+}
+
+void HomePage::AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) {
   if (m_devices) m_devices->AddDevice(name, a, b, device_type, unavailable);
 }
 
 void HomePage::ShowConnectionStatus(bool connected) {
   m_connected = connected;
   if (m_status)
-    m_status->SetTitle(LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
+    m_status->SetTitle(
+        LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
 }
 
 void HomePage::ResetDeviceStatus() {

@@ -32,7 +32,12 @@ class HomePage final : public Page, public DeviceListSink {
   // No model shown as present / the models of a device type present.
   void ResetDeviceStatus();
   void SetDevicePresent(int device_type);
+  // The device type of the model chosen in the list; 0 for none.
+  int ChosenDeviceType() const;
   void SetProductStrings(const std::string& version, const std::string& copyright);
+  // Says below the list that key remapping and macros are off (the program could not make its
+  // virtual keyboard), or says nothing.
+  void ShowRemappingOff(bool off);
 
  private:
   // The model chosen in the list: its pages open, and a model other than the
@@ -46,5 +51,6 @@ class HomePage final : public Page, public DeviceListSink {
   CDeviceCtrl* m_devices = nullptr;
   MText* m_version = nullptr;
   MText* m_copyright = nullptr;
+  MText* m_remapping_notice = nullptr;
   bool m_connected = false;
 };

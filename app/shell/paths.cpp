@@ -49,6 +49,11 @@ std::string GetSettingsFilePath(const Environment& env) {
          "/settings.ini";
 }
 
+std::string GetAutostartEntryPath(const Environment& env) {
+  return WithSlash(XdgDirectory(env, "XDG_CONFIG_HOME", ".config")) + "autostart/" +
+         Manager::GetDeviceName() + ".desktop";
+}
+
 RuntimeDirectory GetRuntimeDirectory(const Environment& env) {
   if (auto value = env("XDG_RUNTIME_DIR"); value && !value->empty() && (*value)[0] == '/') {
     const std::string dir = WithSlash(*value);

@@ -16,6 +16,10 @@ std::string GetDataDirectory(const Environment& env);
 // $XDG_CONFIG_HOME (default ~/.config) + "/<device name>/settings.ini".
 std::string GetSettingsFilePath(const Environment& env);
 
+// $XDG_CONFIG_HOME (default ~/.config) + "/autostart/<device name>.desktop": the
+// desktop's login autostart entry of the program.
+std::string GetAutostartEntryPath(const Environment& env);
+
 // The folder of the single-instance lock and socket, or why there is none.
 struct RuntimeDirectory {
   std::string path;     // ends with '/'; empty when no folder can serve

@@ -11,6 +11,7 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
+#include "language/language_text.h"
 #include "macros/macro_page.h"
 #include "macros/macro_page_ids.h"
 #include "macros/macro_page_jobs.h"
@@ -22,11 +23,16 @@
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
+#include "shell/dialogs/ui_message_box.h"
+#include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
+#include "shell/shell_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -52,17 +58,22 @@ class NoSettings final : public SettingsBackend {
 class Offline final : public ShellOpen,
                       public WorkerJobSink,
                       public FrameActions,
-                      public PageDialogs,
+                      public SettingsActions,
                       public FileDialogs {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
-  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
-  int ShowMessageText(const std::string&, const std::string&, int) override {
-    return kMessageBoxResultOk;
-  }
-  void OpenWaitDialog() override {}
+  void Relabel() override {}
+  bool SetLanguage(int) override { return false; }
+  bool IsAutostartEnabled() const override { return false; }
+  bool SetAutostart(bool) override { return false; }
+  void ResetKeyAssignments() override {}
+  bool RestoreFactorySettings() override { return false; }
+  std::string SettingsPath() const override { return {}; }
+  std::string AutostartPath() const override { return {}; }
+  std::string CurrentVersion(UpdateTarget) const override { return {}; }
+  std::string LatestVersion(UpdateTarget) const override { return {}; }
   std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
   std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
 };
@@ -115,21 +126,42 @@ std::function<void(KeyboardDlg&, const Configuration&)> ConnectedOn(int tab) {
   };
 }
 
-// The window's picture with the popups it opened drawn over it where they are.
-bool SaveWithPopups(const HeadlessHost& host, HWND hwnd, const std::string& path) {
-  const HeadlessWindow* main = host.Window(hwnd);
-  if (!main) return false;
-  const Canvas& screen = main->Screen();
-  Canvas picture(screen.Width(), screen.Height());
-  picture.DrawCanvas(screen, screen.Bounds(), CPoint(0, 0));
-  const CRect frame = main->GetWindowRect();
-  for (const HeadlessWindow* popup : host.Windows()) {
-    if (popup == main || !popup->IsVisible()) continue;
-    const CRect rect = popup->GetWindowRect();
-    picture.DrawCanvas(popup->Screen(), popup->Screen().Bounds(),
-                       CPoint(rect.left - frame.left, rect.top - frame.top));
+std::string Text(int number) {
+  return LoadText(kTextSection, number);
+}
+
+// A message box of two language texts over the window.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
+                                                                            int type) {
+  return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
+std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
+  auto wait = std::make_unique<WaitDlg>();
+  if (!wait->CreateOver(dlg)) return nullptr;
+  return wait;
+}
+
+std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
+  auto close = std::make_unique<CloseWindowTipDlg>(settings);
+  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+  return close;
+}
+
+// The window's picture with every window shown over it (a dialog, a menu) drawn where it stands.
+Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg) {
+  const HeadlessWindow* main = host.Window(dlg.GetSafeHwnd());
+  Canvas picture = main->Screen().Clone();
+  for (const HeadlessWindow* window : host.Windows()) {
+    if (window == main || !window->IsVisible()) continue;
+    const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
+    picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
   }
-  return picture.SavePng(path);
+  return picture;
 }
 
 // The database of one picture, in a folder of the picture folder that goes afterwards.
@@ -166,7 +198,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   KeyFilter key_filter(std::make_unique<NoKeyboard>(), no_virtual_keyboard);
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
   MacroPageServices macro_page{store.Store(), shared, key_filter, offline, *key_names};
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, macro_page, offline});
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, macro_page});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -180,8 +212,14 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   host.Pump();
   state.setup(dlg, config);
   host.Pump();
-  const bool saved = SaveWithPopups(host, dlg.GetSafeHwnd(), path);
+  std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
+  if (dialog) {
+    dialog->ShowWindow(SW_SHOW);
+    host.Pump();
+  }
+  const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
   return saved;
@@ -244,13 +282,24 @@ const std::vector<RenderState>& RenderStates() {
       {"home-not-connected",
        [](KeyboardDlg& dlg, const Configuration&) { dlg.ShowNotConnected(); }},
       {"home-connected", ConnectedOn(kTabIndexHome)},
+      // A start without access to /dev/uinput, as --simulate on a machine without it.
+      {"home-remapping-off",
+       [](KeyboardDlg& dlg, const Configuration& config) {
+         ConnectedOn(kTabIndexHome)(dlg, config);
+         dlg.ShowRemappingOff(true);
+       }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
-      {"macro-page", ShowMacroPage, SeedMacros},
+      {"macro-page", ShowMacroPage, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
-      {"macro-page-recording", ShowRecording, SeedMacros},
-      {"macro-page-paste-menu", ShowPasteMenu, SeedMacros},
+      {"macro-page-recording", ShowRecording, nullptr, SeedMacros},
+      {"macro-page-paste-menu", ShowPasteMenu, nullptr, SeedMacros},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"message-box", ConnectedOn(kTabIndexHome),
+       MessageBox(kTextUpdateCaption, kTextChecksumMismatch, kMessageBoxOk)},
+      {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
+      {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
   };
   return states;
 }

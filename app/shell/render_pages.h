@@ -1,26 +1,32 @@
 // `tervane --render-pages <dir>`: pictures of the main window for looking at
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
-// named state and in English and Chinese, and saved as 1280 × 720 PNGs
-// named after the state and the language (home-connected-en.png). Popups a
-// state opens (a menu) are part of its picture. Nothing is written outside
-// `dir`: no settings, and the database a state is shown with is made in a
-// folder of its own there and removed again.
+// named state (a page, or a dialog or menu over a page) and in English and
+// Chinese, and saved as 1280 × 720 PNGs named after the state and the language
+// (home-connected-en.png). Nothing is written outside `dir`: no settings, and
+// the database a state is shown with is made in a folder of its own there and
+// removed again.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 class KeyboardDlg;
+class MDialog;
 class ProfileStore;
+class Settings;
 struct Configuration;
 
 struct RenderState {
   const char* name;
   // Brings a freshly built window into the state.
   std::function<void(KeyboardDlg&, const Configuration&)> setup;
+  // A dialog shown over the window in this state (created and shown, not run modally), drawn
+  // into the picture where it stands; null for none.
+  std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> dialog = nullptr;
   // What the database holds before the window is built; empty for a new database.
   std::function<void(ProfileStore&)> seed = {};
 };

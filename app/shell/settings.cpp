@@ -75,8 +75,8 @@ int Settings::ReadLanguageSetting() {
   return kLanguageChinese;
 }
 
-void Settings::WriteLanguageSetting(int language) {
-  WriteSettingString("LCID", std::to_string(language));
+bool Settings::WriteLanguageSetting(int language) {
+  return WriteSettingString("LCID", std::to_string(language));
 }
 
 int Settings::ReadSettingInt(std::string_view name) {
@@ -84,9 +84,11 @@ int Settings::ReadSettingInt(std::string_view name) {
   return Open(contents) == Opened::kOpened ? text::ParseDecimal(ValueOf(contents, name)) : 0;
 }
 
-void Settings::WriteSettingString(std::string_view name, std::string_view value) {
+bool Settings::WriteSettingString(std::string_view name, std::string_view value) {
   std::string contents;
-  if (Open(contents) == Opened::kFailed || !FitsOnOneLine(value) || !FitsOnOneLine(name)) return;
+  if (Open(contents) == Opened::kFailed || !FitsOnOneLine(value) || !FitsOnOneLine(name)) {
+    return false;
+  }
   Entries entries = EntriesOf(contents);
   bool replaced = false;
   for (auto& [key, stored] : entries) {
@@ -97,7 +99,7 @@ void Settings::WriteSettingString(std::string_view name, std::string_view value)
     }
   }
   if (!replaced) entries.emplace_back(std::string(name), std::string(value));
-  m_backend.Write(Serialised(entries));
+  return m_backend.Write(Serialised(entries));
 }
 
 int ReadLanguageSetting() {

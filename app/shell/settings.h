@@ -16,14 +16,16 @@ class Settings {
   // store did not exist (it is created). 2052 when the store can neither be
   // read nor created.
   int ReadLanguageSetting();
-  void WriteLanguageSetting(int language);
+  // False when the value could not be stored.
+  bool WriteLanguageSetting(int language);
 
   // The value as a decimal number; 0 on every failure (a missing store is
   // created).
   int ReadSettingInt(std::string_view name);
-  // Stores the text. Nothing is written when the store exists but cannot be
-  // read, so that a passing fault never wipes the other setting.
-  void WriteSettingString(std::string_view name, std::string_view text);
+  // Stores the text; false when it was not stored. Nothing is written when
+  // the store exists but cannot be read, so that a passing fault never wipes
+  // the other setting.
+  bool WriteSettingString(std::string_view name, std::string_view text);
 
  private:
   enum class Opened { kOpened, kCreated, kFailed };

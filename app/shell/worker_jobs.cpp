@@ -6,9 +6,33 @@
 
 namespace {
 
+// The key filter takes the nodes of the keyboard commands go to, not those of another keyboard
+// of the same model.
+void FollowActiveKeyboard(const JobServices& s) {
+  std::string path;
+  std::vector<HidDeviceRecord> records;
+  const int active = s.manager.GetActiveDevice();
+  if (active >= 0 && s.manager.GetDevices(records)) {
+    for (const HidDeviceRecord& record : records) {
+      if (record.index == active) path = record.path;
+    }
+  }
+  s.key_filter.SetKeyboardInterface(path);
+}
+
 void ScanAndSetUp(const JobServices& s) {
   s.connection.RefreshDevices();
   s.connection.ApplyConnection();
+  FollowActiveKeyboard(s);
+}
+
+// Another model was chosen on the home page: its layout and database are loaded, and commands
+// go to a keyboard of that model from now on.
+void SwitchModel(const JobServices& s) {
+  if (!s.model_switch) return;
+  s.model_switch->LoadChosenModel();
+  s.connection.ApplyConnection();
+  FollowActiveKeyboard(s);
 }
 
 void FirstSetUp(const JobServices& s) {
@@ -47,7 +71,8 @@ WorkerJob UpdateJob(const JobServices& s, JobCode code) {
               [&s, code] {
                 if (s.updates) s.updates->Run(code);
               },
-          .needs_keyboard = code != JobCode::kProgramCheck};
+          .needs_keyboard = code != JobCode::kProgramCheck,
+          .disables_window = code != JobCode::kFirmwareCheck};
 }
 
 }  // namespace
@@ -73,6 +98,7 @@ JobTable BuildWorkerJobs(const JobServices& services) {
   for (JobCode code : {JobCode::kDeviceArrival, JobCode::kDeviceRemoval}) {
     table.Set(code, {.run = [s] { ScanAndSetUp(*s); }, .needs_keyboard = false});
   }
+  table.Set(JobCode::kSwitchModel, {.run = [s] { SwitchModel(*s); }});
   table.Set(JobCode::kReloadPages, {.run = [s] { ReloadPages(*s); }});
   const auto device_job = [](std::function<void()> run) {
     return WorkerJob{.run = std::move(run), .closes_wait_dialog = true};

@@ -13,6 +13,7 @@
 #include "lighting/light_page_jobs.h"
 #include "macros/job_table.h"
 #include "macros/macro_page_jobs.h"
+#include "shell/model_switch.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "update/update_jobs.h"
@@ -32,6 +33,8 @@ struct JobServices {
   LightPageJobs& light_page;
   // Null while the program has no update jobs; codes 12 to 15 then do nothing.
   UpdateJobs* updates = nullptr;
+  // Job 4 loads the model chosen on the home page through it; null: job 4 does nothing.
+  ModelSwitch* model_switch = nullptr;
 };
 
 // The entries keep a reference to `services`, which must outlive the table.

@@ -6,7 +6,7 @@ enum class JobCode : int {
   kFirstSetup = 1,     // scan and set up the keyboard, start the music capture; once per run
   kDeviceArrival = 2,  // a configured keyboard was plugged in: scan and set up
   kDeviceRemoval = 3,  // a present keyboard was unplugged: scan and set up
-  kNothing = 4,        // another model was chosen on the home page; does nothing
+  kSwitchModel = 4,    // another model was chosen on the home page: it becomes the current one
   kReloadPages = 5,    // reload the pages the model supports
   kSendKeyMap = 6,
   kSendLightMode = 7,

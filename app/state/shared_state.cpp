@@ -6,15 +6,19 @@
 template <typename T>
 void SharedState::Store(T& field, T value) {
   bool stream_changed = false;
+  bool level_changed = false;
   {
     std::lock_guard lock(m_values_lock);
-    const bool wanted = WantsStreamFramesLocked();
+    const bool stream_wanted = WantsStreamFramesLocked();
+    const bool level_was_wanted = WantsMusicLevelLocked();
     field = value;
-    stream_changed = WantsStreamFramesLocked() != wanted;
+    stream_changed = WantsStreamFramesLocked() != stream_wanted;
+    level_changed = WantsMusicLevelLocked() != level_was_wanted;
   }
-  if (!stream_changed) return;
+  if (!stream_changed && !level_changed) return;
   std::lock_guard lock(m_watcher_lock);
-  if (m_stream_watcher) m_stream_watcher();
+  if (stream_changed && m_stream_watcher) m_stream_watcher();
+  if (level_changed && m_music_level_watcher) m_music_level_watcher();
 }
 
 int SharedState::DeviceType() const {
@@ -147,6 +151,21 @@ bool SharedState::WantsStreamFrames() const {
 bool SharedState::WantsStreamFramesLocked() const {
   return m_attached && m_window_visible && m_current_tab == kLightingTabIndex &&
          m_device_type < 200 && (m_light_mode_mask & (kMusicLightMask | kScreenLightMask)) != 0;
+}
+
+bool SharedState::WantsMusicLevel() const {
+  std::lock_guard lock(m_values_lock);
+  return WantsMusicLevelLocked();
+}
+
+bool SharedState::WantsMusicLevelLocked() const {
+  return m_attached && m_current_tab == kLightingTabIndex && m_device_type > 200 &&
+         m_device_type < 300 && (m_light_mode_mask & kMusicLightMask) != 0;
+}
+
+void SharedState::SetMusicLevelWatcher(std::function<void()> watcher) {
+  std::lock_guard lock(m_watcher_lock);
+  m_music_level_watcher = std::move(watcher);
 }
 
 void SharedState::SetStreamWatcher(std::function<void()> watcher) {

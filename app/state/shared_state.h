@@ -80,10 +80,19 @@ class SharedState {
   // the old one is running.
   void SetStreamWatcher(std::function<void()> watcher);
 
+  // The family 2 music level is captured: a keyboard of command family 2 is there, the lighting
+  // tab is current and the light mode is music lighting.
+  bool WantsMusicLevel() const;
+  // Called, on the thread that changed a value, each time WantsMusicLevel changes; calls are
+  // never concurrent, so a watcher that reads WantsMusicLevel ends with the latest value. One
+  // watcher at a time, as the stream watcher.
+  void SetMusicLevelWatcher(std::function<void()> watcher);
+
  private:
   template <typename T>
   void Store(T& field, T value);
   bool WantsStreamFramesLocked() const;
+  bool WantsMusicLevelLocked() const;
 
   // Guards every value below.
   mutable std::mutex m_values_lock;
@@ -101,7 +110,8 @@ class SharedState {
   bool m_light_parameters_sent = false;
   int m_light_mode_mask = 0;
 
-  // Guards the watcher and is held while it runs.
+  // Guards the watchers and is held while one runs.
   std::mutex m_watcher_lock;
   std::function<void()> m_stream_watcher;
+  std::function<void()> m_music_level_watcher;
 };

@@ -7,6 +7,22 @@
 
 #include "update/update_names.h"
 
+// How a download ended.
+enum class UpdateOutcome {
+  kNoVersion,            // no check has given a version to download
+  kDownloadFailed,       // the transfer failed or was stopped; nothing is kept
+  kChecksumMismatch,     // the server's .sha256 does not match or is no sha256sum line;
+                         // the archive is deleted
+  kChecksumUnavailable,  // the .sha256 could not be fetched (only a 404 or 410 means
+                         // the server has none); the archive is deleted
+  kArchiveRefused,       // the archive hit the unpacking limits; it and all it unpacked
+                         // are deleted
+  kNothingToStart,       // the archive holds no program of the expected name
+  kDeclined,             // the user said no (or there was nobody to ask)
+  kStartFailed,          // the program could not be started
+  kStarted,              // the program runs and this one was asked to end
+};
+
 // What only the main window can do for the update jobs.
 class UpdateHost {
  public:
@@ -19,6 +35,10 @@ class UpdateHost {
   // Ends this program normally (exit code 0) once the downloaded program
   // runs on its own.
   virtual void EndProgram() = 0;
+
+  // How a download of `target` ended, so that a failure can be told to the
+  // user; called after every download.
+  virtual void ShowOutcome(UpdateTarget target, UpdateOutcome outcome) = 0;
 };
 
 // The device link's answer to the firmware check.

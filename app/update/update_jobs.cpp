@@ -101,11 +101,14 @@ void UpdateJobs::CheckProgramVersion() {
 }
 
 void UpdateJobs::CheckFirmwareVersion() {
+  // The keyboard is asked first, so its version is known (and can be shown) even when the
+  // server does not answer.
+  const int firmware = m_firmware.ReadFirmwareVersion();
+  m_state.SetInstalledFirmware(firmware);
   m_state.SetLatestVersion(UpdateTarget::kFirmware, {});
   const std::string latest = FetchVersion(UpdateTarget::kFirmware);
   if (latest.empty()) return;
   m_state.SetLatestVersion(UpdateTarget::kFirmware, latest);
-  const int firmware = m_firmware.ReadFirmwareVersion();
   if (firmware < 0) return;
   if (FirmwareVersionAsDecimal(firmware) < text::ParseDecimal(latest)) {
     m_host.MarkUpdateAvailable(UpdateTarget::kFirmware);
@@ -127,6 +130,12 @@ UpdateJobs::ChecksumCheck UpdateJobs::CheckChecksum(const std::string& download_
 }
 
 UpdateOutcome UpdateJobs::DownloadUpdate(UpdateTarget target) {
+  const UpdateOutcome outcome = Download(target);
+  m_host.ShowOutcome(target, outcome);
+  return outcome;
+}
+
+UpdateOutcome UpdateJobs::Download(UpdateTarget target) {
   const std::string version = m_state.LatestVersion(target);
   const std::string link = m_state.Link(target);
   if (version.empty() || link.empty()) return UpdateOutcome::kNoVersion;

@@ -13,22 +13,6 @@
 #include "update/update_state.h"
 #include "update/zip_extractor.h"
 
-// How a download ended.
-enum class UpdateOutcome {
-  kNoVersion,            // no check has given a version to download
-  kDownloadFailed,       // the transfer failed or was stopped; nothing is kept
-  kChecksumMismatch,     // the server's .sha256 does not match or is no sha256sum line;
-                         // the archive is deleted
-  kChecksumUnavailable,  // the .sha256 could not be fetched (only a 404 or 410 means
-                         // the server has none); the archive is deleted
-  kArchiveRefused,       // the archive hit the unpacking limits; it and all it unpacked
-                         // are deleted
-  kNothingToStart,       // the archive holds no program of the expected name
-  kDeclined,             // the user said no (or there was nobody to ask)
-  kStartFailed,          // the program could not be started
-  kStarted,              // the program runs and this one was asked to end
-};
-
 class UpdateJobs {
  public:
   // What the jobs reach besides their own state; `question` and `progress`
@@ -56,14 +40,16 @@ class UpdateJobs {
   // Job 12: a newer (or differently numbered) program version is downloaded
   // at once; when that returns, the program update button is marked.
   void CheckProgramVersion();
-  // Job 13: a newer firmware marks its button and queues job 15.
+  // Job 13: reads the keyboard's firmware version, then asks the server; a newer firmware
+  // marks its button and queues job 15.
   void CheckFirmwareVersion();
-  // Jobs 14 and 15.
+  // Jobs 14 and 15; the host is shown how it ended.
   UpdateOutcome DownloadUpdate(UpdateTarget target);
 
   Downloader& GetDownloader() { return m_downloader; }
 
  private:
+  UpdateOutcome Download(UpdateTarget target);
   // The accepted reply of `target`'s version query, or empty.
   std::string FetchVersion(UpdateTarget target);
   enum class ChecksumCheck { kPassed, kMismatch, kUnavailable };

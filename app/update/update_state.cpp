@@ -32,3 +32,13 @@ void UpdateState::SetLatestVersion(UpdateTarget target, const std::string& versi
   const std::lock_guard lock(m_strings_lock);
   (target == UpdateTarget::kProgram ? m_latest_program : m_latest_firmware) = version;
 }
+
+int UpdateState::InstalledFirmware() const {
+  const std::lock_guard lock(m_strings_lock);
+  return m_installed_firmware;
+}
+
+void UpdateState::SetInstalledFirmware(int version) {
+  const std::lock_guard lock(m_strings_lock);
+  m_installed_firmware = version;
+}

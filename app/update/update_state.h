@@ -19,6 +19,11 @@ class UpdateState {
   // The update link of `target`'s kind.
   std::string Link(UpdateTarget target) const;
 
+  // The attached keyboard's firmware version as the firmware check last read it; -1 before a
+  // read and when the keyboard did not answer.
+  int InstalledFirmware() const;
+  void SetInstalledFirmware(int version);
+
   // The last accepted replies of the two checks; empty until then.
   std::string LatestVersion(UpdateTarget target) const;
   void SetLatestVersion(UpdateTarget target, const std::string& version);
@@ -30,4 +35,5 @@ class UpdateState {
   std::string m_firmware_link;
   std::string m_latest_program;
   std::string m_latest_firmware;
+  int m_installed_firmware = -1;
 };

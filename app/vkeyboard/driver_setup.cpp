@@ -61,11 +61,25 @@ bool DriverSetup::EnsureDrivers(const std::vector<UsbId>& keyboards, MonitorProx
   m_filter.SetKeyboards(keyboards);
   if (!AccessGranted()) RunInstall(keyboards);
   if (m_vhidev.EnsureOpen()) {
-    m_vhidev.ReleaseAll();
-    if (handler) m_filter.GetMonitor().RegisterProxy(handler);
+    StartWith(handler);
     return true;
   }
   host.ShowDriverFailure(DriverFailureMessage{});
   host.EndProcess(0);
   return false;
+}
+
+bool DriverSetup::OpenWithoutInstall(const std::vector<UsbId>& keyboards, MonitorProxy* handler) {
+  m_filter.SetKeyboards(keyboards);
+  if (!m_vhidev.EnsureOpen()) {
+    m_filter.SetEnabled(false);
+    return false;
+  }
+  StartWith(handler);
+  return true;
+}
+
+void DriverSetup::StartWith(MonitorProxy* handler) {
+  m_vhidev.ReleaseAll();
+  if (handler) m_filter.GetMonitor().RegisterProxy(handler);
 }

@@ -53,11 +53,17 @@ class DriverSetup {
   // returned. Otherwise the host shows the failure message, then ends the process with exit
   // code 0 (false is returned where EndProcess returns).
   bool EnsureDrivers(const std::vector<UsbId>& keyboards, MonitorProxy* handler, DriverHost& host);
+  // For a run against simulated keyboards: nothing is installed and nothing ends the program.
+  // True, with every virtual key released and `handler` registered, when the virtual keyboard
+  // can be made; false when it cannot, and then the key filter is disabled, since keys it took
+  // could not be passed on.
+  bool OpenWithoutInstall(const std::vector<UsbId>& keyboards, MonitorProxy* handler);
 
  private:
   bool AccessGranted();
   std::string InstallScript() const;
   bool RunInstall(const std::vector<UsbId>& keyboards);
+  void StartWith(MonitorProxy* handler);
 
   VHidev& m_vhidev;
   KeyFilter& m_filter;

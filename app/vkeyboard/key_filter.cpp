@@ -24,6 +24,14 @@ void KeyFilter::SetKeyboardInterface(const std::string& hid_path) {
   m_source->SetKeyboardInterface(hid_path);
 }
 
+void KeyFilter::SetEnabled(bool enabled) {
+  std::lock_guard refresh(m_refresh_lock);
+  m_enabled = enabled;
+  if (enabled) return;
+  m_monitor.Stop();
+  ClearTable();
+}
+
 NodeAccess KeyFilter::CheckAccess() {
   return m_source->CheckAccess();
 }
@@ -36,6 +44,7 @@ int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
     ClearTable();
   }
 
+  if (!m_enabled) return 0;
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);

@@ -35,6 +35,10 @@ class KeyFilter {
 
   KeyFilterMonitor& GetMonitor() { return m_monitor; }
 
+  // A disabled filter takes no key (Refresh only clears the table): without a virtual keyboard
+  // the keys it took could not be passed on. Enabled from the start.
+  void SetEnabled(bool enabled);
+
   // After every change of key assignments, macros or the profile: releases every virtual key,
   // stops the monitor, clears the filter and the key map, then reads the assignments of
   // `profile` and `fn_layer` and, when there is one or more, sets the table, starts filtering
@@ -73,4 +77,6 @@ class KeyFilter {
   // Guards the key map: the window thread replaces it while the monitor thread reads it.
   mutable std::mutex m_key_map_lock;
   std::map<int, KeyAssignmentRow> m_key_map;
+  // Guarded by m_refresh_lock.
+  bool m_enabled = true;
 };

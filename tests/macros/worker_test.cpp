@@ -129,7 +129,7 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
   host.wait_dialog_open = true;
   worker.EnqueueJob(JobCode::kSendLightMode);
   worker.EnqueueJob(JobCode::kDeviceArrival);
-  worker.EnqueueJob(JobCode::kNothing);
+  worker.EnqueueJob(JobCode::kSwitchModel);
   worker.EnqueueMacro(macro_a);
   const std::chrono::microseconds start = rig.clock.Now();
   worker.RunCycle();
@@ -139,8 +139,8 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
   worker.RunCycle();
   EXPECT_EQ(host.TakeCalls(), std::vector<std::string>{"job 2"});
   EXPECT_EQ(rig.log.Keys().size(), 2u);
-  worker.RunCycle();  // 4 has no entry: dropped like any device job, no dialog to close
-  EXPECT_TRUE(host.TakeCalls().empty());
+  worker.RunCycle();  // 4 has no entry: dropped like any device job, and a wait dialog with it
+  EXPECT_EQ(host.TakeCalls(), std::vector<std::string>{"close wait dialog"});
 
   state.SetAttached(true);
   state.SetConnected(false);
@@ -152,13 +152,14 @@ TEST_F(WorkerTest, WithoutAKeyboardDeviceJobsAreDroppedAndTheirWaitDialogsClosed
 TEST_F(WorkerTest, DeviceJobsRunWithTheWindowDisabledAndCloseTheirWaitDialog) {
   host.wait_dialog_open = true;
   worker.EnqueueJob(JobCode::kSendLightMode);
-  worker.EnqueueJob(JobCode::kNothing);
+  worker.EnqueueJob(JobCode::kSwitchModel);
   worker.EnqueueJob(JobCode::kFirstSetup);
   worker.EnqueueJob(JobCode::kFirstSetup);
   for (int i = 0; i < 4; ++i) worker.RunCycle();
-  EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"disable", "job 7", "close wait dialog",
-                                                        "enable", "disable", "enable", "job 1"}))
-      << "job 1 runs once per run";
+  EXPECT_EQ(host.TakeCalls(),
+            (std::vector<std::string>{"disable", "job 7", "close wait dialog", "enable", "disable",
+                                      "close wait dialog", "enable", "job 1"}))
+      << "a code without an entry ends its wait dialog; job 1 runs once per run";
 }
 
 TEST_F(WorkerTest, StreamStepOnlyWhileNoJobWaits) {

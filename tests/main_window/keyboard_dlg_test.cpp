@@ -113,7 +113,7 @@ TEST_F(KeyboardDlgTest, ChoosingAModelOpensItsPagesAndAnotherModelQueuesAJob) {
 
   m_host->Click(Hwnd(), ItemRect(kTabIndexHome).CenterPoint());
   m_host->Click(Hwnd(), RowOf("Tervane K101").CenterPoint());
-  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kNothing});
+  EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSwitchModel});
 
   // With no model connected nothing is chosen.
   m_dlg->ResetDeviceStatus();

@@ -10,16 +10,19 @@
 #include "QorUI/list_box.h"
 #include "QorUI/menu_wnd.h"
 #include "QorUI/record_list.h"
+#include "QorUI/static_controls.h"
 #include "language/language_text.h"
 #include "macros/macro_page_ids.h"
 #include "macros/macro_page_jobs.h"
 #include "main_window/main_window_fixture.h"
+#include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
 #include "tests/store/store_fixture.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using Boxes = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int kVkA = 65;
 constexpr int kVkB = 66;
@@ -128,6 +131,32 @@ class MacroPageTest : public MainWindowTest {
     m_host->Send(Hwnd(), WM_INPUT, WM_KEYDOWN, evdev_code);
     m_host->Send(Hwnd(), WM_INPUT, WM_KEYUP, evdev_code);
   }
+  // (text, caption) of every message box `action` shows, each answered with OK.
+  Boxes BoxesOf(const std::function<void()>& action) {
+    Boxes boxes;
+    m_host->SetIdleHandler([&] {
+      MSkinWindow* box = FindWindow(CUIMessageBox::kTitle);
+      if (!box) return false;
+      boxes.emplace_back(TextIn(*box, CUIMessageBox::kCtrlMessage),
+                         TextIn(*box, CUIMessageBox::kCtrlCaption));
+      ClickIn(*box, CUIMessageBox::kCtrlOk);
+      return true;
+    });
+    action();
+    m_host->SetIdleHandler(nullptr);
+    return boxes;
+  }
+  static std::string TextIn(MSkinWindow& window, UINT id) {
+    const auto* text = dynamic_cast<MText*>(window.GetControl(id));
+    return text ? text->GetTitle() : "<no text>";
+  }
+  // Message boxes by their (text, caption) numbers.
+  static Boxes Numbered(const std::vector<std::pair<int, int>>& numbers) {
+    Boxes boxes;
+    for (auto [text, caption] : numbers)
+      boxes.emplace_back(LoadText(kTextSection, text), LoadText(kTextSection, caption));
+    return boxes;
+  }
   // Keys of the scripted keyboard, handed over by the monitor thread, taken by the page.
   void Typed(std::vector<FilteredKey> keys) {
     m_keys->Push(std::move(keys));
@@ -220,17 +249,18 @@ TEST_F(MacroPageTest, RenamesInPlaceRefuseForbiddenAndEmptyNames) {
       {"\xE5\xAE\x8F 9", "\xE5\xAE\x8F 9", {}},
   };
   for (const Case& c : cases) {
-    m_dialogs.boxes.clear();
     ClickOn(kRenameMacroButton);
     HeadlessTextEntry* entry = OpenEntry();
     ASSERT_NE(entry, nullptr) << c.typed;
     entry->SetText(c.typed);
-    entry->PressReturn();
-    m_host->Pump();
+    const Boxes boxes = BoxesOf([&] {
+      entry->PressReturn();
+      m_host->Pump();
+    });
     MacroRow row;
     ASSERT_TRUE(m_store.GetMacro(macro, row));
     EXPECT_EQ(row.name, c.stored) << c.typed;
-    EXPECT_EQ(m_dialogs.boxes, c.boxes) << c.typed;
+    EXPECT_EQ(boxes, Numbered(c.boxes)) << c.typed;
   }
   EXPECT_EQ(ListTexts(), std::vector<std::string>{"Macro 9"}) << "shown in the window's language";
 }
@@ -425,8 +455,7 @@ TEST_F(MacroPageTest, ARecordingThatCannotReadTheKeyboardSaysSoInsteadOfRunning)
   const int macro = AddMacro("M", {Record(2, kVkB, 0, "B")});
   OpenMacroPage();
   m_keys->nodes = 0;
-  ClickOn(kStartRecordingButton);
-  EXPECT_EQ(m_dialogs.boxes, (std::vector<std::pair<int, int>>{{342, 321}}));
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kStartRecordingButton); }), Numbered({{342, 321}}));
   EXPECT_FALSE(m_key_filter.IsRecording());
   EXPECT_TRUE(Visible(kStartRecordingButton));
   EXPECT_TRUE(Enabled(kDeleteMacroButton));
@@ -463,26 +492,20 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
       {"a profile file", "<?xml version=\"1.0\"?>\n<profile></profile>", {{339, 26}}},
   };
   for (const Case& c : cases) {
-    m_dialogs.boxes.clear();
     m_files.path = m_dir.Write("bad.xml", c.contents);
-    ClickOn(kImportMacroButton);
-    EXPECT_EQ(m_dialogs.boxes, c.boxes) << c.what;
+    EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }), Numbered(c.boxes)) << c.what;
     EXPECT_EQ(StoredNames().size(), 2u) << c.what;
   }
-  m_dialogs.boxes.clear();
   m_files.path = m_dir.File("no such folder/x.xml");
-  ClickOn(kExportMacroButton);
-  EXPECT_EQ(m_dialogs.boxes, (std::vector<std::pair<int, int>>{{340, 27}}));
-  m_dialogs.boxes.clear();
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kExportMacroButton); }), Numbered({{340, 27}}));
   m_files.path.reset();  // cancelled
-  ClickOn(kImportMacroButton);
-  EXPECT_TRUE(m_dialogs.boxes.empty());
+  EXPECT_TRUE(BoxesOf([&] { ClickOn(kImportMacroButton); }).empty());
 }
 
 TEST_F(MacroPageTest, ExportWithoutAMacroSaysSo) {
   OpenMacroPage();
-  m_dlg->OnMessage(kExportMacroButton, kNotifyClicked, 0, 0);
-  EXPECT_EQ(m_dialogs.boxes, (std::vector<std::pair<int, int>>{{540, 541}}));
+  EXPECT_EQ(BoxesOf([&] { m_dlg->OnMessage(kExportMacroButton, kNotifyClicked, 0, 0); }),
+            Numbered({{540, 541}}));
   EXPECT_TRUE(m_files.filters.empty());
 }
 

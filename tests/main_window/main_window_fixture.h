@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QorUI/controls.h"
@@ -24,6 +27,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "shell/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -37,7 +41,10 @@ inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-class RecordingProgram final : public ShellOpen, public WorkerJobSink, public FrameActions {
+class RecordingProgram final : public ShellOpen,
+                               public WorkerJobSink,
+                               public FrameActions,
+                               public SettingsActions {
  public:
   bool OpenUri(const std::string& uri) override {
     opened.push_back(uri);
@@ -45,10 +52,39 @@ class RecordingProgram final : public ShellOpen, public WorkerJobSink, public Fr
   }
   void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void OnCloseRequest() override { ++close_requests; }
+  void Relabel() override { ++relabels; }
+
+  bool SetLanguage(int language) override {
+    if (!can_store) return false;
+    SetCurrentLanguage(language);
+    return true;
+  }
+  bool IsAutostartEnabled() const override { return autostart; }
+  bool SetAutostart(bool enabled) override {
+    if (can_store) autostart = enabled;
+    return can_store;
+  }
+  void ResetKeyAssignments() override { actions.push_back("reset keys"); }
+  bool RestoreFactorySettings() override {
+    actions.push_back("restore");
+    autostart = false;
+    SetCurrentLanguage(kLanguageEnglish);
+    return can_store;
+  }
+  std::string SettingsPath() const override { return "/settings.ini"; }
+  std::string AutostartPath() const override { return "/autostart/Tervane.desktop"; }
+  std::string CurrentVersion(UpdateTarget) const override { return current_version; }
+  std::string LatestVersion(UpdateTarget) const override { return latest_version; }
 
   std::vector<std::string> opened;
   std::vector<JobCode> jobs;
   int close_requests = 0;
+  int relabels = 0;
+  std::vector<std::string> actions;
+  bool can_store = true;
+  bool autostart = false;
+  std::string current_version = "1.0.0";
+  std::string latest_version;
 };
 
 class MemorySettings final : public SettingsBackend {
@@ -92,7 +128,7 @@ class MainWindowTest : public testing::Test {
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_macro_page, m_dialogs});
+        m_state, m_settings, m_program, m_program, m_program, m_program, m_macro_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -111,6 +147,45 @@ class MainWindowTest : public testing::Test {
     for (const KeyboardModel& model : m_config.models) m_dlg->SetDevicePresent(model.device_type);
     m_dlg->ShowConnected();
     m_host->Pump();
+  }
+
+  // The open window of the program with that title (a dialog), or null.
+  static MSkinWindow* FindWindow(const std::string& title) {
+    for (MWindow* window : Manager::GetWnds()) {
+      std::string text;
+      window->GetWindowTextW(text);
+      if (window->GetSafeHwnd() && text == title) return dynamic_cast<MSkinWindow*>(window);
+    }
+    return nullptr;
+  }
+
+  // Nested loops (modal dialogs) wait up to ten seconds of real time for work other threads
+  // post, and run `act` once on the window titled `title` as soon as it is shown.
+  void WhenShown(const std::string& title, std::function<void(MSkinWindow&)> act) {
+    m_when_shown.emplace_back(title, std::move(act));
+    WaitForThreads();
+  }
+  void WaitForThreads() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    m_host->SetIdleHandler([this, deadline] {
+      for (auto it = m_when_shown.begin(); it != m_when_shown.end(); ++it) {
+        if (MSkinWindow* window = FindWindow(it->first)) {
+          auto act = std::move(it->second);
+          m_when_shown.erase(it);
+          act(*window);
+          return true;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return true;
+    });
+  }
+  // Clicks control `id` of a dialog.
+  void ClickIn(MSkinWindow& window, UINT id) {
+    MControl* control = window.GetControl(id);
+    ASSERT_TRUE(control) << "no control " << id;
+    m_host->Click(window.GetSafeHwnd(), control->GetRect().CenterPoint());
   }
 
   HWND Hwnd() const { return m_dlg->GetSafeHwnd(); }
@@ -139,10 +214,10 @@ class MainWindowTest : public testing::Test {
   VirtualKeyboardRig m_rig;
   ScriptedKeySource* m_keys = new ScriptedKeySource;
   KeyFilter m_key_filter{std::unique_ptr<KeyEventSource>(m_keys), m_rig.vhidev};
-  RecordingPageDialogs m_dialogs;
   RecordingFileDialogs m_files;
   NumberedKeyNames m_key_names;
   MacroPageServices m_macro_page{m_store, m_state, m_key_filter, m_files, m_key_names};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
+  std::vector<std::pair<std::string, std::function<void(MSkinWindow&)>>> m_when_shown;
 };

@@ -13,6 +13,7 @@
 #include "language/language_text.h"
 #include "platform/file_io.h"
 #include "shell/paths.h"
+#include "shell/shell_texts.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ std::set<std::string> RequiredKeys() {
       {117, 118}, {120, 121}, {150, 153}, {156, 157}, {165, 168}, {170, 172}, {175, 177},
       {201, 212}, {218, 218}, {220, 228}, {230, 236}, {252, 252}, {270, 279}, {290, 291},
       {293, 293}, {295, 295}, {300, 312}, {316, 323}, {325, 327}, {329, 331}, {335, 342},
-      {365, 366}, {369, 370}, {400, 414}, {540, 544}, {546, 546}, {621, 621}, {701, 715}};
+      {365, 366}, {369, 370}, {400, 414}, {540, 544}, {546, 546}, {621, 621}, {701, 715},
+      {kFirstShellText, kLastShellText}};
   std::set<std::string> keys;
   for (auto [first, last] : ranges) {
     for (int n = first; n <= last; ++n) keys.insert(std::to_string(n));

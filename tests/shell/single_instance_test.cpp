@@ -33,7 +33,9 @@ class TwoProcesses : public testing::Test {
   // Starts that open the window need the X server.
   bool HaveDisplay() const { return m_env.count("DISPLAY") != 0; }
 
-  std::unique_ptr<ChildProcess> Start(std::vector<std::string> args = {}) {
+  // A plain start runs against simulated keyboards: without them a machine without access to
+  // /dev/uinput (every test machine) gets the driver message and the program ends.
+  std::unique_ptr<ChildProcess> Start(std::vector<std::string> args = {"--simulate"}) {
     args.insert(args.begin(), std::string(TERVANE_BIN_DIR) + "/tervane");
     return std::make_unique<ChildProcess>(args, m_env);
   }
@@ -93,25 +95,22 @@ TEST_F(TwoProcesses, WithoutALockFileTheSecondStartStillReachesTheFirst) {
   EXPECT_EQ(first->Wait(10s), 0) << "the first instance kept its socket and took the quit";
 }
 
-TEST_F(TwoProcesses, SimulatedStartReportsWhatItFoundThenQuitEndsIt) {
+TEST_F(TwoProcesses, SimulatedStartConnectsTheKeyboardThenQuitEndsIt) {
   if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  const std::string trace = m_dir.File("trace");
+  m_env["TERVANE_HID_TRACE"] = trace;
   auto first = Start({"--simulate"});
   ASSERT_TRUE(first->started());
-  std::string out;
-  for (int i = 0; i < 1000 && (out = first->Stdout()).find("Ready;") == std::string::npos; ++i) {
-    ASSERT_FALSE(first->Wait(10ms)) << "ended early:\n" << out << first->Stderr();
+  // The first set-up connects the K201 and the firmware check reads its version.
+  std::string traced;
+  for (int i = 0; i < 1000 && traced.find("get-feature 070106") == std::string::npos; ++i) {
+    ASSERT_FALSE(first->Wait(10ms)) << "ended early:\n" << first->Stderr();
+    traced = TempDir::Read(trace);
   }
-  const std::string db = m_dir.File("data/Tervane Files/db/Tervane K201_data_v1.db");
-  for (const std::string& line : {
-           std::string("Configured keyboard model: Tervane K201 (device type 201)\n"),
-           std::string("Configured keyboard model: Tervane K101 (device type 101)\n"),
-           "Profile database: " + db + "\n",
-           std::string("Keyboard found: Tervane K201 over USB (connection mode 0)\n"),
-           std::string("Connected: Tervane K201 over USB (connection mode 0), firmware 1.06\n"),
-       }) {
-    EXPECT_NE(out.find(line), std::string::npos) << line << "---\n" << out;
-  }
-  EXPECT_TRUE(std::filesystem::is_regular_file(db));
+  EXPECT_NE(traced.find("set-feature 07fd000000000000"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("get-feature 070106"), std::string::npos) << traced;
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      m_dir.File("data/Tervane Files/db/Tervane K201_data_v1.db")));
 
   auto quit = Start({"--quit"});
   EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
@@ -151,7 +150,7 @@ TEST_F(TwoProcesses, AHostileConfigurationIsRefusedAtOnceAndCtrlCStillEndsTheSta
       << version.Stderr();
 
   if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
-  ChildProcess first({program}, m_env);
+  ChildProcess first({program, "--simulate"}, m_env);
   ASSERT_TRUE(WaitForSocket(true)) << first.Stderr();
   first.Signal(SIGINT);
   EXPECT_EQ(first.Wait(60s), 0) << "the exit sequence ends with code 0";
@@ -269,6 +268,35 @@ TEST_F(TwoProcesses, SimulatedStartMapsItsWindowTitledWithTheDeviceName) {
   auto quit = Start({"--quit"});
   EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
   EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+}
+
+// A start against real keyboards that may not make its virtual keyboard shows the driver's
+// message and ends once it is closed. The program runs from a folder of its own without the
+// driver folder, so nothing is ever installed.
+TEST_F(TwoProcesses, WithoutAVirtualKeyboardARealStartShowsTheDriverMessageAndEnds) {
+  if (!HaveDisplay() || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (std::filesystem::exists("/dev/uinput")) GTEST_SKIP() << "this machine has /dev/uinput";
+  const std::string program = m_dir.File("program/tervane");
+  std::filesystem::create_directories(m_dir.File("program"));
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/tervane", program);
+  std::filesystem::copy_file(std::string(TERVANE_BIN_DIR) + "/config.xml",
+                             m_dir.File("program/config.xml"));
+  m_env["DISPLAY"] = SharedXvfb()->Display();
+  ChildProcess first({program}, m_env);
+  std::string box = Output("DISPLAY=" + m_env["DISPLAY"] +
+                           " xdotool search --sync --onlyvisible --name '^MessageBox$' | head -1");
+  while (!box.empty() && box.back() == '\n') box.pop_back();
+  ASSERT_FALSE(box.empty()) << first.Stderr();
+  EXPECT_FALSE(first.Wait(0ms)) << "waits for the message to be read";
+  // The OK button of a 380 x 200 message box; a click that comes before the box takes input
+  // is made again.
+  std::optional<int> exit_code;
+  for (int i = 0; i < 50 && !exit_code; ++i) {
+    Output("DISPLAY=" + m_env["DISPLAY"] + " xdotool mousemove --window " + box +
+           " 190 175 click 1");
+    exit_code = first.Wait(200ms);
+  }
+  EXPECT_EQ(exit_code, 0) << first.Stderr();
 }
 
 TEST_F(TwoProcesses, WithoutADisplayTheStartSaysSoAndStoresNothing) {

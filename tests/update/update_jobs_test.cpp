@@ -24,8 +24,10 @@ struct RecordingHost : UpdateHost, FirmwareVersionSource, WorkerJobSink {
   int ReadFirmwareVersion() override { return firmware_version; }
   void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void EndProgram() override { ++ended; }
+  void ShowOutcome(UpdateTarget, UpdateOutcome outcome) override { shown.push_back(outcome); }
 
   std::vector<UpdateTarget> marked;
+  std::vector<UpdateOutcome> shown;
   std::vector<JobCode> jobs;
   int firmware_version = -1;
   int ended = 0;
@@ -205,7 +207,9 @@ TEST_F(UpdateJobsTest, PublishedChecksumMustMatchTheArchive) {
     fs::remove(m_server.Root() + "/" + checksum + ".status");
     if (!c.checksum_file.empty()) m_server.Put(checksum, c.checksum_file);
     if (!c.status.empty()) m_server.Put(checksum + ".status", c.status);
+    m_host.shown.clear();
     EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), c.outcome);
+    EXPECT_EQ(m_host.shown, std::vector<UpdateOutcome>{c.outcome}) << "the window is told";
     EXPECT_EQ(m_launcher.started.empty(), c.outcome != UpdateOutcome::kStarted);
     EXPECT_FALSE(fs::exists(Temp("Keyboard-Software-1.0.2.zip")));
   }

@@ -1,4 +1,4 @@
-// What the frame's buttons ask of the program beyond the window.
+// What the frame asks of the program beyond the window.
 #pragma once
 
 class FrameActions {
@@ -7,4 +7,7 @@ class FrameActions {
   // The close button: the window goes to the tray or the program quits, as
   // the user chose.
   virtual void OnCloseRequest() = 0;
+  // The texts the program shows outside the window (the tray menu) again, in
+  // the current language.
+  virtual void Relabel() = 0;
 };

@@ -36,6 +36,8 @@ enum FrameControlId : UINT {
   kCtrlDeviceList = 56,
   kCtrlCopyright = 57,
   kCtrlVersion = 58,
+  // Below the device list: why key remapping and macros are off, while they are.
+  kCtrlRemappingNotice = 900,
 };
 
 // Positions of the items in the strip (their item ids are TabItem).

@@ -19,8 +19,11 @@
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/frame_layout.h"
 #include "shell/main_window/routing_table.h"
+#include "shell/main_window/ui_thread.h"
+#include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
 #include "shell/settings_page.h"
+#include "shell/shell_texts.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -39,6 +42,9 @@ constexpr int kTextWebSite = 5;
 constexpr int kTextCloseHides = 171;
 constexpr int kTextCloseQuits = 172;
 constexpr int kExitModeQuit = 2;
+
+// The download's progress box: the client width, just above the bottom edge.
+constexpr int kProgressBoxHeight = 60;
 
 constexpr const char* kCaptionText = "Vornis  Q210X-LT GAMING  KEYBOARD";
 constexpr const char* kLogo = "logo\\logo.png";
@@ -113,18 +119,40 @@ void Show(MControl* control, bool show) {
 
 KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
     : m_services(services),
+      m_ui(std::make_unique<UiThread>()),
+      m_dialogs(std::make_unique<WindowDialogs>(*this, *m_ui)),
       m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
                                         services.jobs)),
       m_key_page(std::make_unique<KeyPage>()),
       m_light_page(std::make_unique<LightPage>()),
-      m_macro_page(std::make_unique<MacroPage>(
-          services.macro_page, static_cast<PageRequests&>(*this), services.dialogs)),
-      m_settings_page(std::make_unique<SettingsPage>()) {}
+      m_macro_page(std::make_unique<MacroPage>(services.macro_page,
+                                               static_cast<PageRequests&>(*this), *m_dialogs)),
+      m_settings_page(std::make_unique<SettingsPage>(static_cast<PageRequests&>(*this),
+                                                     *m_dialogs, services.jobs,
+                                                     services.settings_actions)) {}
 
 KeyboardDlg::~KeyboardDlg() {
+  // Nothing another thread posted runs once the window starts to go.
+  m_ui->Shutdown();
   // The controls go while the pages that point at them, and that their last
   // notifications reach, still exist.
   DestroyWindow();
+}
+
+KeyPageJobs& KeyboardDlg::KeyJobs() {
+  return *m_key_page;
+}
+
+MacroPageJobs& KeyboardDlg::MacroJobs() {
+  return *m_macro_page;
+}
+
+LightPageJobs& KeyboardDlg::LightJobs() {
+  return *m_light_page;
+}
+
+void KeyboardDlg::OnMusicLevel(int level) {
+  m_light_page->OnMusicLevel(level);
 }
 
 bool KeyboardDlg::CreateMainWindow() {
@@ -307,21 +335,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
-int KeyboardDlg::ShowWindow(int cmd) {
-  if (cmd == SW_HIDE) StopMacroRecording();
-  return MDialog::ShowWindow(cmd);
-}
-
 void KeyboardDlg::StopMacroRecording() {
   m_macro_page->StopRecording();
-}
-
-MacroPageJobs& KeyboardDlg::MacroJobs() {
-  return *m_macro_page;
-}
-
-void KeyboardDlg::KeyAssignmentsChanged() {
-  m_key_page->Reload();
 }
 
 void KeyboardDlg::OpenLink(const std::string& link) {
@@ -360,6 +375,7 @@ int KeyboardDlg::GetCurrentTab() const {
 }
 
 void KeyboardDlg::SetTabItemVisible(TabItem item, bool visible) {
+  if (item == TabItem::kSettingsPicture) return;  // the settings page's picture has no place
   if (!m_strip) return;
   for (int i = 0; i < m_strip->GetItemCount(); ++i) {
     if (m_strip->GetItemID(i) == ItemId(item)) m_strip->SetItemVisible(i, visible ? 1 : 0);
@@ -396,7 +412,66 @@ void KeyboardDlg::OpenDeviceTabs() {
   if (m_services.state.DeviceType() < 300) SelectTab(kTabIndexKeys);
 }
 
+void KeyboardDlg::SetLightSliderMaxima(int brightness_max, int speed_max) {
+  m_light_page->SetSliderMaxima(brightness_max, speed_max);
+}
+
+void KeyboardDlg::SetFirmwareButtonVisible(bool visible) {
+  m_settings_page->SetFirmwareButtonVisible(visible);
+}
+
+KeyboardPicture* KeyboardDlg::Picture(PicturePage page) {
+  switch (page) {
+    case PicturePage::kKeyPage:
+      return m_key_page->Picture();
+    case PicturePage::kLightPage:
+      return m_light_page->Picture();
+    case PicturePage::kSettingsPage:
+      return m_settings_page->Picture();
+  }
+  return nullptr;
+}
+
+int KeyboardDlg::ChosenDeviceType() const {
+  return m_home->ChosenDeviceType();
+}
+
+void KeyboardDlg::ShowRemappingOff(bool off) {
+  m_home->ShowRemappingOff(off);
+}
+
+void KeyboardDlg::MarkUpdateAvailable(UpdateTarget target) {
+  m_settings_page->MarkUpdateAvailable(target);
+}
+
+void KeyboardDlg::ShowDownloadProgress(int percent) {
+  const CRect client = GetClientRect();
+  SetProgress(percent, LoadText(kTextSection, kTextDownloading),
+              CRect(client.left + 80, client.bottom - 2 - kProgressBoxHeight, client.right - 2,
+                    client.bottom - 2));
+}
+
+void KeyboardDlg::ComeForward() {
+  ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
+  BringToTop();
+}
+
+int KeyboardDlg::ShowWindow(int cmd) {
+  if (cmd == SW_HIDE) StopMacroRecording();
+  const int was_visible = MDialog::ShowWindow(cmd);
+  // A minimised window counts as shown: the desktop restores it without asking the program.
+  m_services.state.SetWindowVisible(cmd != SW_HIDE);
+  return was_visible;
+}
+
+void KeyboardDlg::KeyAssignmentsChanged() {
+  m_key_page->Reload();
+}
+
 void KeyboardDlg::ShowNotConnected() {
+  // Nothing the user was doing with the keyboard can go on: its wait dialog,
+  // questions and menus go.
+  m_dialogs->PutOtherWindowsAway();
   m_home->ShowConnectionStatus(false);
   SelectTab(kTabIndexHome);
   ShowTabStrip(false);
@@ -443,4 +518,5 @@ void KeyboardDlg::Relabel() {
   const std::initializer_list<Page*> in_relabel_order = {m_key_page.get(), m_light_page.get(),
                                                          m_settings_page.get(), m_macro_page.get()};
   for (Page* page : in_relabel_order) page->Relabel();
+  m_services.actions.Relabel();
 }

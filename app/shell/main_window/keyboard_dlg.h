@@ -2,9 +2,10 @@
 // (borders, caption band, window buttons, tab strip) and the five pages,
 // routes every control notification through one table to the page or frame
 // action that owns it, switches pages with the tab strip, shows the
-// connected and not-connected states, and relabels everything on request.
-// The pages are objects of their own; they reach the window only through
-// PageRequests.
+// connected and not-connected states, shows what a layout load changes, and
+// relabels everything on request. The pages are objects of their own; they
+// reach the window only through PageRequests and PageDialogs. Every call here
+// is made on the UI thread; other threads reach the window through Ui().
 #pragma once
 
 #include <array>
@@ -14,9 +15,11 @@
 
 #include "QorUI/dialog.h"
 #include "device/connection_host.h"
+#include "keys/layout_view.h"
 #include "page/page_requests.h"
 #include "shell/configuration.h"
 #include "state/tab_item.h"
+#include "update/update_names.h"
 
 class BatteryCtrl;
 class CArea;
@@ -24,7 +27,9 @@ class DeviceListSink;
 class FrameActions;
 class HomePage;
 class KeyPage;
+class KeyPageJobs;
 class LightPage;
+class LightPageJobs;
 class MacroPage;
 class MacroPageJobs;
 struct MacroPageServices;
@@ -33,25 +38,30 @@ class MTabCtrl;
 class MTabLayout;
 class MText;
 class Page;
-class PageDialogs;
 class Settings;
+class SettingsActions;
 class SettingsPage;
 class SharedState;
 class ShellOpen;
+class UiThread;
+class WindowDialogs;
 class WorkerJobSink;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
-  SharedState& state;             // device type, current tab, ...
-  Settings& settings;             // "exit_mode", for the close button's tooltip
-  ShellOpen& shell_open;          // the web site and store links
-  WorkerJobSink& jobs;            // the worker queue
-  FrameActions& actions;          // the close button
-  MacroPageServices& macro_page;  // what the macro page works with
-  PageDialogs& dialogs;           // the pages' message boxes and wait dialog
+  SharedState& state;                 // device type, current tab, ...
+  Settings& settings;                 // "exit_mode", for the close button's tooltip
+  ShellOpen& shell_open;              // the web site and store links
+  WorkerJobSink& jobs;                // the worker queue
+  FrameActions& actions;              // the close button, the tray's texts
+  SettingsActions& settings_actions;  // what the settings page stores
+  MacroPageServices& macro_page;      // what the macro page works with
 };
 
-class KeyboardDlg final : public MDialog, public ConnectionHost, private PageRequests {
+class KeyboardDlg final : public MDialog,
+                          public ConnectionHost,
+                          public LayoutView,
+                          private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
   static constexpr UINT kRelabelMessage = 2022;
@@ -65,6 +75,16 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
 
+  // How other threads reach the window, and the window's dialogs.
+  UiThread& Ui() { return *m_ui; }
+  WindowDialogs& Dialogs() { return *m_dialogs; }
+  // The pages' job interfaces, to be called on the UI thread.
+  KeyPageJobs& KeyJobs();
+  MacroPageJobs& MacroJobs();
+  LightPageJobs& LightJobs();
+  // The family 2 music level, from the capture thread, for the lighting page.
+  void OnMusicLevel(int level);
+
   // --- what a device refresh shows (ConnectionHost) ---
   void ResetDeviceStatus() override;
   void SetDevicePresent(int device_type) override;
@@ -75,6 +95,30 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Status text 60, the tab strip with the key page, battery and connection icon.
   void ShowConnected() override;
 
+  // --- what a layout load shows (LayoutView) ---
+  // Shows or hides the item with that id; the settings item stays pinned.
+  void SetTabItemVisible(TabItem item, bool visible) override;
+  void SetLightSliderMaxima(int brightness_max, int speed_max) override;
+  void SetFirmwareButtonVisible(bool visible) override;
+  KeyboardPicture* Picture(PicturePage page) override;
+
+  // The model chosen in the home page's list (0 for none).
+  int ChosenDeviceType() const;
+  // The home page says whether key remapping and macros are off.
+  void ShowRemappingOff(bool off);
+  // The badge of an update button.
+  void MarkUpdateAvailable(UpdateTarget target);
+  // The download's progress box over the window (0 to 100).
+  void ShowDownloadProgress(int percent);
+
+  // Shown from the tray or the task bar, raised and focused.
+  void ComeForward();
+  // Hidden or shown; the shared state's window visibility follows. Hiding (to the tray) ends a
+  // macro recording, records saved.
+  int ShowWindow(int cmd) override;
+  // The close button's tooltip from the stored "exit_mode".
+  void RefreshCloseTooltip() { SetButtonTooltips(); }
+
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
   // Version, copyright and links.
@@ -84,16 +128,10 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   // Selecting a tab reports it like a click: title and icon follow.
   void SelectTab(int index);
   int GetCurrentTab() const;
-  // Shows or hides the item with that id; the settings item stays pinned.
-  void SetTabItemVisible(TabItem item, bool visible);
 
   // Every text of the window again from the language file.
   void Relabel();
 
-  // The macro page's job interface, to be called on the UI thread.
-  MacroPageJobs& MacroJobs();
-  // Hiding the window (to the tray) ends a macro recording, records saved.
-  int ShowWindow(int cmd) override;
   // Ends a macro recording, records saved (before the program quits).
   void StopMacroRecording();
 
@@ -125,6 +163,8 @@ class KeyboardDlg final : public MDialog, public ConnectionHost, private PageReq
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
 
   KeyboardDlgServices m_services;
+  std::unique_ptr<UiThread> m_ui;
+  std::unique_ptr<WindowDialogs> m_dialogs;
   std::unique_ptr<HomePage> m_home;
   std::unique_ptr<KeyPage> m_key_page;
   std::unique_ptr<LightPage> m_light_page;

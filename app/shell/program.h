@@ -1,0 +1,161 @@
+// Program: one run of the program with its window, put together from its parts, and the main
+// window's start-up in the order the window's initialisation takes: the window with its pages,
+// the virtual keyboard and the key filter monitor, the family 2 level capture, the tray icon,
+// the configuration (models, layout, database), the animation timer, the worker, then the
+// program check and the first device set-up. What is outside the process (HID devices, uinput
+// and evdev, the sound server, HTTP, the desktop's tray) comes in through ProgramPlatform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/device_connection.h"
+#include "device/device_notice.h"
+#include "device/hid_device_manager.h"
+#include "device/light_protocol.h"
+#include "keys/keyboard_layout.h"
+#include "lighting/music_level.h"
+#include "macros/job_table.h"
+#include "macros/macro_page.h"
+#include "macros/macro_player.h"
+#include "macros/worker.h"
+#include "platform/audio_loopback.h"
+#include "platform/autostart.h"
+#include "platform/clipboard.h"
+#include "platform/environment.h"
+#include "platform/file_dialogs.h"
+#include "platform/http_client.h"
+#include "platform/key_names.h"
+#include "platform/process_runner.h"
+#include "platform/program_launcher.h"
+#include "platform/shell_open.h"
+#include "platform/tray.h"
+#include "shell/close_and_tray.h"
+#include "shell/configuration.h"
+#include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/window_bridge.h"
+#include "shell/model_loader.h"
+#include "shell/program_settings_actions.h"
+#include "shell/update_view.h"
+#include "shell/worker_jobs.h"
+#include "state/shared_state.h"
+#include "update/update_jobs.h"
+#include "update/update_state.h"
+#include "vkeyboard/driver_setup.h"
+#include "vkeyboard/key_handler.h"
+
+class ExitSequence;
+class ProfileStore;
+class Settings;
+
+struct ProgramPlatform {
+  using TrayFactory = std::function<std::unique_ptr<Tray>(
+      const std::vector<TrayMenuItem>& items, int activate_command, Tray::CommandHandler)>;
+
+  std::unique_ptr<HidBackend> hid;
+  // Runs once config.xml's modes are known to the device manager (the simulator adds its
+  // keyboards then).
+  std::function<void(HidDeviceManager&)> models_loaded;
+  // Simulated keyboards: a missing virtual keyboard turns remapping off instead of installing
+  // access or ending the program.
+  bool simulate = false;
+  VHidev& vhidev;
+  KeyFilter& key_filter;
+  ProfileStore& store;
+  ProcessRunner& runner;
+  HttpClient& http;
+  ProgramLauncher& launcher;
+  ShellOpen& shell_open;
+  FileDialogs& files;         // macro export and import
+  const KeyNames& key_names;  // the names of recorded keys
+  Clipboard* clipboard = nullptr;
+  // The sound server's capture for the family 2 level, made when that level is first wanted:
+  // until then the program keeps no connection (and no retries) to the sound server.
+  std::function<std::unique_ptr<AudioLoopback<std::int16_t>>()> make_level_audio;
+  TrayFactory make_tray;
+  Environment env;
+  // Folders end with '/'.
+  std::string program_dir;
+  std::string data_dir;
+  std::string settings_path;
+  std::string autostart_path;
+  std::string executable_path;
+};
+
+class Program final : public DriverHost {
+ public:
+  Program(Settings& settings, ExitSequence& exit, ProgramPlatform platform);
+  ~Program() override;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Creates the window with its pages; false when it cannot be made.
+  bool CreateWindow();
+  // The start-up steps after the window (the rest of the window's initialisation).
+  void StartUp();
+  // Hot-plug notices, on the UI thread.
+  void OnDeviceNotices(const std::vector<DeviceNotice>& notices);
+
+  KeyboardDlg& Window() { return m_window; }
+  SharedState& State() { return m_state; }
+  CloseAndTray& CloseBehaviour() { return m_close; }
+  bool RemappingOn() const { return m_remapping_on; }
+  const Worker& GetWorker() const { return m_worker; }
+  // The family 2 level capture, once music lighting of a family 2 keyboard was shown; null
+  // before.
+  const MusicLevelCapture* LevelCapture() const { return m_level_capture.get(); }
+
+  // DriverHost.
+  void ShowDriverFailure(const DriverFailureMessage& message) override;
+  void EndProcess(int exit_code) override;
+
+ private:
+  class DeviceFirmware final : public FirmwareVersionSource {
+   public:
+    explicit DeviceFirmware(HidDeviceManager& manager) : m_manager(manager) {}
+    int ReadFirmwareVersion() override;
+
+   private:
+    HidDeviceManager& m_manager;
+  };
+
+  void StartVirtualKeyboard();
+  void StartLevelCapture();
+  // The shared state's music level condition changed (any thread, never two at once).
+  void FollowMusicLevel();
+  void AddTray();
+  void LoadConfiguration();
+  void AddExitSteps();
+
+  ExitSequence& m_exit;
+  ProgramPlatform m_platform;
+  SharedState m_state;
+  Configuration m_config;
+  KeyboardLayout m_layout;
+  UpdateState m_update_state;
+  HidDeviceManager m_manager;
+  LightProtocol m_light;
+  CloseAndTray m_close;
+  Autostart m_autostart;
+  ProgramSettingsActions m_settings_actions;
+  MacroPageServices m_macro_page;
+  KeyboardDlg m_window;
+  ModelLoader m_models;
+  WindowBridge m_bridge;
+  DeviceConnection m_connection;
+  UpdateView m_update_view;
+  DeviceFirmware m_firmware;
+  UpdateJobs m_updates;
+  JobServices m_job_services;
+  JobTable m_jobs;
+  MacroPlayer m_player;
+  Worker m_worker;
+  KeyHandler m_key_handler;
+  // Made on first use; written only by FollowMusicLevel.
+  std::unique_ptr<MusicLevelCapture> m_level_capture;
+  DriverSetup m_driver_setup;
+  bool m_remapping_on = false;
+};

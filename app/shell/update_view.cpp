@@ -1,0 +1,79 @@
+// Update results shown on the UI thread.
+#include "shell/update_view.h"
+
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
+#include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/ui_thread.h"
+#include "shell/main_window/window_dialogs.h"
+#include "shell/shell_texts.h"
+
+namespace {
+
+constexpr int kTextProgramUpdate = 156;
+constexpr int kTextFirmwareUpdate = 157;
+
+int CaptionOf(UpdateTarget target) {
+  return target == UpdateTarget::kProgram ? kTextProgramUpdate : kTextFirmwareUpdate;
+}
+
+}  // namespace
+
+UpdateView::UpdateView(KeyboardDlg& window, std::function<void()> end_program)
+    : m_window(window), m_end_program(std::move(end_program)) {}
+
+void UpdateView::MarkUpdateAvailable(UpdateTarget target) {
+  m_window.Ui().Post([window = &m_window, target] { window->MarkUpdateAvailable(target); });
+}
+
+void UpdateView::EndProgram() {
+  m_window.Ui().Post([end = m_end_program] {
+    if (end) end();
+  });
+}
+
+int UpdateView::OutcomeText(UpdateOutcome outcome) {
+  switch (outcome) {
+    case UpdateOutcome::kDownloadFailed:
+      return kTextDownloadFailed;
+    case UpdateOutcome::kChecksumMismatch:
+      return kTextChecksumMismatch;
+    case UpdateOutcome::kChecksumUnavailable:
+      return kTextChecksumUnavailable;
+    case UpdateOutcome::kArchiveRefused:
+      return kTextArchiveRefused;
+    case UpdateOutcome::kNothingToStart:
+      return kTextNothingToStart;
+    case UpdateOutcome::kStartFailed:
+      return kTextStartFailed;
+    case UpdateOutcome::kNoVersion:
+    case UpdateOutcome::kDeclined:
+    case UpdateOutcome::kStarted:
+      break;
+  }
+  return 0;
+}
+
+void UpdateView::ShowOutcome(UpdateTarget target, UpdateOutcome outcome) {
+  if (outcome == UpdateOutcome::kNoVersion) return;
+  const int text = OutcomeText(outcome);
+  m_window.Ui().Post([window = &m_window, target, text] {
+    // The download is over whatever its outcome, so its progress box goes.
+    window->ShowDownloadProgress(100);
+    if (text) window->Dialogs().ShowMessageBox(text, CaptionOf(target), kMessageBoxOk);
+  });
+}
+
+bool UpdateView::ConfirmStart(UpdateTarget target, const std::string& version) {
+  bool yes = false;
+  m_window.Ui().RunAndWait([window = &m_window, target, &version, &yes] {
+    yes = window->Dialogs().ShowMessageText(TextWith(kTextStartUpdate, version),
+                                            LoadText(kTextSection, CaptionOf(target)),
+                                            kMessageBoxYesNo) == kMessageBoxResultOk;
+  });
+  return yes;
+}
+
+void UpdateView::PostProgress(int percent) {
+  m_window.Ui().Post([window = &m_window, percent] { window->ShowDownloadProgress(percent); });
+}

@@ -1,0 +1,322 @@
+// The whole program put together on the headless host, with fakes only at the platform boundary
+// (the keyboard simulator, a recording virtual keyboard and key source, a fake tray, no network):
+// the start-up connects the simulated keyboard, the close button and the tray menu lead to
+// hiding or to the exit sequence, a second start brings the window back, and the exit sequence
+// releases the keys, stops the filter and removes the tray before the process would end.
+#include "main_window_fixture.h"
+
+#include <atomic>
+
+#include "QorUI/device_controls.h"
+#include "language/language_text.h"
+#include "platform/fake_audio_loopback.h"
+#include "platform/process_runner.h"
+#include "platform/program_launcher.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
+#include "shell/exit_sequence.h"
+#include "shell/main_window/ui_thread.h"
+#include "shell/program.h"
+#include "shell/shell_texts.h"
+#include "sim/keyboard_simulator.h"
+#include "store/profile_store.h"
+#include "support/temp_dir.h"
+#include "tests/update/fake_http_client.h"
+#include "tests/vkeyboard/vkeyboard_fakes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT kStatusText = 55;
+constexpr UINT kCloseButton = 41;
+constexpr UINT kRemappingNotice = 900;
+
+class FakeTray final : public Tray {
+ public:
+  FakeTray(std::vector<TrayMenuItem> items, int activate, CommandHandler handler)
+      : items(std::move(items)), activate(activate), handler(std::move(handler)) {}
+  void SetLabels(const std::vector<std::string>& new_labels) override { labels = new_labels; }
+  void Remove() override {
+    removed = true;
+    if (on_remove) on_remove();
+  }
+  bool IsShown() const override { return !removed; }
+
+  std::vector<TrayMenuItem> items;
+  int activate;
+  CommandHandler handler;
+  std::vector<std::string> labels;
+  bool removed = false;
+  std::function<void()> on_remove;
+};
+
+struct NoProcesses final : ProcessRunner, ProgramLauncher {
+  bool Run(const std::vector<std::string>&) override { return false; }
+  bool Start(const std::string&, const std::string&) override { return false; }
+};
+
+class ProgramTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    m_http.reply.result = HttpResult::kOpenFailed;
+  }
+  void TearDown() override {
+    m_program.reset();
+    MainWindowTest::TearDown();
+  }
+
+  // The program against both simulated models, started.
+  Program& Start() {
+    auto backend = std::make_unique<KeyboardSimulator>(m_sim_clock);
+    m_sim = backend.get();
+    ProgramPlatform platform{
+        .hid = std::move(backend),
+        .models_loaded =
+            [this](HidDeviceManager& manager) {
+              m_sim->AddKeyboardsFor(manager.GetDeviceFilters());
+            },
+        .simulate = true,
+        .vhidev = m_virtual.vhidev,
+        .key_filter = m_filter,
+        .store = m_store,
+        .runner = m_processes,
+        .http = m_http,
+        .launcher = m_processes,
+        .shell_open = m_program_fakes,
+        .files = m_files,
+        .key_names = m_key_names,
+        .clipboard = nullptr,
+        .make_level_audio =
+            [this] {
+              auto audio = std::make_unique<FakeAudioLoopback<std::int16_t>>();
+              m_level_audio = audio.get();
+              return audio;
+            },
+        .make_tray =
+            [this](const std::vector<TrayMenuItem>& items, int activate, Tray::CommandHandler h) {
+              auto tray = std::make_unique<FakeTray>(items, activate, std::move(h));
+              m_tray = tray.get();
+              return tray;
+            },
+        .env = [](const char*) -> std::optional<std::string> { return std::nullopt; },
+        .program_dir = GetModuleDirectory(),
+        .data_dir = m_data.path() + "/",
+        .settings_path = "/settings.ini",
+        .autostart_path = m_data.File("autostart/Tervane.desktop"),
+        .executable_path = "/usr/bin/tervane",
+    };
+    m_program = std::make_unique<Program>(m_settings, m_exit, std::move(platform));
+    EXPECT_TRUE(m_program->CreateWindow());
+    m_program->StartUp();
+    Window().ShowWindow(SW_SHOW);
+    WaitForThreads();
+    return *m_program;
+  }
+  KeyboardDlg& Window() { return m_program->Window(); }
+  HWND Main() { return Window().GetSafeHwnd(); }
+  std::string Status() {
+    return dynamic_cast<MControlFont*>(Window().GetControl(kStatusText))->GetTitle();
+  }
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      m_host->Pump();
+      std::this_thread::sleep_for(1ms);
+    }
+    return done();
+  }
+  bool Connected() {
+    return PumpUntil([this] { return Status() == LoadText(kTextSection, 60); });
+  }
+  // The simulated keyboard asked for its firmware version (since the log was cleared), -1 for
+  // none.
+  int FirmwareReader() const {
+    constexpr std::uint8_t kVersionRequest = 0xFD;
+    for (const SimReport& report : m_sim->GetLog()) {
+      if (report.op == SimOp::kSetFeature && report.bytes.size() > 1 &&
+          report.bytes[1] == kVersionRequest)
+        return report.keyboard;
+    }
+    return -1;
+  }
+  // Connected, and the worker done with the first set-up's jobs and what they showed.
+  bool Settled() {
+    return Connected() && PumpUntil([this] { return !m_program->GetWorker().HasJobs(); }) &&
+           PumpUntil([this] { return Window().IsWindowEnabled() != 0; });
+  }
+  void ClickClose() {
+    m_host->Click(Main(), Window().GetControl(kCloseButton)->GetRect().CenterPoint());
+  }
+  // What the tray's menu item does, as the tray reports it.
+  void ChooseInTray(int command) {
+    m_tray->handler(command);
+    m_host->Pump();
+  }
+
+  TempDir m_data;
+  VirtualClock m_sim_clock;
+  KeyboardSimulator* m_sim = nullptr;
+  VirtualKeyboardRig m_virtual;
+  ScriptedKeySource* m_source = new ScriptedKeySource;
+  KeyFilter m_filter{std::unique_ptr<KeyEventSource>(m_source), m_virtual.vhidev};
+  ProfileStore m_store;
+  NoProcesses m_processes;
+  FakeHttpClient m_http;
+  RecordingProgram m_program_fakes;
+  std::vector<int> m_exit_codes;
+  ExitSequence m_exit{[this](int code) { m_exit_codes.push_back(code); }};
+  FakeTray* m_tray = nullptr;
+  FakeAudioLoopback<std::int16_t>* m_level_audio = nullptr;
+  std::unique_ptr<Program> m_program;
+};
+
+TEST_F(ProgramTest, StartUpConnectsTheSimulatedKeyboardAndReadsItsFirmware) {
+  Start();
+  ASSERT_TRUE(Settled());
+  EXPECT_TRUE(m_program->RemappingOn());
+  EXPECT_FALSE(Window().GetControl(kRemappingNotice)->IsVisible());
+  EXPECT_TRUE(m_store.IsOpen());
+  EXPECT_EQ(m_store.DatabasePath(), m_data.File("db/Tervane K201_data_v1.db"));
+  // The firmware check asks the keyboard, and then the server, which does not answer.
+  EXPECT_EQ(m_http.links.size(), 2u) << "the program check and the firmware check";
+  EXPECT_GE(FirmwareReader(), 0);
+  ASSERT_TRUE(m_tray);
+  EXPECT_EQ(m_tray->activate, CloseAndTray::kCommandShow);
+  ASSERT_EQ(m_tray->items.size(), 3u);
+  EXPECT_EQ(m_tray->items[1].command, 200);
+  EXPECT_EQ(m_tray->items[1].label, LoadText(kTextSection, 10));
+  EXPECT_EQ(m_tray->items[2].command, 100);
+  EXPECT_EQ(m_tray->items[2].label, LoadText(kTextSection, 11));
+}
+
+TEST_F(ProgramTest, WithoutAVirtualKeyboardRemappingIsOffAndTheFilterTakesNoKey) {
+  m_virtual.can_open = false;
+  Start();
+  ASSERT_TRUE(Settled());
+  EXPECT_FALSE(m_program->RemappingOn());
+  auto* notice = dynamic_cast<MControlFont*>(Window().GetControl(kRemappingNotice));
+  EXPECT_TRUE(notice->IsVisible());
+  EXPECT_EQ(notice->GetTitle(), LoadText(kTextSection, kTextRemappingOff));
+  KeyAssignmentRow row;
+  row.profile = 1;
+  row.key_code = 0x3B;
+  row.macro_type = 2;
+  row.macro_value = 5;
+  ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
+  EXPECT_EQ(m_filter.Refresh(m_store, 1, 0), 0);
+  EXPECT_FALSE(m_source->Filtering()) << "no key is taken that could not be passed on";
+}
+
+TEST_F(ProgramTest, TheFirstCloseAsksHideKeepsItRunningAndASecondStartShowsTheWindow) {
+  Start();
+  ASSERT_TRUE(Settled());
+  WhenShown(CloseWindowTipDlg::kTitle,
+            [this](MSkinWindow& dlg) { ClickIn(dlg, CloseWindowTipDlg::kCtrlApply); });
+  ClickClose();
+  EXPECT_FALSE(Window().IsWindowVisible());
+  EXPECT_FALSE(m_program->State().IsWindowVisible());
+  EXPECT_TRUE(m_exit_codes.empty());
+  EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), kExitModeHide);
+
+  Window().ComeForward();  // what a second start asks for
+  EXPECT_TRUE(Window().IsWindowVisible());
+  EXPECT_TRUE(m_program->State().IsWindowVisible());
+
+  // Asked once: the next close hides without a question, and the tray shows it again.
+  ClickClose();
+  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
+  EXPECT_FALSE(Window().IsWindowVisible());
+  ChooseInTray(CloseAndTray::kCommandShow);
+  EXPECT_TRUE(Window().IsWindowVisible());
+  EXPECT_TRUE(m_exit_codes.empty());
+}
+
+TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrder) {
+  Start();
+  ASSERT_TRUE(Settled());
+  WhenShown(CloseWindowTipDlg::kTitle, [this](MSkinWindow& dlg) {
+    ClickIn(dlg, CloseWindowTipDlg::kCtrlQuit);
+    ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);
+  });
+  ChooseInTray(CloseAndTray::kCommandCloseSettings);
+  EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), kExitModeQuit);
+  EXPECT_EQ(Window().GetControl(kCloseButton)->GetTooltip(), LoadText(kTextSection, 172));
+
+  // A key held on the virtual keyboard and a filter running when the user quits.
+  KeyAssignmentRow row;
+  row.profile = 1;
+  row.key_code = 0x3B;
+  row.macro_type = 2;
+  row.macro_value = 5;
+  ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
+  ASSERT_EQ(m_filter.Refresh(m_store, 1, 0), 1);
+  m_virtual.vhidev.Key(0x04, true);
+  ASSERT_FALSE(m_virtual.log.HeldKeys().empty());
+  bool released_before_tray = false;
+  bool filter_stopped_before_tray = false;
+  m_tray->on_remove = [&] {
+    released_before_tray = m_virtual.log.HeldKeys().empty();
+    filter_stopped_before_tray = !m_source->Filtering() && !m_filter.Lookup(0x3B);
+  };
+  ChooseInTray(CloseAndTray::kCommandQuit);
+  EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+  EXPECT_TRUE(m_tray->removed);
+  EXPECT_TRUE(released_before_tray);
+  EXPECT_TRUE(filter_stopped_before_tray) << "stopped, its table cleared";
+}
+
+TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
+  m_settings.WriteSettingString("exit_mode", "2");
+  Start();
+  ASSERT_TRUE(Settled());
+  ClickClose();
+  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
+  EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+  EXPECT_TRUE(m_tray->removed);
+}
+
+TEST_F(ProgramTest, TheLevelCaptureIsMadeForFamily2MusicLightingAndSleepsWithoutIt) {
+  Start();
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(m_program->LevelCapture(), nullptr) << "no sound server connection before";
+  m_program->State().SetLightModeMask(kMusicLightMask);
+  Window().SelectTab(kLightingTabIndex);
+  ASSERT_NE(m_program->LevelCapture(), nullptr);
+  ASSERT_TRUE(m_level_audio);
+  EXPECT_TRUE(m_program->LevelCapture()->IsRunning());
+  EXPECT_FALSE(m_level_audio->Paused());
+  Window().SelectTab(1);
+  EXPECT_TRUE(m_level_audio->Paused()) << "another tab: the capture sleeps";
+}
+
+TEST_F(ProgramTest, ALanguageSwitchRelabelsTheTrayMenu) {
+  Start();
+  SetCurrentLanguage(kLanguageChinese);
+  Window().Relabel();
+  ASSERT_EQ(m_tray->labels.size(), 3u);
+  EXPECT_EQ(m_tray->labels[0], LoadText(kTextSection, kTextTrayShow));
+  EXPECT_EQ(m_tray->labels[2], LoadText(kTextSection, 11));
+}
+
+TEST_F(ProgramTest, ChoosingTheOtherModelSwitchesTheKeyboardCommandsGoTo) {
+  Start();
+  ASSERT_TRUE(Settled());
+  const int k201 = FirmwareReader();
+  ASSERT_GE(k201, 0);
+  Window().SelectTab(0);
+  m_host->Pump();
+  auto* list = dynamic_cast<CDeviceCtrl*>(Window().GetControl(56));
+  CRect k101;
+  for (const auto& device : list->GetDevices())
+    if (device.name == "Tervane K101") k101 = device.row;
+  m_sim->ClearLog();
+  m_host->Click(Main(), k101.CenterPoint());
+  ASSERT_TRUE(PumpUntil([this] { return m_program->State().DeviceType() == 101; }));
+  EXPECT_EQ(m_store.DatabasePath(), m_data.File("db/Tervane K101_data_v1.db"));
+  // The firmware check after the switch reads the other keyboard's version.
+  ASSERT_TRUE(PumpUntil([&] { return FirmwareReader() >= 0; }));
+  EXPECT_NE(FirmwareReader(), k201);
+}
+
+}  // namespace

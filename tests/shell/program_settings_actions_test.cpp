@@ -1,0 +1,184 @@
+// The settings page's actions on real stores in a private home: the settings file, the desktop's
+// autostart entry, and the profile database of the current model, which restoring the factory
+// settings makes anew. A store that cannot be written refuses the change and says so.
+#include "shell/program_settings_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "QorUI/manager.h"
+#include "keys/layout_view.h"
+#include "language/current_language.h"
+#include "page/page_dialogs.h"
+#include "platform/autostart.h"
+#include "platform/settings_file.h"
+#include "shell/configuration.h"
+#include "shell/model_loader.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+#include "state/shared_state.h"
+#include "store/profile_store.h"
+#include "support/temp_dir.h"
+#include "tests/device/sim_fixture.h"
+#include "tests/shell/fake_environment.h"
+#include "tests/store/store_fixture.h"
+#include "tests/vkeyboard/vkeyboard_fakes.h"
+#include "update/update_state.h"
+#include "vkeyboard/key_filter.h"
+
+namespace {
+
+class NoWindow final : public LayoutView, public PageDialogs {
+ public:
+  void SetTabItemVisible(TabItem, bool) override {}
+  void SetLightSliderMaxima(int, int) override {}
+  void SetFirmwareButtonVisible(bool) override {}
+  KeyboardPicture* Picture(PicturePage) override { return nullptr; }
+  int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
+  int ShowMessageText(const std::string& text, const std::string&, int) override {
+    told.push_back(text);
+    return kMessageBoxResultOk;
+  }
+  void OpenWaitDialog() override {}
+  std::vector<std::string> told;
+};
+
+class ProgramSettingsActionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_env = FakeEnvironment({{"HOME", m_home.path()},
+                             {"XDG_CONFIG_HOME", m_home.File("config")},
+                             {"XDG_DATA_HOME", m_home.File("data")},
+                             {"LANG", "zh_CN.UTF-8"}});
+    LoadDeviceName(GetModuleDirectory());
+    m_config.models = {{"Tervane K201", 201, "tervane_k201"}};
+    m_state.SetDeviceType(201);
+    SetCurrentLanguage(kLanguageEnglish);
+  }
+  void TearDown() override {
+    m_filter.StopAndClear();
+    SetCurrentLanguage(kLanguageEnglish);
+  }
+  // The actions on the settings file and autostart entry at these paths.
+  ProgramSettingsActions Actions(const std::string& settings_path,
+                                 const std::string& autostart_path) {
+    m_file = std::make_unique<SettingsFile>(settings_path);
+    m_settings = std::make_unique<Settings>(*m_file);
+    m_autostart =
+        std::make_unique<Autostart>(autostart_path, "Tervane", "/opt/my tervane/tervane\"$x%");
+    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, m_state, m_store,
+                                   m_filter, m_models, m_updates, m_env});
+  }
+  ProgramSettingsActions UserActions() {
+    return Actions(GetSettingsFilePath(m_env), GetAutostartEntryPath(m_env));
+  }
+  std::string DatabasePath() const {
+    return m_home.File("data/Tervane Files/db/Tervane K201_data_v1.db");
+  }
+
+  TempDir m_home;
+  Environment m_env;
+  SharedState m_state;
+  Configuration m_config;
+  KeyboardLayout m_layout;
+  UpdateState m_updates;
+  ProfileStore m_store;
+  NoWindow m_window;
+  ModelLoader m_models{{m_store, m_window, m_state, m_config, m_layout, m_updates, m_window},
+                       GetModuleDirectory(),
+                       m_home.File("data/Tervane Files/")};
+  VirtualKeyboardRig m_virtual;
+  ScriptedKeySource* m_source = new ScriptedKeySource;
+  KeyFilter m_filter{std::unique_ptr<KeyEventSource>(m_source), m_virtual.vhidev};
+  std::unique_ptr<SettingsFile> m_file;
+  std::unique_ptr<Settings> m_settings;
+  std::unique_ptr<Autostart> m_autostart;
+};
+
+TEST_F(ProgramSettingsActionsTest, LanguageAndAutostartGoToTheUsersFiles) {
+  ProgramSettingsActions actions = UserActions();
+  ASSERT_TRUE(actions.SetLanguage(kLanguageChinese));
+  EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
+  EXPECT_EQ(m_settings->ReadLanguageSetting(), kLanguageChinese);
+
+  const std::string entry = m_home.File("config/autostart/Tervane.desktop");
+  EXPECT_EQ(actions.AutostartPath(), entry);
+  ASSERT_TRUE(actions.SetAutostart(true));
+  EXPECT_TRUE(actions.IsAutostartEnabled());
+  const std::string text = TempDir::Read(entry);
+  EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Tervane\n"), std::string::npos);
+  // Quoted for the Exec rules: the space kept inside quotes, ", $ escaped, % doubled.
+  EXPECT_NE(text.find("Exec=\"/opt/my tervane/tervane\\\\\"\\\\$x%%\"\n"), std::string::npos)
+      << text;
+  ASSERT_TRUE(actions.SetAutostart(false));
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_TRUE(actions.SetAutostart(false)) << "already off";
+}
+
+TEST_F(ProgramSettingsActionsTest, StoresThatCannotBeWrittenRefuseTheChange) {
+  // A file where the folders should be: writing fails, even for root.
+  m_home.Write("blocked", "");
+  ProgramSettingsActions actions =
+      Actions(m_home.File("blocked/settings.ini"), m_home.File("blocked/autostart/T.desktop"));
+  EXPECT_FALSE(actions.SetLanguage(kLanguageChinese));
+  EXPECT_EQ(CurrentLanguage(), kLanguageEnglish) << "nothing changes";
+  EXPECT_FALSE(actions.SetAutostart(true));
+  EXPECT_FALSE(actions.IsAutostartEnabled());
+  EXPECT_FALSE(actions.RestoreFactorySettings());
+}
+
+TEST_F(ProgramSettingsActionsTest, ResetKeyAssignmentsEmptiesTheProfileAndTheFilter) {
+  ProgramSettingsActions actions = UserActions();
+  ASSERT_TRUE(m_models.Load(201).database_open);
+  ASSERT_TRUE(AddDefaultProfiles(m_store));
+  KeyAssignmentRow row = Assign(0x3B, 2, 0x05);
+  row.profile = 1;
+  ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
+  ASSERT_EQ(m_filter.Refresh(m_store, 1, 0), 1);
+  m_state.SetCustomSlot(2);
+
+  actions.ResetKeyAssignments();
+  std::vector<KeyAssignmentRow> rows;
+  m_store.GetKeyAssignments(1, 0, rows);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_FALSE(m_filter.Lookup(0x3B)) << "the filter takes the key no more";
+  EXPECT_EQ(m_state.CustomSlot(), 0);
+}
+
+TEST_F(ProgramSettingsActionsTest, RestoringMakesTheCurrentModelsDatabaseAnewAndForgetsChoices) {
+  ProgramSettingsActions actions = UserActions();
+  ASSERT_TRUE(m_models.Load(201).database_open);
+  ASSERT_TRUE(AddDefaultProfiles(m_store));
+  KeyAssignmentRow row = Assign(0x3B, 2, 0x05);
+  row.profile = 1;
+  ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
+  m_settings->WriteSettingString("exit_mode", "2");
+  ASSERT_TRUE(actions.SetAutostart(true));
+  m_state.SetCurrentProfile(2);
+
+  ASSERT_TRUE(actions.RestoreFactorySettings());
+  EXPECT_EQ(m_settings->ReadSettingInt("exit_mode"), 0) << "the next close asks again";
+  EXPECT_EQ(m_settings->ReadLanguageSetting(), kLanguageChinese) << "the locale's language";
+  EXPECT_EQ(CurrentLanguage(), kLanguageChinese);
+  EXPECT_FALSE(actions.IsAutostartEnabled());
+  EXPECT_EQ(m_state.CurrentProfile(), 1);
+  ASSERT_TRUE(m_store.IsOpen());
+  EXPECT_EQ(m_store.DatabasePath(), DatabasePath());
+  EXPECT_EQ(QueryOne(DatabasePath(), "SELECT COUNT(*) FROM t_key_macro_data"), "0");
+  EXPECT_EQ(QueryOne(DatabasePath(), "SELECT COUNT(*) FROM t_profile_data"), "0")
+      << "nothing but what the pages make again";
+  EXPECT_TRUE(m_window.told.empty());
+}
+
+TEST_F(ProgramSettingsActionsTest, ADatabaseSetAsideIsToldWithWhereItWasKept) {
+  std::filesystem::create_directories(std::filesystem::path(DatabasePath()).parent_path());
+  m_home.Write("data/Tervane Files/db/Tervane K201_data_v1.db", "this is not a database");
+  const LayoutLoadResult loaded = m_models.Load(201);
+  EXPECT_TRUE(loaded.database_open);
+  ASSERT_EQ(m_window.told.size(), 1u);
+  EXPECT_NE(m_window.told[0].find(m_store.SetAsideFile()), std::string::npos) << m_window.told[0];
+  EXPECT_NE(m_store.SetAsideFile().find(".unreadable-"), std::string::npos);
+}
+
+}  // namespace
