@@ -2,6 +2,7 @@
 # never registered with CTest: they are run by hand and their figures reported.
 find_package(benchmark REQUIRED)
 file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+list(FILTER bench_sources EXCLUDE REGEX "/qorui_bare_window\\.cpp$")
 foreach(src IN LISTS bench_sources)
   get_filename_component(name ${src} NAME_WE)
   add_executable(bench_${name} ${src})
@@ -14,5 +15,9 @@ endforeach()
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
 # The recording benchmark drives a real evdev keyboard in the test VM.
 target_link_libraries(bench_macro_recording PRIVATE PkgConfig::EVDEV)
-# The bare GTK window the first-paint benchmark is compared with.
+# The bare GTK window the first-paint benchmarks are compared with links GTK
+# and the paint log alone: linked with the core it would load the program's
+# libraries and look heavier than the floor it stands for.
+add_executable(bench_qorui_bare_window bench/qorui_bare_window.cpp ui/platform/gtk/paint_log.cpp)
+target_include_directories(bench_qorui_bare_window PRIVATE ${CMAKE_SOURCE_DIR}/ui)
 target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)

@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr UINT kStatusText = 55;
 constexpr UINT kCloseButton = 41;
 constexpr UINT kRemappingNotice = 900;
+constexpr UINT kDeviceList = 56;
 
 class FakeTray final : public Tray {
  public:
@@ -178,6 +179,9 @@ TEST_F(ProgramTest, StartUpConnectsTheSimulatedKeyboardAndReadsItsFirmware) {
   EXPECT_FALSE(Window().GetControl(kRemappingNotice)->IsVisible());
   EXPECT_TRUE(m_store.IsOpen());
   EXPECT_EQ(m_store.DatabasePath(), m_data.File("db/Tervane K201_data_v1.db"));
+  auto* devices = dynamic_cast<CDeviceCtrl*>(Window().GetControl(kDeviceList));
+  ASSERT_TRUE(devices);
+  EXPECT_EQ(devices->GetCurDeviceType(), 201) << "the list highlights the model the pages show";
   // The firmware check asks the keyboard, and then the server, which does not answer.
   EXPECT_EQ(m_http.links.size(), 2u) << "the program check and the firmware check";
   EXPECT_GE(FirmwareReader(), 0);

@@ -483,6 +483,9 @@ void KeyboardDlg::ShowNotConnected() {
 
 void KeyboardDlg::ShowConnected() {
   m_home->ShowConnectionStatus(true);
+  // Marked once more so that the model the pages show is the one the list
+  // highlights, not the last present one of the scan.
+  m_home->SetDevicePresent(m_services.state.DeviceType());
   ShowTabStrip(true);
   Show(m_caption_line, true);
   Show(m_battery, true);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "QorUI/host.h"
+#include "platform/gtk/paint_log.h"
 
 class GtkHost : public Host {
  public:
@@ -25,6 +26,8 @@ class GtkHost : public Host {
   UINT GetModifiers() const override { return m_modifiers; }
 
   void NoteModifiers(unsigned gdk_state);
+  // Null unless QORUI_PAINT_LOG names a file.
+  PaintLog* GetPaintLog() const { return m_paint_log.get(); }
 
  protected:
   void Wake() override;
@@ -51,4 +54,5 @@ class GtkHost : public Host {
   std::map<UINT, Timer> m_timers;
   UINT m_next_timer = 1;
   UINT m_modifiers = 0;
+  std::unique_ptr<PaintLog> m_paint_log = PaintLog::FromEnvironment();
 };

@@ -231,11 +231,15 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     cairo_paint(cr);
     cairo_restore(cr);
   }
+  if (PaintLog* log = w->m_host.GetPaintLog()) log->Note("draw");
   return TRUE;
 }
 
 gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* e, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  PaintLog* log = w->m_host.GetPaintLog();
+  if (log && e->type == GDK_BUTTON_PRESS) log->Note("press");
+  if (log && e->type == GDK_BUTTON_RELEASE) log->Note("release");
   w->m_host.NoteModifiers(e->state);
   if (!w->TakesInput() || e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) return TRUE;
   const CPoint pt(static_cast<int>(e->x), static_cast<int>(e->y));
