@@ -21,3 +21,4 @@ endfunction()
 
 tervane_e2e_group(start)
 tervane_e2e_group(harness_typing)
+tervane_e2e_group(macro_page)
