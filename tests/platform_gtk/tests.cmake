@@ -1,0 +1,2 @@
+# The GTK adapters of app/platform drive GTK's own widgets in these tests.
+target_link_libraries(test_platform_gtk PRIVATE PkgConfig::GTK3)
