@@ -18,6 +18,7 @@
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
 #include "language/current_language.h"
+#include "language/language_text.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
@@ -42,13 +43,6 @@ constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
 // How long a later start has to send its command once connected.
 constexpr std::chrono::milliseconds kCommandDeadline{500};
-
-// Until the desktop's file chooser is part of the program, choosing a file is cancelled.
-class NoFileChooser final : public FileDialogs {
- public:
-  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
-  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
-};
 
 // Where the lock and the socket of the single instance live, or why they
 // cannot.
@@ -186,7 +180,10 @@ int Run(bool simulate) {
   std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
-  NoFileChooser files;
+  // Titled "Export" and "Import" in the language of the moment.
+  const std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
+    return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
+  });
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
   ProgramPlatform platform{
       .hid = std::move(backend.backend),
@@ -202,7 +199,7 @@ int Run(bool simulate) {
       .http = *http,
       .launcher = *launcher,
       .shell_open = *shell_open,
-      .files = files,
+      .files = *files,
       .key_names = *key_names,
       .clipboard = clipboard.get(),
       .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },

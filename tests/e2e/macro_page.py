@@ -4,10 +4,11 @@ page."""
 
 import os
 
-from harness import Scenario
+from harness import Scenario, poll
 
 # Window coordinates of the macro page's controls (the page's layout for 1280 x 720).
 MACROS_TAB = (40, 260)
+KEYS_ITEM, MACROS_ITEM = (1, 140, 79, 220), (1, 220, 79, 300)  # tab items, red when chosen
 LIST_ROW = lambda row: (200, 80 + 32 * row + 16)  # noqa: E731
 NEW, DELETE = (405, 169), (525, 169)
 IMPORT, EXPORT = (525, 214), (645, 214)
@@ -25,12 +26,23 @@ RECORDS = ("SELECT r.type, r.value, r.delay_time, r.desc FROM t_macrorecord r "
            "ORDER BY r.record_index")
 
 
+def chosen(shot, item):
+    """Whether the tab item's icon and label are drawn in the chosen item's red."""
+    return shot.crop(*item).count(lambda r, g, b: r > 180 and g < 90 and b < 90) > 50
+
+
 class MacroPage(Scenario):
 
     def open_macro_page(self):
+        """The connected keyboard's macro page, once the window has opened the key page it
+        shows on connection (a click before that would be overridden)."""
         program, window = self.start_simulated()
         self.session.trace.wait_for(FIRMWARE_REPLY)
+        window.wait_for_pixels(lambda s: chosen(s, KEYS_ITEM), "the key page chosen",
+                               name="keys")
         window.click(*MACROS_TAB)
+        window.wait_for_pixels(lambda s: chosen(s, MACROS_ITEM), "the macro page chosen",
+                               name="macros")
         return program, window
 
     def edit_a_new_macro(self, window, db):
@@ -75,4 +87,41 @@ class MacroPage(Scenario):
         window.click(*DELETE)
         db.wait_for(MACROS, [])
         db.wait_for("SELECT COUNT(*) FROM t_macrorecord", [(0,)])
+        self.assertTrue(program.running())
+
+    def choose_file(self, program, title, path):
+        """Answers the desktop's file chooser titled `title` with `path`: the pointer on the
+        dialog (it then has the keyboard), the path pasted where a name goes (typed, it would
+        race the chooser's completion), then Return, once more if the first came before the
+        pasted text (the paste reaches the entry asynchronously)."""
+        dialog = program.window(f"^{title}$")
+        _, _, width, height = dialog.geometry()
+        dialog.move_to(width // 2, height // 2)
+        dialog.key("ctrl+l")
+        dialog.key("ctrl+a")
+        self.session.set_clipboard(path)
+        dialog.key("ctrl+v")
+        for _ in range(2):
+            dialog.key("Return")
+            if poll(lambda: not dialog.mapped(), 3):
+                return
+        dialog.wait_mapped(False)
+
+    def test_exported_macro_deleted_and_imported_back_is_equal(self):
+        program, window = self.open_macro_page()
+        db = self.session.database()
+        self.edit_a_new_macro(window, db)
+        records = db.query(RECORDS, ("Macro 1",))
+        path = os.path.join(self.session.folder, "jump.xml")
+
+        window.click(*EXPORT)
+        self.choose_file(program, "Export", path)
+        self.assertTrue(poll(lambda: os.path.exists(path), 15), "the macro file is written")
+        window.click(*DELETE)
+        db.wait_for(MACROS, [])
+
+        window.click(*IMPORT)
+        self.choose_file(program, "Import", path)
+        db.wait_for(MACROS, [("jump", 3, 3, 40)])
+        self.assertEqual(db.query(RECORDS, ("jump",)), records)
         self.assertTrue(program.running())
