@@ -337,8 +337,7 @@ void MacroPage::RefreshMacroList() {
   if (!m_list) return;
   StopRecording();
   m_list->DeleteAllItems();
-  if (m_records) m_records->DeleteAllItems();
-  m_shown_macro = 0;
+  ShowNoMacro();
   m_copied_macro = 0;
   EnableEditing(false);
   std::vector<MacroRow> macros;
@@ -351,26 +350,33 @@ void MacroPage::RefreshMacroList() {
   ShowMacro(macros.front().macro_id);
 }
 
-void MacroPage::ShowMacro(int macro_id) {
-  if (!m_records) return;
-  m_records->DeleteAllItems();
+void MacroPage::ShowNoMacro() {
+  if (m_records) m_records->DeleteAllItems();
   m_shown_macro = 0;
   m_insert.Reset();
-  if (m_play_times) m_play_times->SetEditText("1");
-  if (m_delay_radio[0]) m_delay_radio[0]->SetCheck(1);
-  if (m_fixed_delay) m_fixed_delay->SetEditText(std::to_string(kDefaultDelay));
+  if (m_play_times) m_play_times->SetEditText("");
+  for (CRadioButton* radio : m_delay_radio) {
+    if (radio) radio->SetCheck(0);
+  }
+  if (m_fixed_delay) m_fixed_delay->SetEditText("");
   Enable(m_fixed_delay, false);
+}
+
+void MacroPage::ShowMacro(int macro_id) {
+  if (!m_records) return;
+  ShowNoMacro();
   MacroRow macro;
   if (macro_id <= 0 || !m_services.store.GetMacro(macro_id, macro)) return;
   m_shown_macro = macro_id;
   if (m_play_times) m_play_times->SetEditText(std::to_string(macro.play_times));
-  if (macro.delay_type >= kDelayRecorded && macro.delay_type <= kDelayFixed) {
-    if (CRadioButton* radio = m_delay_radio[macro.delay_type - 1]) radio->SetCheck(1);
-  }
-  if (macro.delay_type == kDelayFixed) {
-    Enable(m_fixed_delay, true);
-    if (m_fixed_delay) m_fixed_delay->SetEditText(std::to_string(macro.delay_time));
-  }
+  const int delay_type = macro.delay_type >= kDelayRecorded && macro.delay_type <= kDelayFixed
+                             ? macro.delay_type
+                             : kDelayRecorded;
+  if (CRadioButton* radio = m_delay_radio[delay_type - 1]) radio->SetCheck(1);
+  const bool fixed = delay_type == kDelayFixed;
+  Enable(m_fixed_delay, fixed);
+  if (m_fixed_delay)
+    m_fixed_delay->SetEditText(std::to_string(fixed ? macro.delay_time : kDefaultDelay));
   std::vector<MacroRecordRow> records;
   m_services.store.GetMacroRecords(macro_id, records);
   for (const MacroRecordRow& r : records)
@@ -475,8 +481,7 @@ void MacroPage::DeleteMacro() {
   const int row = m_list->GetCurSel();
   m_list->DeleteItem(row);
   if (m_copied_macro == macro_id) m_copied_macro = 0;
-  if (m_records) m_records->DeleteAllItems();
-  m_shown_macro = 0;
+  ShowNoMacro();
   m_requests.KeyAssignmentsChanged();
   RefreshKeyFilter();
   if (m_list->GetItemCount() == 0) {

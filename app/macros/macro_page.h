@@ -88,6 +88,8 @@ class MacroPage final : public Page,
   // The macro list.
   void RefreshMacroList();
   void ShowMacro(int macro_id);
+  // Nothing shown: no records, empty playback fields, no delay type chosen.
+  void ShowNoMacro();
   void NewMacro();
   void CopyMacro();
   void PasteMacro();

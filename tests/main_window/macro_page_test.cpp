@@ -290,11 +290,17 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   ClickOn(kDeleteRecordButton);
   EXPECT_TRUE(StoredRecords(first).empty());
 
+  ClickOn(kDelayFixedRadio);
   ClickOn(kDeleteMacroButton);
   EXPECT_TRUE(StoredNames().empty());
   EXPECT_EQ(Records().GetItemCount(), 0);
   EXPECT_FALSE(Enabled(kDeleteMacroButton));
   EXPECT_FALSE(Enabled(kStartRecordingButton));
+  // Nothing of the deleted macro stays on the page.
+  EXPECT_EQ(Field(kPlayTimesEdit).GetEditText(), "");
+  EXPECT_EQ(Field(kFixedDelayEdit).GetEditText(), "");
+  for (UINT radio : {kDelayRecordedRadio, kDelayNoneRadio, kDelayFixedRadio})
+    EXPECT_FALSE(ControlAs<CRadioButton>(radio)->GetCheck()) << radio;
 }
 
 TEST_F(MacroPageTest, PlaybackSettingsAreClampedAndStoredAsTheyChange) {
