@@ -162,6 +162,7 @@ int HidDeviceManager::ActiveIndexLocked() {
       if ((m_selected_type == 0 || r.info.device_type == m_selected_type) &&
           r.info.connection_mode == mode) {
         m_active = r.info.index;
+        if (m_trace) m_trace->RecordActive(r.info.vendor_id, r.info.product_id);
         return m_active;
       }
     }

@@ -43,3 +43,10 @@ void HidTrace::Record(const char* op, const std::uint8_t* data, std::size_t leng
   std::fputs(line.c_str(), m_file.get());
   std::fflush(m_file.get());
 }
+
+void HidTrace::RecordActive(std::uint16_t vendor_id, std::uint16_t product_id) {
+  const std::uint8_t ids[] = {
+      static_cast<std::uint8_t>(vendor_id >> 8), static_cast<std::uint8_t>(vendor_id & 0xFF),
+      static_cast<std::uint8_t>(product_id >> 8), static_cast<std::uint8_t>(product_id & 0xFF)};
+  Record(kActive, ids, sizeof ids, true);
+}

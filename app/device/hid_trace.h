@@ -1,5 +1,6 @@
 // The optional report trace: with TERVANE_HID_TRACE=<file> set, every report
-// sent or read is appended to that file as "<ms since start> <op> <hex bytes>".
+// sent or read is appended to that file as "<ms since start> <op> <hex bytes>",
+// and each keyboard chosen to talk to as "<ms> active <vendor id><product id>".
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@ class HidTrace {
   static constexpr const char* kAuxWrite = "aux-write";
   static constexpr const char* kSetFeature = "set-feature";
   static constexpr const char* kGetFeature = "get-feature";
+  static constexpr const char* kActive = "active";
 
   // Null when the variable is unset or empty, or the file cannot be opened.
   static std::unique_ptr<HidTrace> FromEnvironment(const Clock& clock);
@@ -26,6 +28,8 @@ class HidTrace {
 
   // A failed transfer is traced with "-failed" after its op.
   void Record(const char* op, const std::uint8_t* data, std::size_t length, bool ok);
+  // The keyboard the reports that follow go to, by its ids.
+  void RecordActive(std::uint16_t vendor_id, std::uint16_t product_id);
 
   // One line as it is written, without the newline.
   static std::string FormatLine(double ms, const std::string& op, const std::uint8_t* data,

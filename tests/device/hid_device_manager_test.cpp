@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "device/hid_device_manager.h"
 #include "device/key_commands.h"
@@ -283,26 +286,34 @@ TEST(HidDeviceManager, FirmwareVersion) {
   ExpectTrace({"set 07 FD", "get! 07 FD", "get! 07 FD"}, Trace(rig.sim->GetLog()));
 }
 
-TEST(HidDeviceManager, TraceFileHasOneLinePerReport) {
+TEST(HidDeviceManager, TraceFileHasOneLinePerReportAndNamesEachKeyboardChosen) {
   const std::string path = ::testing::TempDir() + "hid_trace.txt";
   std::remove(path.c_str());
   setenv("TERVANE_HID_TRACE", path.c_str(), 1);
   {
     SimRig rig;
     rig.AddFamily2();
+    rig.AddFamily1();
     rig.Connect(201);
     unsetenv("TERVANE_HID_TRACE");
     rig.manager->SendFeature(MakeFeatureReport(0xF7));
     rig.manager->SendAuxReport(MakeOutputReport(0xF1));
+    rig.Connect(101);
+    rig.manager->SendFeature(MakeFeatureReport(0xF7));
   }
   std::ifstream in(path);
-  std::string first, second, extra;
-  std::getline(in, first);
-  std::getline(in, second);
-  EXPECT_FALSE(std::getline(in, extra));
-  EXPECT_EQ(first, "16.000 set-feature 07f7000000000000");
-  EXPECT_EQ(second.rfind("16.000 aux-write 00f1", 0), 0u) << second;
-  EXPECT_EQ(second.size(), std::string("16.000 aux-write ").size() + 130);
+  std::vector<std::string> lines;  // without their times, which the virtual clock sets
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d+\.\d{3} )"))) << line;
+    lines.push_back(line.substr(line.find(' ') + 1));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "active 3554f001");
+  EXPECT_EQ(lines[1], "set-feature 07f7000000000000");
+  EXPECT_EQ(lines[2].rfind("aux-write 00f1", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].size(), std::string("aux-write ").size() + 130);
+  EXPECT_EQ(lines[3], "active 3554f101");
+  EXPECT_EQ(lines[4], "set-feature 07f7000000000000");
 }
 
 TEST(HidDeviceManager, VirtualDevicesMarkTheirStreamInterfaceByUsage) {

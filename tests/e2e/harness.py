@@ -276,6 +276,20 @@ class Window:
         self.session.xdotool("mousemove", "--window", str(self.id), str(x), str(y),
                              "click", "--repeat", str(repeat), str(button))
 
+    def click_until(self, x, y, done, what, timeout=DEFAULT_TIMEOUT, settle=1.0):
+        """Clicks at (x, y) until done() is truthy and returns its value. While the
+        worker runs a device job the program disables its window and drops clicks,
+        as it would a user's; so a click right after a job is queued may need a
+        second one. Only for clicks that are harmless to repeat until done."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.click(x, y)
+            value = poll(done, min(settle, max(0.0, deadline - time.monotonic())))
+            if value:
+                return value
+            if time.monotonic() >= deadline:
+                self.session.fail_wait(f"{what} after clicks at ({x}, {y})", timeout)
+
     def right_click(self, x, y):
         self.click(x, y, button=3)
 
@@ -300,13 +314,14 @@ class Window:
         """The window's pixels now, saved as <name>.png in the session's shots folder."""
         return self.session.screenshot(name, self.id)
 
+    def showing(self, check, name="wait"):
+        """A screenshot if check(image) is true of it now, else None."""
+        shot = self.screenshot(name)
+        return shot if check(shot) else None
+
     def wait_for_pixels(self, check, what, timeout=DEFAULT_TIMEOUT, name="wait"):
         """Screenshots until check(image) is true; returns that image."""
-        def shows():
-            shot = self.screenshot(name)
-            return shot if check(shot) else None
-
-        image = poll(shows, timeout, interval=0.2)
+        image = poll(lambda: self.showing(check, name), timeout, interval=0.2)
         if not image:
             self.session.fail_wait(f"the window's pixels to show {what}", timeout)
         return image

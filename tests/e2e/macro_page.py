@@ -40,9 +40,8 @@ class MacroPage(Scenario):
         self.session.trace.wait_for(FIRMWARE_REPLY)
         window.wait_for_pixels(lambda s: chosen(s, KEYS_ITEM), "the key page chosen",
                                name="keys")
-        window.click(*MACROS_TAB)
-        window.wait_for_pixels(lambda s: chosen(s, MACROS_ITEM), "the macro page chosen",
-                               name="macros")
+        window.click_until(*MACROS_TAB, lambda: chosen(window.screenshot("macros"), MACROS_ITEM),
+                           "the macro page chosen")
         return program, window
 
     def edit_a_new_macro(self, window, db):

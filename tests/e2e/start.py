@@ -37,12 +37,11 @@ class Start(Scenario):
                          "only the connected model's database is opened")
 
         # Connected, the window opens on a device page; the home tab shows the list.
-        window.click(*HOME_TAB)
         expected = self.session.rendered("home-connected-en")
         region = STATUS_TEXT[:2] + DEVICE_LIST[2:]
-        shot = window.wait_for_pixels(
-            lambda s: s.crop(*region).difference(expected.crop(*region)) < 0.005,
-            "the connected home page's status text and model list", name="home")
+        shot = window.click_until(*HOME_TAB, lambda: window.showing(
+            lambda s: s.crop(*region).difference(expected.crop(*region)) < 0.005, "home"),
+            "the connected home page's status text and model list")
         not_connected = self.session.rendered("home-not-connected-en")
         self.assertGreater(shot.crop(*STATUS_TEXT).difference(not_connected.crop(*STATUS_TEXT)),
                            0.01, "the status text says connected")

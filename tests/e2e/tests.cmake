@@ -21,4 +21,5 @@ endfunction()
 
 tervane_e2e_group(start)
 tervane_e2e_group(harness_typing)
+tervane_e2e_group(main_window)
 tervane_e2e_group(macro_page)
