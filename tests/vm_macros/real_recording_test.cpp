@@ -42,10 +42,9 @@ class Recording final : public RecordingProxy {
   void OnRecordedKey(const FilteredKey& key) override {
     std::lock_guard lock(m_lock);
     const int vk = VirtualKeyFromEvdevKey(key.evdev_code);
-    const RecorderStep step =
-        m_recorder.Add({vk, key.pressed, RecordedKeyName(key.evdev_code, vk, m_names,
-                                                         KeyNaming::kRecording),
-                        key.time});
+    const RecorderStep step = m_recorder.Add(
+        {vk, key.pressed, RecordedKeyName(key.evdev_code, vk, m_names, KeyNaming::kRecording),
+         key.time});
     if (step.previous_delay && !m_items.empty()) m_items.back().delay = *step.previous_delay;
     if (step.append) m_items.push_back({step.append->type, step.append->value, 0});
     m_changed.notify_all();
@@ -113,7 +112,9 @@ class RealRecording : public ::testing::Test {
   // True when `delay` is the time between the kernel's stamps of typed events i and j, give or
   // take 2 ms.
   bool Matches(int delay, std::size_t i, std::size_t j) const {
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto ms = [](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count();
+    };
     const double shortest = i == j ? 0 : ms(typed[j].begin - typed[i].end);
     const double longest = i == j ? 0 : ms(typed[j].end - typed[i].begin);
     return delay >= shortest - 2 && delay <= longest + 2;
@@ -157,8 +158,8 @@ TEST_F(RealRecording, TypedKeysBecomeRecordsWithTheirPausesAndReachNobodyElse) {
     int value;
     std::size_t from, to;  // the typed events the delay lies between
   };
-  const Expected expected[] = {{2, 65, 0, 2},   {3, 65, 2, 3},   {2, 160, 3, 4},
-                               {2, 103, 4, 5},  {3, 103, 5, 6},  {3, 160, 6, 6}};
+  const Expected expected[] = {{2, 65, 0, 2},  {3, 65, 2, 3},  {2, 160, 3, 4},
+                               {2, 103, 4, 5}, {3, 103, 5, 6}, {3, 160, 6, 6}};
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].type, expected[i].type) << i;
     EXPECT_EQ(items[i].value, expected[i].value) << i;
