@@ -367,8 +367,13 @@ TEST_F(ContainersTest, CheckableMenuItemReportsThenToggles) {
   ASSERT_EQ(owner.posted.size(), 1u);
   EXPECT_EQ(owner.posted[0].wParam, 0u);  // the check before the click
   EXPECT_EQ(item->GetCheck(), 0);
-  host->LButtonUp(menu_hwnd, CPoint(50, 20));
+  // Delivered without running what it posts: the click closes the menu, and
+  // the item goes with it.
+  host->Window(menu_hwnd)->Client()->OnNativeMessage(WM_LBUTTONUP, 0,
+                                                     LParamFromPoint(CPoint(50, 20)));
   EXPECT_EQ(item->GetCheck(), 1);
+  host->Pump();
+  EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
   EXPECT_EQ(owner.posted.size(), 2u);
 }
 

@@ -140,7 +140,9 @@ class HeadlessTest : public ::testing::Test {
     host = owned.get();
     Host::Install(std::move(owned));
   }
-  void TearDown() override { Host::Install(nullptr); }
+  // After TearDown: the windows of derived fixtures (their members) are
+  // closed by then, and a host may only go once its windows are closed.
+  ~HeadlessTest() override { Host::Install(nullptr); }
 
   // Creates and shows a dialog of the given size at (100, 100) and paints it.
   HWND Open(TestDialog& dlg, CSize size = CSize(400, 300)) {

@@ -92,6 +92,9 @@ void Manager::InitGdiplus() {
 
 void Manager::UnInitGdiplus() {
   m_windows.clear();
+  // HarfBuzz frees its tables at exit, before the engine's own destructor
+  // would join a preparation a quick exit left running.
+  TextEngine::Get().FinishPreparation();
 }
 
 void Manager::AddWnd(MWindow* window) {

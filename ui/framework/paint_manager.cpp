@@ -388,7 +388,11 @@ void PaintManager::SetControlCursor(CursorKind cursor) {
 
 std::unique_ptr<TextEntry> PaintManager::CreateTextEntry() {
   NativeWindow* native = m_window ? m_window->GetNative() : nullptr;
-  return native ? native->CreateTextEntry() : nullptr;
+  if (!native) return nullptr;
+  // A native entry lays its text out with the toolkit's Pango, in the
+  // library font: both only once the fonts are prepared.
+  TextEngine::Get().MakeReady();
+  return native->CreateTextEntry();
 }
 
 // --- resources ---

@@ -91,9 +91,23 @@ void TextEngine::EnsureReady() {
   m_ready = true;
 }
 
+void TextEngine::MakeReady() {
+  std::lock_guard lock(m_lock);
+  EnsureReady();
+}
+
+void TextEngine::FinishPreparation() {
+  std::lock_guard lock(m_lock);
+  if (m_preparing.joinable()) EnsureReady();
+}
+
 bool TextEngine::AddPrivateFont(const std::string& face, const std::string& path) {
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::lock_guard lock(m_lock);
+  // Reading the file is fontconfig's work too, so never beside the
+  // preparing thread; until the fonts are loaded, the file waits for them.
+  if (m_preparing.joinable()) EnsureReady();
   const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
   int count = 0;
   FcPattern* pattern = FcFreeTypeQuery(file, 0, nullptr, &count);
@@ -105,7 +119,6 @@ bool TextEngine::AddPrivateFont(const std::string& face, const std::string& path
   FcPatternDestroy(pattern);
   if (name.empty()) return false;
 
-  std::lock_guard lock(m_lock);
   m_private_faces[face] = name;
   if (!m_ready) {
     m_pending_files.push_back(path);

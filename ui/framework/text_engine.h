@@ -8,6 +8,12 @@
 // building of the first window, for the library's face; the first text waits
 // for it. Laid-out texts are kept: a label is drawn in several state frames
 // and measured before it is drawn.
+//
+// fontconfig's configuration is shared by the whole process and Pango's
+// objects are not safe to use from two threads at once, so until the
+// preparing thread is joined the UI thread makes no fontconfig or Pango call
+// of its own: texts, private fonts and native text entries all wait for it
+// first (MakeReady).
 #pragma once
 
 #include <pango/pangocairo.h>
@@ -35,6 +41,13 @@ class TextEngine {
   // Starts loading the fonts and laying out a sample of `font` on a thread,
   // once; without it the first text does the same on its own thread.
   void Prepare(const FontSpec& font);
+  // Waits for the preparation (or does it, when none was started) and adds
+  // the private fonts to fontconfig: afterwards the UI thread may use
+  // fontconfig and Pango, through the toolkit's widgets too.
+  void MakeReady();
+  // Waits for a preparation still under way, so that no library the
+  // preparing thread uses is torn down beneath it at exit.
+  void FinishPreparation();
   // The family a face resolves to after private fonts (the face itself when
   // none); the caller holds Lock().
   std::string FamilyOf(const std::string& face);
@@ -87,8 +100,9 @@ class TextEngine {
     std::list<const Key*>::iterator recency;
   };
 
-  // Guards everything below; Pango and fontconfig calls do not lock. Until
-  // it is joined, the font map and context belong to the preparing thread.
+  // Guards everything below. Until it is joined, fontconfig, the font map
+  // and the context belong to the preparing thread; once joined, to the
+  // thread holding this lock.
   std::mutex m_lock;
   std::thread m_preparing;
   bool m_ready = false;
