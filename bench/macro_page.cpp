@@ -33,6 +33,7 @@ constexpr int kRecords = 10000;
 struct NoRequests final : PageRequests {
   void RelabelAll() override {}
   void OpenDeviceTabs() override {}
+  void ShowImportedMacro(int, const std::string&) override {}
   void KeyAssignmentsChanged() override {}
 };
 

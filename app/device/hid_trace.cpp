@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 std::unique_ptr<HidTrace> HidTrace::FromEnvironment(const Clock& clock) {
-  const char* path = std::getenv("TERVANE_HID_TRACE");
+  return FromEnvironment("TERVANE_HID_TRACE", clock);
+}
+
+std::unique_ptr<HidTrace> HidTrace::FromEnvironment(const char* variable, const Clock& clock) {
+  const char* path = std::getenv(variable);
   if (path == nullptr || *path == '\0') return nullptr;
   return Open(path, clock);
 }

@@ -23,6 +23,8 @@ class HidTrace {
 
   // Null when the variable is unset or empty, or the file cannot be opened.
   static std::unique_ptr<HidTrace> FromEnvironment(const Clock& clock);
+  // The same for a trace of another kind named by `variable`, in the same format.
+  static std::unique_ptr<HidTrace> FromEnvironment(const char* variable, const Clock& clock);
   // Null when the file cannot be opened for appending.
   static std::unique_ptr<HidTrace> Open(const std::string& path, const Clock& clock);
 

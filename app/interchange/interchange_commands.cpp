@@ -8,13 +8,15 @@
 #include "interchange/macro_file.h"
 #include "interchange/profile_file.h"
 
-ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected) {
+ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected,
+                                                std::string* chosen_path) {
   if (!selected) {
     m_views.notices.ShowNotice(kNoProfileText, kNoProfileCaption);
     return ExportResult::kNothingSelected;
   }
   const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportProfileFilter);
   if (!path) return ExportResult::kCancelled;
+  if (chosen_path) *chosen_path = *path;
   return interchange::WriteProfileFile(m_store, selected->profile, selected->text, *path)
              ? ExportResult::kSaved
              : ExportResult::kWriteFailed;
@@ -46,21 +48,35 @@ std::optional<std::string> InterchangeCommands::ChooseExistingFile(const FileDia
   return path;
 }
 
-ImportResult InterchangeCommands::ImportProfile() {
-  ImportResult result = ImportResult::kImported;
-  const std::optional<std::string> path = ChooseExistingFile(kImportProfileFilter, result);
-  if (!path) return result;
-  const interchange::ProfileImport imported =
-      interchange::ReadProfileFile(m_store, *path, m_language);
-  if (!imported.readable) return ImportResult::kUnreadable;
+ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& known_keys) {
+  ProfileImportOutcome outcome;
+  outcome.result = ImportResult::kImported;
+  const std::optional<std::string> path = ChooseExistingFile(kImportProfileFilter, outcome.result);
+  if (!path) return outcome;
+  outcome.path = *path;
+  interchange::ProfileImport imported =
+      interchange::ReadProfileFile(m_store, *path, m_language, known_keys);
+  outcome.problem = imported.problem;
+  if (!imported.readable) {
+    outcome.result = ImportResult::kUnreadable;
+    return outcome;
+  }
+  if (!imported.unknown_keys.empty()) {
+    outcome.result = ImportResult::kUnknownKeys;
+    outcome.unknown_keys = std::move(imported.unknown_keys);
+    return outcome;
+  }
   for (const interchange::ImportedMacro& macro : imported.macros) {
     m_views.macros.AddMacroToList(macro.macro_id, macro.name);
   }
-  if (imported.profile <= 0) return ImportResult::kRefused;
+  if (imported.profile <= 0) {
+    outcome.result = ImportResult::kRefused;
+    return outcome;
+  }
   m_views.profiles.AddProfileToList(imported.profile, imported.name);
   m_store.SetActiveProfile(imported.profile);
   m_views.profiles.ShowProfile(imported.profile);
-  return ImportResult::kImported;
+  return outcome;
 }
 
 ImportResult InterchangeCommands::ImportMacro() {

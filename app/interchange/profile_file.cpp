@@ -2,6 +2,7 @@
 // read forward only, as the document's cursor allows.
 #include "interchange/profile_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "interchange/xml_document.h"
 #include "interchange/xml_encoding.h"
 #include "keys/assignment_kind.h"
+#include "platform/file_io.h"
 
 namespace interchange {
 
@@ -85,11 +87,33 @@ std::optional<std::map<int, int>> ImportMacros(ProfileStore& store, XmlDocument&
   return new_ids;
 }
 
+// The key rows of the file, in file order, for a profile not made yet.
+std::vector<KeyAssignmentRow> ReadKeyRows(XmlDocument& doc) {
+  std::vector<KeyAssignmentRow> rows;
+  doc.FindElement(kProfileInfo);
+  if (!doc.FindElement(kKeyItems) || !doc.EnterElement()) return rows;
+  while (doc.FindElement(kItem)) rows.push_back(ReadKeyItem(doc, 0));
+  return rows;
+}
+
+// The keys of rows the store would keep that are not among `known_keys`.
+std::vector<int> UnknownKeys(const std::vector<KeyAssignmentRow>& rows,
+                             const std::set<int>& known_keys) {
+  std::vector<int> unknown;
+  if (known_keys.empty()) return unknown;
+  for (const KeyAssignmentRow& row : rows) {
+    if (!ProfileStore::KeepsAssignment(row) || known_keys.contains(row.key_code)) continue;
+    if (std::find(unknown.begin(), unknown.end(), row.key_code) == unknown.end()) {
+      unknown.push_back(row.key_code);
+    }
+  }
+  return unknown;
+}
+
 // The second pass: the new profile and its key rows. False when the store
 // refused the profile or a row it should have kept.
-bool ImportKeyRows(ProfileStore& store, XmlDocument& doc, const std::map<int, int>& new_ids,
-                   ProfileImport& result) {
-  doc.FindElement(kProfileInfo);
+bool ImportKeyRows(ProfileStore& store, std::vector<KeyAssignmentRow> rows,
+                   const std::map<int, int>& new_ids, ProfileImport& result) {
   ProfileRow profile;
   profile.name = result.name;
   result.profile = store.AddProfile(profile);
@@ -97,9 +121,8 @@ bool ImportKeyRows(ProfileStore& store, XmlDocument& doc, const std::map<int, in
   // A profile imported under the id of an earlier one must be confirmed
   // again; when that cannot be recorded its program keys are left out.
   const bool programs_allowed = ProgramStartConsent(store.DatabasePath()).Revoke(result.profile);
-  if (!doc.FindElement(kKeyItems) || !doc.EnterElement()) return true;
-  while (doc.FindElement(kItem)) {
-    KeyAssignmentRow row = ReadKeyItem(doc, result.profile);
+  for (KeyAssignmentRow& row : rows) {
+    row.profile = result.profile;
     if (row.macro_type == kMacroKind) {
       const auto mapped = new_ids.find(row.macro_value);
       if (mapped != new_ids.end()) row.macro_value = mapped->second;
@@ -152,17 +175,33 @@ bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
   return doc.SaveFile(path);
 }
 
-ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language) {
+ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language,
+                              const std::set<int>& known_keys) {
   ProfileImport result;
+  std::string bytes;
+  if (ReadWholeFile(path, XmlDocument::kMaxFileBytes, bytes) != FileReadStatus::kOk) {
+    result.problem = ProfileFileProblem::kCannotRead;
+    return result;
+  }
+  std::string diagnostics;
   XmlDocument macros_pass;
-  macros_pass.LoadFile(path, LegacyEncodingFor(language));
-  if (!EnterRoot(macros_pass, kProfileRoot)) return result;
+  if (!macros_pass.SetText(DecodeXmlBytes(bytes, LegacyEncodingFor(language), diagnostics))) {
+    result.problem = ProfileFileProblem::kDamaged;
+    return result;
+  }
+  if (!EnterRoot(macros_pass, kProfileRoot)) {
+    result.problem = ProfileFileProblem::kNotAProfile;
+    return result;
+  }
   result.readable = true;
   result.name = NameFromFileName(path);
   // The second pass reads the same text again from its start.
   XmlDocument rows_pass;
   rows_pass.SetText(macros_pass.GetText());
   EnterRoot(rows_pass, kProfileRoot);
+  std::vector<KeyAssignmentRow> rows = ReadKeyRows(rows_pass);
+  result.unknown_keys = UnknownKeys(rows, known_keys);
+  if (!result.unknown_keys.empty()) return result;
 
   // One transaction: a refusal, a full disk or a kill anywhere in the import
   // leaves the store as it was, never a profile with part of its keys or a
@@ -170,7 +209,7 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
   ProfileStore::Batch batch(store);
   if (batch.Started()) {
     const std::optional<std::map<int, int>> new_ids = ImportMacros(store, macros_pass, result);
-    if (new_ids && ImportKeyRows(store, rows_pass, *new_ids, result) && batch.Commit()) {
+    if (new_ids && ImportKeyRows(store, std::move(rows), *new_ids, result) && batch.Commit()) {
       return result;
     }
   }

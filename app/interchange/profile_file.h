@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,22 @@ struct ImportedMacro {
   std::string name;
 };
 
+// Why a file is no profile file.
+enum class ProfileFileProblem {
+  kNone,
+  kCannotRead,   // missing, unreadable or too large
+  kDamaged,      // not well-formed XML: cut off, or not XML at all
+  kNotAProfile,  // well-formed, but its root is not "profile"
+};
+
 struct ProfileImport {
   // The file loaded, parsed and has the root "profile"; otherwise nothing
-  // was imported.
+  // was imported and `problem` says why.
   bool readable = false;
+  ProfileFileProblem problem = ProfileFileProblem::kNone;
+  // Key codes of the file's assignments that the keyboard does not have, in
+  // file order without repeats; when there are any, nothing was imported.
+  std::vector<int> unknown_keys;
   // The macros added, each with an id above 0, in file order.
   std::vector<ImportedMacro> macros;
   // The new profile; 0 when the store refused any part of the import, which
@@ -40,11 +53,15 @@ struct ProfileImport {
 // Imports the file at `path` as a new profile named after the file (see
 // NameFromFileName), in two passes: first the macros, then the key rows.
 // `language` (the program language) reads an undeclared 8-bit file.
+// `known_keys` are the key codes of the keyboard the profile is for; a file
+// with an assignment for any other key imports nothing. Empty: every key is
+// taken.
 // A macro is reused only when the store holds one with the file's name and
 // id; any other is added as new, and the key rows that point at its file id
 // are rewritten to the new id. A macro the file lists several times (it is
 // written once per key that uses it) is added once. The import is one
 // transaction: the store gains all of it or nothing.
-ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language);
+ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language,
+                              const std::set<int>& known_keys = {});
 
 }  // namespace interchange

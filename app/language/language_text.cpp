@@ -2,10 +2,10 @@
 #include "language/language_text.h"
 
 #include "QorUI/text.h"
-#include "platform/file_io.h"
 #include "language/current_language.h"
 #include "language/ini_reader.h"
 #include "platform/environment.h"
+#include "platform/file_io.h"
 
 namespace {
 // Language files are a few tens of kilobytes; anything huge is not one.
@@ -29,4 +29,16 @@ std::string LoadTextFrom(const std::string& path, std::string_view section, std:
   if (ReadWholeFile(path, kMaxLanguageFileBytes, bytes) != FileReadStatus::kOk) return {};
   const auto value = FindIniValue(DecodeIniBytes(bytes), section, key);
   return value ? text::Truncate(*value, kMaxTextLength) : std::string();
+}
+
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto value = values.begin();
+  for (std::size_t at = 0;;) {
+    const std::size_t mark = text.find("%s", at);
+    out += text.substr(at, mark == std::string_view::npos ? mark : mark - at);
+    if (mark == std::string_view::npos) return out;
+    if (value != values.end()) out += *value++;
+    at = mark + 2;
+  }
 }

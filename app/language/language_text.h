@@ -4,6 +4,7 @@
 // or file takes effect at the next lookup.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,7 @@ std::string LoadText(std::string_view section, std::string_view key);
 
 // The same lookup in a given file.
 std::string LoadTextFrom(const std::string& path, std::string_view section, std::string_view key);
+
+// `text` with each "%s" replaced by the next of `values` in order (a file
+// name, a list of keys); a "%s" beyond the values is dropped.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);

@@ -682,6 +682,11 @@ void MacroPage::ImportMacro() {
   if (result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
 }
 
+void MacroPage::ShowImportedMacro(int macro_id, const std::string& name) {
+  StopRecording();
+  AddMacroToList(macro_id, name);
+}
+
 void MacroPage::AddMacroToList(int macro_id, const std::string& name) {
   if (m_list) AppendMacro(macro_id, name);
 }

@@ -63,6 +63,8 @@ class MacroPage final : public Page,
   bool OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
   // The macro list again from the store.
   void Reload() override { RefreshMacroList(); }
+  // A macro another page's import added: listed and selected (a recording ends first, saved).
+  void ShowImportedMacro(int macro_id, const std::string& name);
   void Relabel() override;
 
   // MacroPageJobs (on the window thread).

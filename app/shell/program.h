@@ -16,6 +16,7 @@
 #include "device/device_notice.h"
 #include "device/hid_device_manager.h"
 #include "device/light_protocol.h"
+#include "keys/key_page.h"
 #include "keys/keyboard_layout.h"
 #include "lighting/music_level.h"
 #include "macros/job_table.h"
@@ -69,7 +70,7 @@ struct ProgramPlatform {
   HttpClient& http;
   ProgramLauncher& launcher;
   ShellOpen& shell_open;
-  FileDialogs& files;         // macro export and import
+  FileDialogs& files;         // profile and macro export and import
   const KeyNames& key_names;  // the names of recorded keys
   Clipboard* clipboard = nullptr;
   // The sound server's capture for the family 2 level, made when that level is first wanted:
@@ -121,6 +122,15 @@ class Program final : public DriverHost {
    private:
     HidDeviceManager& m_manager;
   };
+  // The type-a-text key action: the worker pastes the text.
+  class WorkerTyping final : public TextTyping {
+   public:
+    explicit WorkerTyping(Worker& worker) : m_worker(worker) {}
+    void TypeText(const std::string& text) override { m_worker.EnqueuePaste(text); }
+
+   private:
+    Worker& m_worker;
+  };
 
   void StartVirtualKeyboard();
   void StartLevelCapture();
@@ -141,6 +151,8 @@ class Program final : public DriverHost {
   CloseAndTray m_close;
   Autostart m_autostart;
   ProgramSettingsActions m_settings_actions;
+  WorkerTyping m_typing;
+  KeyPageServices m_key_page;
   MacroPageServices m_macro_page;
   KeyboardDlg m_window;
   ModelLoader m_models;

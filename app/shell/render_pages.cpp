@@ -1,7 +1,7 @@
 // The page pictures: a table of named states, each set up on a new window.
 #include "shell/render_pages.h"
 
-#include <condition_variable>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,7 +29,9 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/offline_key_services.h"
 #include "shell/paths.h"
+#include "shell/key_page_states.h"
 #include "shell/settings.h"
 #include "shell/settings_actions.h"
 #include "shell/shell_texts.h"
@@ -78,34 +80,6 @@ class Offline final : public ShellOpen,
   std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
 };
 
-// The key filter's keyboard in pictures: one that never sends a key, so a recording shown in a
-// picture runs, and takes no key from the user's keyboard.
-class NoKeyboard final : public KeyEventSource {
- public:
-  void SetKeyboards(const std::vector<UsbId>&) override {}
-  void SetKeyboardInterface(const std::string&) override {}
-  NodeAccess CheckAccess() override { return NodeAccess::kNoKeyboard; }
-  void SetKeyTable(const std::vector<int>&) override {}
-  void SetCaptureAll(bool) override {}
-  int Start() override { return 1; }
-  void Stop() override {}
-  WaitResult Wait(std::vector<FilteredKey>&) override {
-    std::unique_lock lock(m_lock);
-    m_woken.wait(lock, [this] { return m_interrupted; });
-    m_interrupted = false;
-    return WaitResult::kInterrupted;
-  }
-  void Interrupt() override {
-    std::lock_guard lock(m_lock);
-    m_interrupted = true;
-    m_woken.notify_all();
-  }
-
- private:
-  std::mutex m_lock;  // guards m_interrupted
-  std::condition_variable m_woken;
-  bool m_interrupted = false;
-};
 class NoFilters final : public DeviceFilterSink {
  public:
   void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -152,53 +126,38 @@ std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
   return close;
 }
 
-// The window's picture with every window shown over it (a dialog, a menu) drawn where it stands.
+// The main window's picture with every window shown over it (menus, tips,
+// dialogs) drawn where it stands, in the order they were created.
 Canvas Composed(HeadlessHost& host, KeyboardDlg& dlg) {
-  const HeadlessWindow* main = host.Window(dlg.GetSafeHwnd());
-  Canvas picture = main->Screen().Clone();
-  for (const HeadlessWindow* window : host.Windows()) {
-    if (window == main || !window->IsVisible()) continue;
+  Canvas picture = host.Window(dlg.GetSafeHwnd())->Screen().Clone();
+  std::vector<HWND> over;
+  for (MWindow* window : Manager::GetWnds()) {
+    const HWND hwnd = window->GetSafeHwnd();
+    const HeadlessWindow* shown = host.Window(hwnd);
+    if (hwnd != dlg.GetSafeHwnd() && shown && shown->IsVisible()) over.push_back(hwnd);
+  }
+  std::sort(over.begin(), over.end());
+  for (HWND hwnd : over) {
+    const HeadlessWindow* window = host.Window(hwnd);
     const CPoint at = window->GetWindowRect().TopLeft() - dlg.GetWindowRect().TopLeft();
     picture.DrawCanvas(window->Screen(), window->Screen().Bounds(), at, BlendMode::kOver);
   }
   return picture;
 }
 
-// The database of one picture, in a folder of the picture folder that goes afterwards.
-class PictureStore {
- public:
-  PictureStore(const std::string& folder, const RenderState& state)
-      : m_folder(folder + ".render-db") {
-    m_store.OpenForDevice(m_folder, "render");
-    if (state.seed) state.seed(m_store);
-  }
-  ~PictureStore() {
-    m_store.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
-  PictureStore(const PictureStore&) = delete;
-  PictureStore& operator=(const PictureStore&) = delete;
-  ProfileStore& Store() { return m_store; }
-
- private:
-  std::string m_folder;
-  ProfileStore m_store;
-};
-
-bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& folder,
-               const std::string& path, std::ostream& err) {
+bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& path,
+               const std::string& db_folder, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
   Offline offline;
   SharedState shared;
   shared.SetDeviceType(kStartupDeviceType);
-  PictureStore store(folder, state);
-  VHidev no_virtual_keyboard([] { return nullptr; });
-  KeyFilter key_filter(std::make_unique<NoKeyboard>(), no_virtual_keyboard);
+  OfflineKeyServices keys(shared);
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
-  MacroPageServices macro_page{store.Store(), shared, key_filter, offline, *key_names};
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, macro_page});
+  MacroPageServices macro_page{keys.Services().store, shared, keys.Services().key_filter, offline,
+                               *key_names};
+  KeyboardDlg dlg(
+      {shared, settings, offline, offline, offline, offline, keys.Services(), macro_page});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -207,18 +166,21 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
+  keys.LoadModel(dlg, config.models, db_folder);
+  if (state.seed) state.seed(keys.Services().store);
   // Shown first, so that a popup a state opens stays open.
   dlg.ShowWindow(SW_SHOW);
   host.Pump();
   state.setup(dlg, config);
   host.Pump();
   std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
-  if (dialog) {
-    dialog->ShowWindow(SW_SHOW);
-    host.Pump();
-  }
+  if (dialog) dialog->ShowWindow(SW_SHOW);
+  host.Pump();
+  std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
+  host.Pump();
   const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
+  key_window.reset();
   if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
   host.Pump();
@@ -289,10 +251,14 @@ const std::vector<RenderState>& RenderStates() {
          dlg.ShowRemappingOff(true);
        }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
-      {"macro-page", ShowMacroPage, nullptr, SeedMacros},
+      {"key-page-key-menu", ConnectedOn(kTabIndexKeys), nullptr, KeyMenuOpen},
+      {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
+      {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
+      {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
+      {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
-      {"macro-page-recording", ShowRecording, nullptr, SeedMacros},
-      {"macro-page-paste-menu", ShowPasteMenu, nullptr, SeedMacros},
+      {"macro-page-recording", ShowRecording, nullptr, nullptr, SeedMacros},
+      {"macro-page-paste-menu", ShowPasteMenu, nullptr, nullptr, SeedMacros},
       {"lighting-page", ConnectedOn(kTabIndexLighting)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
       {"message-box", ConnectedOn(kTabIndexHome),
@@ -310,6 +276,8 @@ int RenderPages(const std::string& dir, std::ostream& err) {
     return 1;
   }
   const std::string folder = dir.back() == '/' ? dir : dir + "/";
+  // Each picture starts from a new database, removed afterwards.
+  const std::string db_folder = folder + ".render-data/";
   LoadDeviceName(GetModuleDirectory());
   auto owned = std::make_unique<HeadlessHost>();
   HeadlessHost& host = *owned;
@@ -324,7 +292,10 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      all_saved = RenderOne(host, state, folder, path, err) && all_saved;
+      EnsureDirectory(db_folder + "db");
+      all_saved = RenderOne(host, state, path, db_folder, err) && all_saved;
+      std::error_code ignored;
+      std::filesystem::remove_all(db_folder, ignored);
     }
   }
   SetCurrentLanguage(language_before);

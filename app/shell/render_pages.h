@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+class HeadlessHost;
 class KeyboardDlg;
 class MDialog;
+class MWindow;
+class OfflineKeyServices;
 class ProfileStore;
 class Settings;
 struct Configuration;
@@ -27,6 +30,11 @@ struct RenderState {
   // A dialog shown over the window in this state (created and shown, not run modally), drawn
   // into the picture where it stands; null for none.
   std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> dialog = nullptr;
+  // Then, on the shown window: what the key page's database holds and what
+  // the user did there. It returns a dialog it opened (null for none); every
+  // window shown over the main window is drawn into the picture.
+  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyServices&, HeadlessHost&)> key_page =
+      nullptr;
   // What the database holds before the window is built; empty for a new database.
   std::function<void(ProfileStore&)> seed = {};
 };

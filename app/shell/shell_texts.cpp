@@ -4,8 +4,5 @@
 #include "language/language_text.h"
 
 std::string TextWith(int number, const std::string& value) {
-  std::string text = LoadText(kTextSection, number);
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
+  return FillText(LoadText(kTextSection, number), {value});
 }

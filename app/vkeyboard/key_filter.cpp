@@ -9,7 +9,10 @@ KeyFilter& KeyFilter::GetInstance() {
 }
 
 KeyFilter::KeyFilter(std::unique_ptr<KeyEventSource> source, VHidev& vhidev)
-    : m_source(std::move(source)), m_vhidev(vhidev), m_monitor(*m_source) {}
+    : m_source(std::move(source)),
+      m_vhidev(vhidev),
+      m_monitor(*m_source),
+      m_trace(HidTrace::FromEnvironment("TERVANE_KEY_FILTER_TRACE", SteadyClock::Get())) {}
 
 KeyFilter::~KeyFilter() {
   StopAndClear();
@@ -30,6 +33,7 @@ void KeyFilter::SetEnabled(bool enabled) {
   if (enabled) return;
   m_monitor.Stop();
   ClearTable();
+  TraceTable({});
 }
 
 NodeAccess KeyFilter::CheckAccess() {
@@ -39,15 +43,17 @@ NodeAccess KeyFilter::CheckAccess() {
 int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   std::lock_guard refresh(m_refresh_lock);
   if (!m_recording) {
-    m_vhidev.ReleaseAll();
+    // Stopped before the release, so no key the monitor is handling can go down again behind it.
     m_monitor.Stop();
+    m_vhidev.ReleaseAll();
     ClearTable();
   }
 
-  if (!m_enabled) return 0;
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);
+  TraceTable(table.keys);
+  if (!m_enabled) return 0;
   {
     std::lock_guard lock(m_key_map_lock);
     m_key_map = std::move(table.key_map);
@@ -100,6 +106,7 @@ void KeyFilter::StopAndClear() {
   if (std::exchange(m_recording, false)) m_source->SetCaptureAll(false);
   m_table_keys.clear();
   ClearTable();
+  TraceTable({});
   // After the monitor is stopped, so no key it handles can go down again behind the release.
   m_vhidev.ReleaseAll();
 }
@@ -108,6 +115,12 @@ void KeyFilter::ClearTable() {
   m_source->SetKeyTable({});
   std::lock_guard lock(m_key_map_lock);
   m_key_map.clear();
+}
+
+void KeyFilter::TraceTable(const std::vector<int>& keys) {
+  if (!m_trace) return;
+  std::vector<std::uint8_t> codes(keys.begin(), keys.end());
+  m_trace->Record(m_enabled ? "table" : "table-off", codes.data(), codes.size(), true);
 }
 
 std::optional<KeyAssignmentRow> KeyFilter::Lookup(int key_code) const {

@@ -1,7 +1,9 @@
 // KeyFilter: the key filter as the program uses it. It keeps the key map of the current profile,
 // tells the key source which keys to report, and runs the monitor only while that table holds
 // keys. The process-wide instance filters the configured keyboard on evdev and passes the rest
-// of its input through VHidev.
+// of its input through VHidev. With TERVANE_KEY_FILTER_TRACE=<file> set, every table it is
+// given is appended to that file as "<ms since start> table <key codes, two hex digits each>";
+// a disabled filter writes "table-off" with the keys it was given and does not take.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/hid_trace.h"
 #include "platform/key_event_source.h"
 #include "store/profile_store.h"
 #include "vkeyboard/key_filter_monitor.h"
@@ -39,8 +42,8 @@ class KeyFilter {
   // the keys it took could not be passed on. Enabled from the start.
   void SetEnabled(bool enabled);
 
-  // After every change of key assignments, macros or the profile: releases every virtual key,
-  // stops the monitor, clears the filter and the key map, then reads the assignments of
+  // After every change of key assignments, macros or the profile: stops the monitor, releases
+  // every virtual key, clears the filter and the key map, then reads the assignments of
   // `profile` and `fn_layer` and, when there is one or more, sets the table, starts filtering
   // and starts the monitor. The number of keys in the table.
   int Refresh(ProfileStore& store, int profile, int fn_layer);
@@ -64,10 +67,12 @@ class KeyFilter {
   void ClearTable();
   // Filters the keys of m_table_keys, or nothing when it is empty.
   void StartFiltering();
+  void TraceTable(const std::vector<int>& keys);
 
   std::unique_ptr<KeyEventSource> m_source;
   VHidev& m_vhidev;
   KeyFilterMonitor m_monitor;
+  std::unique_ptr<HidTrace> m_trace;
   // Serialises refreshes and the exit step: the window thread and the worker both refresh.
   mutable std::mutex m_refresh_lock;
   // Both guarded by m_refresh_lock: the keys of the last refresh, and whether a recording holds

@@ -35,7 +35,7 @@ class InterchangeCommandsTest : public InterchangeTest {
 TEST_F(InterchangeCommandsTest, ExportsNeedASelectionAndAChosenFile) {
   EXPECT_EQ(m_commands.ExportProfile(std::nullopt), ExportResult::kNothingSelected);
   EXPECT_EQ(m_commands.ExportMacro(std::nullopt), ExportResult::kNothingSelected);
-  EXPECT_EQ(m_view.notices, (std::vector<std::pair<int, int>>{{151, 152}, {540, 541}}));
+  EXPECT_EQ(m_view.notices, (std::vector<std::pair<int, int>>{{640, 27}, {540, 541}}));
   EXPECT_TRUE(m_dialogs.filters.empty());
 
   const int profile = AddProfile(m_store, "P");
@@ -62,7 +62,7 @@ TEST_F(InterchangeCommandsTest, ProfileImportFillsTheListsAndActivatesTheProfile
   OpenOther(other);
   InterchangeCommands commands(other, m_views, kLanguageEnglish);
   m_dialogs.path = m_dir.File("shared.xml");
-  EXPECT_EQ(commands.ImportProfile(), ImportResult::kImported);
+  EXPECT_EQ(commands.ImportProfile().result, ImportResult::kImported);
   ASSERT_EQ(m_view.macros.size(), 1u);
   EXPECT_EQ(m_view.macros[0].second, "M");
   ASSERT_EQ(m_view.profiles.size(), 1u);
@@ -74,19 +74,46 @@ TEST_F(InterchangeCommandsTest, ProfileImportFillsTheListsAndActivatesTheProfile
 }
 
 TEST_F(InterchangeCommandsTest, ImportsOfNothingChangeNothing) {
+  using Problem = interchange::ProfileFileProblem;
   struct Case {
     std::optional<std::string> path;
     ImportResult result;
+    Problem problem;
+    std::vector<int> unknown_keys;
   };
   const Case cases[] = {
-      {std::nullopt, ImportResult::kCancelled},
-      {m_dir.File("missing.xml"), ImportResult::kMissingFile},
-      {Write("wrong.xml", "<macro/>"), ImportResult::kUnreadable},
+      {std::nullopt, ImportResult::kCancelled, Problem::kNone, {}},
+      {m_dir.File("missing.xml"), ImportResult::kMissingFile, Problem::kNone, {}},
+      {Write("wrong.xml", "<macro/>"), ImportResult::kUnreadable, Problem::kNotAProfile, {}},
+      {Write("cut.xml", "<profile><keyitems><item key_code=\"4\" macro_type=\"2\""),
+       ImportResult::kUnreadable,
+       Problem::kDamaged,
+       {}},
+      // Keys 200 and 6 are not on the keyboard; key 300 assigns nothing.
+      {Write("far.xml",
+             "<profile><keyitems>"
+             "<item key_code=\"4\" macro_type=\"3\" macro_value=\"9\"/>"
+             "<item key_code=\"200\" macro_type=\"2\" macro_value=\"5\"/>"
+             "<item key_code=\"6\" macro_type=\"1\" macro_value=\"1\"/>"
+             "<item key_code=\"200\" macro_type=\"1\" macro_value=\"1\"/>"
+             "<item key_code=\"300\" macro_type=\"2\" macro_value=\"0\"/>"
+             "</keyitems><macroinfo name=\"M\" macro_id=\"9\"/></profile>"),
+       ImportResult::kUnknownKeys,
+       Problem::kNone,
+       {200, 6}},
   };
   for (const Case& c : cases) {
     m_dialogs.path = c.path;
-    EXPECT_EQ(m_commands.ImportProfile(), c.result);
+    const ProfileImportOutcome outcome = m_commands.ImportProfile({4, 5});
+    EXPECT_EQ(outcome.result, c.result);
+    if (c.result != ImportResult::kMissingFile) {
+      EXPECT_EQ(outcome.path, c.path.value_or(""));
+    }
+    EXPECT_EQ(outcome.problem, c.problem);
+    EXPECT_EQ(outcome.unknown_keys, c.unknown_keys);
   }
+  std::vector<ProfileRow> profiles;
+  EXPECT_EQ(m_store.GetProfiles(profiles), 0) << "nothing was stored";
   m_dialogs.path = Write("wrong.xml", "<profile/>");
   EXPECT_EQ(m_commands.ImportMacro(), ImportResult::kUnreadable);
   EXPECT_TRUE(m_view.macros.empty());

@@ -30,12 +30,8 @@
 #include "shell/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
-#include "store/profile_store.h"
+#include "support/key_page_rig.h"
 #include "support/page_fakes.h"
-#include "support/recording_file_dialogs.h"
-#include "support/temp_dir.h"
-#include "tests/vkeyboard/vkeyboard_fakes.h"
-#include "vkeyboard/key_filter.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -114,7 +110,6 @@ class MainWindowTest : public testing::Test {
     RegisterControls();
     LoadDeviceName(GetModuleDirectory());
     SetCurrentLanguage(kLanguageEnglish);
-    ASSERT_TRUE(m_store.OpenForDevice(m_dir.path(), "K201"));
   }
   void TearDown() override {
     m_dlg.reset();
@@ -128,7 +123,8 @@ class MainWindowTest : public testing::Test {
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_program, m_macro_page});
+        m_state, m_settings, m_program, m_program, m_program, m_program, m_key_services,
+        m_macro_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -209,14 +205,11 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
-  TempDir m_dir;
-  ProfileStore m_store;
-  VirtualKeyboardRig m_rig;
-  ScriptedKeySource* m_keys = new ScriptedKeySource;
-  KeyFilter m_key_filter{std::unique_ptr<KeyEventSource>(m_keys), m_rig.vhidev};
-  RecordingFileDialogs m_files;
+  KeyPageRig m_keys;
+  KeyPageServices m_key_services{m_keys.store, m_state,   m_keys.filter,   m_program,
+                                 m_keys.files, m_program, m_keys.programs, m_keys.typing};
   NumberedKeyNames m_key_names;
-  MacroPageServices m_macro_page{m_store, m_state, m_key_filter, m_files, m_key_names};
+  MacroPageServices m_macro_page{m_keys.store, m_state, m_keys.filter, m_keys.files, m_key_names};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
   std::vector<std::pair<std::string, std::function<void(MSkinWindow&)>>> m_when_shown;

@@ -23,6 +23,7 @@
 #include "shell/shell_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
+#include "support/recording_file_dialogs.h"
 #include "support/temp_dir.h"
 #include "tests/update/fake_http_client.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
@@ -90,7 +91,7 @@ class ProgramTest : public MainWindowTest {
         .http = m_http,
         .launcher = m_processes,
         .shell_open = m_program_fakes,
-        .files = m_files,
+        .files = m_keys.files,
         .key_names = m_key_names,
         .clipboard = nullptr,
         .make_level_audio =
@@ -170,6 +171,7 @@ class ProgramTest : public MainWindowTest {
   NoProcesses m_processes;
   FakeHttpClient m_http;
   RecordingProgram m_program_fakes;
+  RecordingFileDialogs m_files;
   std::vector<int> m_exit_codes;
   ExitSequence m_exit{[this](int code) { m_exit_codes.push_back(code); }};
   FakeTray* m_tray = nullptr;

@@ -89,4 +89,21 @@ TEST(LanguageText, FileIsReadAtEveryLookup) {
   EXPECT_EQ(LoadTextFrom(path, kTextSection, "60"), "") << "a removed text is empty at once";
 }
 
+TEST(LanguageText, FillTextPutsValuesInOrder) {
+  struct Case {
+    const char* text;
+    std::initializer_list<std::string_view> values;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"%s is not a profile file.", {"a.xml"}, "a.xml is not a profile file."},
+      {"%s lacks keys (%s).", {"b.xml", "F13, 0x5F"}, "b.xml lacks keys (F13, 0x5F)."},
+      {"no value %s here", {}, "no value  here"},
+      {"unused values", {"x"}, "unused values"},
+      {"%s%s", {"%s", "1"}, "%s1"},
+      {"", {"x"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FillText(c.text, c.values), c.filled) << c.text;
+}
+
 }  // namespace

@@ -244,3 +244,36 @@ TEST_F(KeyFilterTest, RandomPressesAndReleasesEndWithNothingHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trace a test or a user reads the filter's tables from, one line per table given.
+TEST(KeyFilterTrace, EveryTableTheFilterIsGivenIsALine) {
+  TempDir dir;
+  ProfileStore store;
+  ASSERT_TRUE(store.OpenForDevice(dir.path(), "K201"));
+  ASSERT_TRUE(AddDefaultProfiles(store));
+  for (int key : {0x3A, 0x04}) {
+    KeyAssignmentRow row = Assignment(key, 1, 1);
+    row.profile = 1;
+    ASSERT_GT(store.SaveKeyAssignment(row), 0);
+  }
+  const std::string trace = dir.File("filter-trace.txt");
+  setenv("TERVANE_KEY_FILTER_TRACE", trace.c_str(), 1);
+  VirtualKeyboardRig rig;
+  KeyFilter filter(std::make_unique<ScriptedKeySource>(), rig.vhidev);
+  unsetenv("TERVANE_KEY_FILTER_TRACE");
+  filter.Refresh(store, 1, 0);
+  filter.Refresh(store, 2, 0);
+  filter.SetEnabled(false);
+  filter.Refresh(store, 1, 0);
+  filter.StopAndClear();
+
+  std::ifstream lines(trace);
+  std::vector<std::string> ops;
+  for (std::string line; std::getline(lines, line);) ops.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(ops, (std::vector<std::string>{"table 3a04", "table ", "table-off ", "table-off 3a04",
+                                           "table-off "}));
+}
+
+}  // namespace

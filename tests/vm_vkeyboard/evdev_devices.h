@@ -8,6 +8,7 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,16 @@ class NodeReader {
   }
 
   bool Gone() const { return m_gone; }
+  // The keys the kernel holds down on the node now (whatever was read so far).
+  std::vector<int> DownKeys() const {
+    unsigned char bits[KEY_MAX / 8 + 1] = {};
+    std::vector<int> down;
+    if (m_fd < 0 || ioctl(m_fd, EVIOCGKEY(sizeof bits), bits) < 0) return down;
+    for (int code = 0; code <= KEY_MAX; ++code) {
+      if (bits[code / 8] & (1 << (code % 8))) down.push_back(code);
+    }
+    return down;
+  }
   std::string Name() const { return m_dev ? libevdev_get_name(m_dev) : ""; }
 
  private:

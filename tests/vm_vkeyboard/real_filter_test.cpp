@@ -119,6 +119,44 @@ TEST_F(RealKernel, AssignedKeysBecomeTheirAssignmentsOthersPassThrough) {
   program.filter.StopAndClear();
 }
 
+// The key page changes the assignments while the user holds keys: a remapped key whose profile
+// is switched away or whose assignment is restored, and a macro key whose macro is still typing.
+TEST_F(RealKernel, NoKeyStaysDownWhenTheAssignmentsChangeUnderAHeldKey) {
+  Program program;
+  ASSERT_TRUE(program.Set());
+  const std::string virtual_node = FindNodeByName(kVirtualName);
+  NodeReader out(virtual_node);
+  ASSERT_TRUE(out.Ok());
+  ASSERT_EQ(program.filter.Refresh(program.store, 1, 0), 3);
+
+  physical.Key(KEY_F1, 1, 0x3A);
+  EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:1"}) << "B down while F1 is held";
+  EXPECT_EQ(program.filter.Refresh(program.store, 2, 0), 0) << "the profile switched away";
+  EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:0"});
+  physical.Key(KEY_F1, 0, 0x3A);
+  EXPECT_TRUE(out.DownKeys().empty());
+
+  ASSERT_EQ(program.filter.Refresh(program.store, 1, 0), 3);
+  physical.Key(KEY_F1, 1, 0x3A);
+  EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:1"});
+  KeyAssignmentRow restore;
+  restore.profile = 1;
+  restore.key_code = 0x3A;
+  program.store.SaveKeyAssignment(restore);
+  EXPECT_EQ(program.filter.Refresh(program.store, 1, 0), 2) << "F1 restored";
+  EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:0"});
+  physical.Key(KEY_F1, 0, 0x3A);
+  EXPECT_TRUE(out.DownKeys().empty());
+
+  // The macro types A while F2 is held; the switch comes while it plays.
+  physical.Key(KEY_F2, 1, 0x3B);
+  EXPECT_EQ(program.filter.Refresh(program.store, 2, 0), 0);
+  physical.Key(KEY_F2, 0, 0x3B);
+  out.Keys(2, std::chrono::milliseconds(500));
+  EXPECT_TRUE(out.DownKeys().empty());
+  program.filter.StopAndClear();
+}
+
 // Lock lights the desktop sets on the virtual keyboard, where the lock keys now come from.
 void SetLight(const std::string& node, unsigned code, bool on) {
   const int fd = open(node.c_str(), O_WRONLY | O_CLOEXEC);

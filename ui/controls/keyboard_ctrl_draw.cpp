@@ -43,10 +43,13 @@ void KeyboardCtrl::RenderKeys(Canvas& mem) const {
   for (std::size_t i = 0; i < count; ++i) {
     const KEY_INFO& k = *m_keys[i];
     ARGB pen;
+    bool fill = false;
     if (m_mode == kModeKeySelect) {
       const int index = static_cast<int>(i);
       if (!k.check && index != m_hover && index != m_selected) continue;
       pen = kSelectOutline;
+      // The outline marks assigned keys too; the chosen one is also tinted.
+      fill = index == m_selected;
     } else if (m_mode == kModeLightPreview) {
       const std::size_t at = static_cast<std::size_t>(m_frame_index) * count + i;
       const BYTE level = m_light.empty() || at >= m_light.size() ? 255 : m_light[at];
@@ -57,7 +60,7 @@ void KeyboardCtrl::RenderKeys(Canvas& mem) const {
     const CRect r = in_control(k);
     MRender::DrawRoundRectange(mem, static_cast<float>(r.left), static_cast<float>(r.top),
                                static_cast<float>(r.Width()), static_cast<float>(r.Height()),
-                               kOutlineDivisor, pen, kOutlineWidth, false, 0);
+                               kOutlineDivisor, pen, kOutlineWidth, fill, kSelectFill);
   }
 }
 

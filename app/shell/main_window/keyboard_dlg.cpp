@@ -123,7 +123,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_dialogs(std::make_unique<WindowDialogs>(*this, *m_ui)),
       m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
                                         services.jobs)),
-      m_key_page(std::make_unique<KeyPage>()),
+      m_key_page(std::make_unique<KeyPage>(services.key_page, static_cast<PageRequests&>(*this),
+                                           *m_dialogs)),
       m_light_page(std::make_unique<LightPage>()),
       m_macro_page(std::make_unique<MacroPage>(services.macro_page,
                                                static_cast<PageRequests&>(*this), *m_dialogs)),
@@ -331,6 +332,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kRelabelMessage) Relabel();
   // While its controls still exist.
   if (msg == WM_DESTROY) StopMacroRecording();
+  // The key menu, the profile menu and the software key actions.
+  if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
@@ -412,6 +415,14 @@ void KeyboardDlg::OpenDeviceTabs() {
   if (m_services.state.DeviceType() < 300) SelectTab(kTabIndexKeys);
 }
 
+void KeyboardDlg::RunSoftwareKeyAction(int other_data_id) {
+  PostMessageW(KeyPage::kSoftwareKeyActionMessage, 0, other_data_id);
+}
+
+void KeyboardDlg::ShowImportedMacro(int macro_id, const std::string& name) {
+  m_macro_page->ShowImportedMacro(macro_id, name);
+}
+
 void KeyboardDlg::SetLightSliderMaxima(int brightness_max, int speed_max) {
   m_light_page->SetSliderMaxima(brightness_max, speed_max);
 }
@@ -465,7 +476,7 @@ int KeyboardDlg::ShowWindow(int cmd) {
 }
 
 void KeyboardDlg::KeyAssignmentsChanged() {
-  m_key_page->Reload();
+  m_key_page->KeyAssignmentsChanged();
 }
 
 void KeyboardDlg::ShowNotConnected() {

@@ -20,6 +20,7 @@
 #include "shell/configuration.h"
 #include "state/tab_item.h"
 #include "update/update_names.h"
+#include "vkeyboard/key_handler.h"
 
 class BatteryCtrl;
 class CArea;
@@ -28,6 +29,7 @@ class FrameActions;
 class HomePage;
 class KeyPage;
 class KeyPageJobs;
+struct KeyPageServices;
 class LightPage;
 class LightPageJobs;
 class MacroPage;
@@ -55,12 +57,14 @@ struct KeyboardDlgServices {
   WorkerJobSink& jobs;                // the worker queue
   FrameActions& actions;              // the close button, the tray's texts
   SettingsActions& settings_actions;  // what the settings page stores
+  KeyPageServices& key_page;          // what the key page works with
   MacroPageServices& macro_page;      // what the macro page works with
 };
 
 class KeyboardDlg final : public MDialog,
                           public ConnectionHost,
                           public LayoutView,
+                          public SoftwareKeyActionSink,
                           private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
@@ -119,6 +123,10 @@ class KeyboardDlg final : public MDialog,
   // The close button's tooltip from the stored "exit_mode".
   void RefreshCloseTooltip() { SetButtonTooltips(); }
 
+  // Any thread (the key filter monitor): the key's action runs on the UI
+  // thread (message 1092).
+  void RunSoftwareKeyAction(int other_data_id) override;
+
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
   // Version, copyright and links.
@@ -145,6 +153,7 @@ class KeyboardDlg final : public MDialog,
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
+  void ShowImportedMacro(int macro_id, const std::string& name) override;
   void KeyAssignmentsChanged() override;
 
   void CreateFrame();

@@ -50,6 +50,7 @@ class KeyboardCtrl : public MPanel {
   static constexpr float kOutlineWidth = 2.0f;
   static constexpr ARGB kKeyFill = 0xFF007ACC;
   static constexpr ARGB kSelectOutline = 0xFFFF7D00;
+  static constexpr ARGB kSelectFill = 0x5036CFC6;  // the selected key, under its outline
   static constexpr ARGB kBandColor = 0xFF4CFF29;
   static constexpr ARGB kLabelColor = 0xFFFFFFFF;
   static constexpr ARGB kLabelShadow = 0xFF505050;

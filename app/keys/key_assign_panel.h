@@ -1,0 +1,82 @@
+// The key page's keyboard picture and function picker: choosing a key, its
+// right-click menu (restore, macro, shortcut, disable), picking a function
+// for it, the marks and tips of the assigned keys, and storing each change
+// and handing the profile's assignments to the key filter at once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "QorUI/types.h"
+#include "keys/keyboard_ctrl_picture.h"
+#include "store/store_rows.h"
+
+class KeyFilter;
+class KeyFuncControl;
+class KeyboardCtrl;
+class MTabLayout;
+class PageDialogs;
+class ProfileStore;
+class SharedState;
+
+class KeyAssignPanel {
+ public:
+  static constexpr UINT kPictureId = 67;
+  static constexpr UINT kPickerId = 69;
+  // The window message the key menu posts, with the command in lParam.
+  static constexpr UINT kKeyMenuMessage = 1825;
+  enum MenuCommand : int { kRestore = 606, kDisable = 607, kMacro = 608, kShortcut = 609 };
+
+  KeyAssignPanel(ProfileStore& store, SharedState& state, KeyFilter& key_filter,
+                 PageDialogs& dialogs);
+  ~KeyAssignPanel();
+
+  void Build(MTabLayout& layout);
+  void Layout(const CRect& client);
+  // Picture and picker notifications; true when acted on.
+  bool OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+  // A command of the key menu.
+  bool OnMenuCommand(int command);
+  void Relabel();
+
+  // The marks and tips of the current profile's assigned keys.
+  void RefreshKeyMarks();
+  // The current profile's assignments into the key filter's table.
+  void ApplyAssignments();
+  // The marks and the filter both: after the profile or its assignments changed.
+  void ShowCurrentProfile();
+  // A disabled picture takes no clicks (no profile is chosen).
+  void SetPictureEnabled(bool enabled);
+
+  // The picture a layout load fills; null before Build.
+  KeyboardPicture* Picture() { return m_picture_adapter.get(); }
+  // The key codes on the picture: the keys of the connected model.
+  std::set<int> KeyCodes() const;
+  // The key chosen last (kKeyNotAssignable, 255, when none).
+  int SelectedKey() const { return m_selected_key; }
+
+ private:
+  void SelectKey(bool open_menu);
+  void OpenKeyMenu();
+  void AssignPickedFunction();
+  void RunCustomKeyDialog(int kind);
+  // Saves the row for the selected key of the current profile and layer,
+  // marks or unmarks the key, and applies the assignments.
+  void StoreAssignment(KeyAssignmentRow row);
+  void MarkPicker(const KeyAssignmentRow& row);
+  void ClearPickerMark();
+  void ShowKeySelection();
+  bool HasSelectedKey() const;
+  void TellNoKeySelected();
+
+  ProfileStore& m_store;
+  SharedState& m_state;
+  KeyFilter& m_key_filter;
+  PageDialogs& m_dialogs;
+  int m_selected_key;
+  // Owned by the window's control tree.
+  KeyboardCtrl* m_picture = nullptr;
+  KeyFuncControl* m_picker = nullptr;
+  std::unique_ptr<KeyboardCtrlPicture> m_picture_adapter;
+};

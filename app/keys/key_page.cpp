@@ -1,0 +1,104 @@
+// The key page joins its two panels and runs what the window hands it.
+#include "keys/key_page.h"
+
+#include "keys/key_assign_panel.h"
+#include "keys/profile_list_panel.h"
+#include "language/language_text.h"
+#include "page/page_dialogs.h"
+#include "page/page_requests.h"
+#include "state/shared_state.h"
+#include "store/profile_store.h"
+
+namespace {
+constexpr int kKeyAssignmentCaption = 366;
+}  // namespace
+
+KeyPage::KeyPage(const KeyPageServices& services, PageRequests& requests, PageDialogs& dialogs)
+    : m_services(services),
+      m_requests(requests),
+      m_dialogs(dialogs),
+      m_keys(std::make_unique<KeyAssignPanel>(services.store, services.state, services.key_filter,
+                                              dialogs)),
+      m_profiles(std::make_unique<ProfileListPanel>(
+          services.store, services.state, services.jobs, services.files,
+          static_cast<MacroListView&>(*this), dialogs, *m_keys)),
+      m_actions(services.store, services.shell_open, services.programs, services.typing, *this) {}
+
+KeyPage::~KeyPage() = default;
+
+void KeyPage::Build(MTabLayout& layout) {
+  m_profiles->Build(layout);
+  m_keys->Build(layout);
+}
+
+void KeyPage::Layout(const CRect& client) {
+  m_profiles->Layout(client);
+  m_keys->Layout(client);
+}
+
+bool KeyPage::OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
+  if (code == kKeyMenuMessage) return m_keys->OnMenuCommand(static_cast<int>(lParam));
+  return m_keys->OnNotify(id, code, wParam, lParam) ||
+         m_profiles->OnNotify(id, code, wParam, lParam);
+}
+
+void KeyPage::Reload() {
+  m_profiles->Reload();
+}
+
+void KeyPage::Relabel() {
+  m_profiles->Relabel();
+  m_keys->Relabel();
+}
+
+KeyboardPicture* KeyPage::Picture() {
+  return m_keys->Picture();
+}
+
+void KeyPage::ReloadProfileList() {
+  m_profiles->Reload();
+}
+
+bool KeyPage::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
+  switch (msg) {
+    case kKeyMenuMessage:
+      m_keys->OnMenuCommand(static_cast<int>(lParam));
+      return true;
+    case kProfileMenuMessage:
+      m_profiles->OnMenuCommand(static_cast<int>(lParam));
+      return true;
+    case kSoftwareKeyActionMessage:
+      m_actions.Run(static_cast<int>(lParam));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void KeyPage::KeyAssignmentsChanged() {
+  m_keys->ShowCurrentProfile();
+}
+
+bool KeyPage::MayStartProgram(const std::string& program) {
+  return ProgramStartConsent(m_services.store.DatabasePath())
+      .MayStart(m_services.state.CurrentProfile(), program, *this);
+}
+
+bool KeyPage::AllowProgramStart(const std::string& program) {
+  return m_dialogs.ShowMessageText(
+             FillText(LoadText(kTextSection, kProgramQuestionText), {program}),
+             LoadText(kTextSection, kProgramQuestionCaption),
+             kMessageBoxYesNo) == kMessageBoxResultOk;
+}
+
+bool KeyPage::SwitchToProfile(int profile) {
+  return m_profiles->SwitchTo(profile);
+}
+
+void KeyPage::TellActionFailed(int text) {
+  m_dialogs.ShowMessageBox(text, kKeyAssignmentCaption, kMessageBoxOk);
+}
+
+void KeyPage::AddMacroToList(int macro_id, const std::string& name) {
+  m_requests.ShowImportedMacro(macro_id, name);
+}

@@ -1,0 +1,100 @@
+// The key page's render states, made as a user makes them: clicks on the
+// picture, a menu, assignments in the store the page shows.
+#include "shell/key_page_states.h"
+
+#include "QorUI/headless_host.h"
+#include "QorUI/keyboard_ctrl.h"
+#include "keys/assignment_kind.h"
+#include "keys/custom_key_dlg.h"
+#include "keys/key_page_jobs.h"
+#include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/window_dialogs.h"
+#include "shell/offline_key_services.h"
+#include "state/shared_state.h"
+
+namespace {
+
+constexpr UINT kPicture = 67;
+constexpr int kKeyEsc = 0x29;
+constexpr int kKeyA = 0x04;
+constexpr int kKeyS = 0x16;
+constexpr int kKeyD = 0x07;
+constexpr int kKeyF1 = 0x3A;
+constexpr int kKeyF2 = 0x3B;
+constexpr int kKeyG = 0x0A;
+constexpr int kVolumeUp = 234;
+
+CPoint KeyCentre(KeyboardDlg& dlg, int code) {
+  auto* picture = dynamic_cast<KeyboardCtrl*>(dlg.GetControl(kPicture));
+  if (!picture) return {};
+  for (const KEY_INFO* key : picture->GetKeyItems()) {
+    if (static_cast<int>(key->key_value) == code)
+      return picture->GetKeyWindowRect(*key).CenterPoint();
+  }
+  return {};
+}
+
+void Assign(OfflineKeyServices& keys, int profile, int key, AssignmentKind kind, int value,
+            const std::string& desc) {
+  KeyAssignmentRow row;
+  row.profile = profile;
+  row.key_code = key;
+  row.macro_type = static_cast<int>(kind);
+  row.macro_value = value;
+  row.macro_desc = desc;
+  keys.Services().store.SaveKeyAssignment(row);
+}
+
+// "Macro 1" with one key press, as a recorded macro.
+int AddMacro(OfflineKeyServices& keys) {
+  ProfileStore& store = keys.Services().store;
+  const int macro = store.AddMacro("Macro 1");
+  store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"}, {0, macro, 3, 1, 0x41, 40, "A"}});
+  return macro;
+}
+
+std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host,
+                                   int key, AssignmentKind kind) {
+  host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, key));
+  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), key,
+                                               keys.Services().state.CurrentProfile(),
+                                               static_cast<int>(kind));
+  if (!custom->Open(&dlg)) return nullptr;
+  custom->ShowWindow(SW_SHOW);
+  return custom;
+}
+
+}  // namespace
+
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&, HeadlessHost& host) {
+  host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
+  host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
+  return nullptr;
+}
+
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                             HeadlessHost& host) {
+  const int profile = keys.Services().state.CurrentProfile();
+  const int macro = AddMacro(keys);
+  Assign(keys, profile, kKeyEsc, AssignmentKind::kDisabled, 1, "");
+  Assign(keys, profile, kKeyF1, AssignmentKind::kFunction, kVolumeUp, "");
+  Assign(keys, profile, kKeyA, AssignmentKind::kMacro, macro, "Macro 1");
+  Assign(keys, profile, kKeyS, AssignmentKind::kShortcut, 2, "");
+  Assign(keys, profile, kKeyD, AssignmentKind::kMouseButton, 1, "");
+  dlg.KeyJobs().ReloadProfileList();
+  // The second move over the key shows its tip.
+  host.MouseMove(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyA));
+  host.MouseMove(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyA) + CPoint(1, 1));
+  return nullptr;
+}
+
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                        HeadlessHost& host) {
+  AddMacro(keys);
+  return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kMacro);
+}
+
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                           HeadlessHost& host) {
+  return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kShortcut);
+}

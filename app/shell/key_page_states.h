@@ -1,0 +1,20 @@
+// The key page's states for `--render-pages`: a key selected with its menu
+// open, assigned keys with a tip shown, and the custom key dialog for a macro
+// and for a shortcut. Each brings a window showing the key page into the
+// state, through its real controls and the offline database, and returns the
+// dialog it opened, if any, which must stay open until the picture is taken.
+#pragma once
+
+#include <memory>
+
+class HeadlessHost;
+class KeyboardDlg;
+class MWindow;
+class OfflineKeyServices;
+
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                             HeadlessHost& host);
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                           HeadlessHost& host);

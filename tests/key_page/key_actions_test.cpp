@@ -1,0 +1,187 @@
+// What keys do once assigned: the software actions of kinds 8 to 11, run on
+// the window thread when the key filter reports their key, and no key left
+// pressed on the virtual keyboard when the assignments change under a key
+// that is held down.
+#include <sys/stat.h>
+
+#include "key_page_fixture.h"
+#include "keys/key_assign_panel.h"
+#include "keys/profile_list_panel.h"
+#include "vkeyboard/key_handler.h"
+
+namespace {
+
+// The window's side of the key handler: actions go to the window thread.
+struct WindowActions final : SoftwareKeyActionSink {
+  explicit WindowActions(std::unique_ptr<KeyboardDlg>& dlg) : dlg(dlg) {}
+  void RunSoftwareKeyAction(int id) override { dlg->RunSoftwareKeyAction(id); }
+  std::unique_ptr<KeyboardDlg>& dlg;
+};
+
+struct RecordingMacros final : MacroRunQueueSink {
+  void EnqueueMacro(int macro_id) override { queued.push_back(macro_id); }
+  std::vector<int> queued;
+};
+
+class KeyActionsTest : public KeyPageTest {
+ protected:
+  void SetUp() override {
+    KeyPageTest::SetUp();
+    m_keys.filter.GetMonitor().RegisterProxy(&m_handler);
+  }
+  void TearDown() override {
+    m_keys.filter.StopAndClear();
+    m_keys.filter.GetMonitor().UnregisterProxy(&m_handler);
+    KeyPageTest::TearDown();
+  }
+
+  // A software action row and a key of `profile` assigned to it.
+  int AssignAction(int profile, int key, int kind, const std::string& desc,
+                   const std::string& param = "") {
+    const int id = Store().AddKeyOtherData(desc, param, kind);
+    SaveAssignment(profile, key, kind, id, desc);
+    return id;
+  }
+  // The action as the window receives it.
+  void Run(int id) {
+    m_dlg->RunSoftwareKeyAction(id);
+    m_host->Pump();
+  }
+  // The key as the keyboard reports it through the filter; a filter without
+  // keys has let the keyboard go, and the key reaches the desktop directly.
+  void Press(int key, bool down = true) {
+    if (!m_keys.source->Filtering()) return;
+    m_keys.source->Push({{key, down}});
+    m_keys.source->WaitIdle();
+    m_host->Pump();
+  }
+  std::set<int> HeldKeys() const { return m_keys.keyboard.log.HeldKeys(); }
+
+  WindowActions m_actions{m_dlg};
+  RecordingMacros m_macros;
+  KeyHandler m_handler{m_keys.filter, m_keys.keyboard.vhidev, m_keys.keyboard.clock, m_macros,
+                       &m_actions};
+};
+
+TEST_F(KeyActionsTest, LinksOpenAndTextsAreTyped) {
+  struct Case {
+    int kind;
+    const char* desc;
+    const char* opened;  // null: nothing opened
+    const char* typed;   // null: nothing typed
+  };
+  const Case cases[] = {
+      {9, "example.com", "http://www.example.com", nullptr},
+      {9, "https://example.com/a?b=c", "https://example.com/a?b=c", nullptr},
+      {9, "mailto:me@example.com", "mailto:me@example.com", nullptr},
+      {9, "shop.www.example.com:8080", "http://shop.www.example.com:8080", nullptr},
+      {9, "localhost:8080", "localhost:8080", nullptr},
+      {9, "", nullptr, nullptr},
+      {10, "hello 世界", nullptr, "hello 世界"},
+      {10, "", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desc);
+    m_program.opened.clear();
+    m_keys.typing.typed.clear();
+    Run(AssignAction(FirstProfile(), kKeyA, c.kind, c.desc));
+    EXPECT_EQ(m_program.opened,
+              c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    EXPECT_EQ(m_keys.typing.typed,
+              c.typed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
+  const std::string program = m_keys.dir.Write("bin/tool", "#!/bin/sh\n");
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const std::string document = m_keys.dir.Write("my notes.txt", "notes");
+  const std::vector<ProfileRow> rows = Profiles();
+  const int start = AssignAction(rows[0].profile, kKeyA, 8, "Tool", program);
+  const std::string question = FillText(Text(647), {program});
+
+  m_answer = kMessageBoxResultNo;
+  Run(start);
+  EXPECT_TRUE(m_keys.programs.started.empty());
+  m_answer = kMessageBoxResultOk;
+  Run(start);
+  Run(start);
+  EXPECT_EQ(m_boxes, (std::vector(2, Box(question, 210, kMessageBoxYesNo))))
+      << "asked until the yes, then not again";
+  EXPECT_EQ(m_keys.programs.started, (std::vector<std::pair<std::string, std::string>>(
+                                         2, {program, m_keys.dir.File("bin")})));
+
+  // Another profile asks again; a document opens with its handler.
+  ClickRow(1);
+  m_boxes.clear();
+  Run(AssignAction(rows[1].profile, kKeyB, 8, "Notes", document));
+  EXPECT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_program.opened,
+            std::vector<std::string>{"file://" + m_keys.dir.path() + "/my%20notes.txt"});
+}
+
+TEST_F(KeyActionsTest, AKeyFromTheFilterSwitchesTheProfileAndItsKeysApplyAtOnce) {
+  const std::vector<ProfileRow> rows = Profiles();
+  AssignAction(rows[0].profile, kKeyF1, 11, "To two", std::to_string(rows[1].profile));
+  SaveAssignment(rows[1].profile, kKeyB, 1, 1);
+  ClickRow(0);
+  EXPECT_EQ(m_keys.LastTable(), "table 58");
+
+  Press(kKeyF1);
+  Press(kKeyF1, false);
+  ExpectProfileEverywhere(rows[1].profile);
+  EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyB});
+  EXPECT_EQ(m_keys.LastTable(), "table 5");
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(KeyActionsTest, AnActionThatCannotRunIsToldOnce) {
+  const int gone_profile = AssignAction(FirstProfile(), kKeyA, 11, "Gone", "9999");
+  // An imported row points at an action this database does not hold.
+  SaveAssignment(FirstProfile(), kKeyB, 8, 4242, "imported");
+  for (int i = 0; i < 2; ++i) {
+    Run(gone_profile);
+    Run(4242);
+  }
+  EXPECT_EQ(m_boxes, (std::vector{Box(649, 366, kMessageBoxOk), Box(648, 366, kMessageBoxOk)}));
+  EXPECT_TRUE(m_keys.programs.started.empty());
+  ExpectProfileEverywhere(FirstProfile());
+}
+
+TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
+  struct Case {
+    const char* change;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"switching the profile", [&] { ClickRow(1); }},
+      {"restoring the held key",
+       [&] {
+         RightClickKey(kKeyA);
+         ChooseMenuItem(KeyAssignPanel::kRestore);
+       }},
+      {"deleting the profile", [&] { ClickControl(ProfileListPanel::kDelete); }},
+  };
+  const int macro = Store().AddMacro("M");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    ClickRow(0);
+    SaveAssignment(FirstProfile(), kKeyA, 2, kKeyB);
+    SaveAssignment(FirstProfile(), kKeyF1, 3, macro);
+    ClickRow(0);
+    Press(kKeyA);
+    Press(kKeyF1);
+    ASSERT_EQ(HeldKeys().size(), 1u) << "B is down while A is held";
+    c.act();
+    EXPECT_TRUE(HeldKeys().empty());
+    Press(kKeyA, false);
+    Press(kKeyF1, false);
+    EXPECT_TRUE(HeldKeys().empty());
+    // The next round starts from a profile of its own.
+    ClickControl(ProfileListPanel::kAdd);
+  }
+  EXPECT_EQ(m_macros.queued, std::vector<int>(3, macro));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Profile files from the key page: export, and import back as a new current
+// profile; files that cannot be imported are named to the user with the
+// reason and change nothing stored.
+#include "interchange/interchange_view.h"
+#include "key_page_fixture.h"
+#include "keys/profile_list_panel.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(path, 1 << 20, bytes), FileReadStatus::kOk) << path;
+  return bytes;
+}
+
+TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSameFile) {
+  const int first = FirstProfile();
+  const int macro = Store().AddMacro("Macro 1");
+  ASSERT_TRUE(Store().AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"}}));
+  SaveAssignment(first, kKeyA, 1, 1, "Disabled");
+  SaveAssignment(first, kKeyB, 3, macro, "Macro 1");
+  SaveAssignment(first, kKeyF1, 2, 234, "Volume up");
+  Store().RenameProfile(first, "gaming");
+  m_dlg->Relabel();
+  const std::vector<KeyAssignmentRow> exported = Assignments(first);
+
+  m_keys.files.path = m_keys.dir.File("gaming.xml");
+  ClickControl(ProfileListPanel::kExport);
+  const std::string file = ReadFile(*m_keys.files.path);
+  ClickControl(ProfileListPanel::kDelete);
+  ASSERT_EQ(Profiles().size(), 2u);
+  ClickControl(ProfileListPanel::kImport);
+
+  const std::vector<ProfileRow> rows = Profiles();
+  ASSERT_EQ(rows.size(), 3u);
+  const int imported = rows.back().profile;
+  EXPECT_EQ(rows.back().name, "gaming");
+  EXPECT_EQ(ListTexts().back(), "gaming");
+  ExpectProfileEverywhere(imported);
+  std::vector<KeyAssignmentRow> copy = Assignments(imported);
+  ASSERT_EQ(copy.size(), exported.size());
+  for (std::size_t i = 0; i < copy.size(); ++i) {
+    copy[i].key_id = exported[i].key_id;
+    copy[i].profile = first;
+    EXPECT_EQ(copy[i], exported[i]);
+  }
+  EXPECT_EQ(m_keys.LastTable(), "table 4 5 58");
+  EXPECT_EQ(CheckedKeys().size(), 3u);
+  std::vector<MacroRow> macros;
+  EXPECT_EQ(Store().GetMacros(macros), 1) << "the same database reuses its macro";
+
+  m_keys.files.path = m_keys.dir.File("again.xml");
+  ClickControl(ProfileListPanel::kExport);
+  EXPECT_EQ(ReadFile(*m_keys.files.path), file);
+  EXPECT_EQ(m_keys.files.filters,
+            (std::vector<std::string>{"Profile (*.xml)", "Custom Key (*.xml)", "Profile (*.xml)"}));
+  EXPECT_EQ(m_boxes, std::vector{Box(290, 291, kMessageBoxYesNo)}) << "only the delete question";
+}
+
+TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string message;
+  };
+  std::string foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
+      "<item fn_layer=\"0\" key_code=\"4\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
+      "<item fn_layer=\"0\" key_code=\"104\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
+      "<item fn_layer=\"0\" key_code=\"240\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
+      "</keyitems>\r\n<macroinfo name=\"New\" macro_id=\"77\"/>\r\n</profile>\r\n";
+  const Case cases[] = {
+      {"macro.xml", "<macro><macroinfo name=\"m\"/></macro>",
+       "macro.xml is not a profile file. Nothing was imported."},
+      {"cut.xml", foreign.substr(0, foreign.size() / 2),
+       "cut.xml is damaged or incomplete. Nothing was imported."},
+      {"foreign.xml", foreign,
+       "foreign.xml assigns keys this keyboard does not have (0x68, 0xF0). Nothing was imported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_boxes.clear();
+    m_keys.files.path = m_keys.dir.Write(c.file, c.bytes);
+    ClickControl(ProfileListPanel::kImport);
+    EXPECT_EQ(m_boxes, std::vector{Box(c.message, 26, kMessageBoxOk)});
+    EXPECT_EQ(Profiles().size(), 3u);
+    EXPECT_EQ(ListTexts().size(), 3u);
+    ExpectProfileEverywhere(FirstProfile());
+  }
+  std::vector<MacroRow> macros;
+  EXPECT_EQ(Store().GetMacros(macros), 0);
+  // Without a file chosen nothing is said.
+  m_boxes.clear();
+  m_keys.files.path.reset();
+  ClickControl(ProfileListPanel::kImport);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
+  m_keys.files.path = m_keys.dir.File("no/such/folder/p.xml");
+  ClickControl(ProfileListPanel::kExport);
+  EXPECT_EQ(m_boxes,
+            std::vector{Box(FillText(Text(641), {*m_keys.files.path}), 27, kMessageBoxOk)});
+}
+
+TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {
+  std::string file =
+      "<profile><keyitems>"
+      "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\" macro_desc=\"Jump\"/>"
+      "</keyitems><macroinfo name=\"Jump\" macro_id=\"12\" times=\"1\"><macroitems>"
+      "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>"
+      "</profile>";
+  m_keys.files.path = m_keys.dir.Write("jump.xml", file);
+  m_host->RightClick(Hwnd(), List().GetItemRect(0).CenterPoint());
+  ChooseMenuItem(ProfileListPanel::kMenuImport);
+  std::vector<MacroRow> macros;
+  ASSERT_EQ(Store().GetMacros(macros), 1);
+  EXPECT_EQ(macros[0].name, "Jump");
+  ExpectProfileEverywhere(Profiles().back().profile);
+  EXPECT_EQ(Assignments(Profiles().back().profile)[0].macro_value, macros[0].macro_id);
+}
+
+}  // namespace
