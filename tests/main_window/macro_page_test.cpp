@@ -510,6 +510,20 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
   EXPECT_TRUE(BoxesOf([&] { ClickOn(kImportMacroButton); }).empty());
 }
 
+TEST_F(MacroPageTest, AMacroAProfileImportAddedIsListedAndShownAndEndsARecording) {
+  const int first = AddMacro("First");
+  OpenMacroPage();
+  ClickOn(kStartRecordingButton);
+  ASSERT_TRUE(m_keys.filter.IsRecording());
+  const int imported = AddMacro("Imported", {Record(2, kVkA, 5, "A")});
+  dynamic_cast<MacroPage&>(m_dlg->MacroJobs()).ShowImportedMacro(imported, "Imported");
+  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"First", "Imported"}));
+  EXPECT_EQ(List().GetCurData(), imported);
+  EXPECT_EQ(Records().GetItemCount(), 1);
+  EXPECT_TRUE(StoredRecords(first).empty()) << "the recording saved nothing typed";
+}
+
 TEST_F(MacroPageTest, ExportWithoutAMacroSaysSo) {
   OpenMacroPage();
   EXPECT_EQ(BoxesOf([&] { m_dlg->OnMessage(kExportMacroButton, kNotifyClicked, 0, 0); }),

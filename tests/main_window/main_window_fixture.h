@@ -122,9 +122,9 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_program, m_key_services,
-        m_macro_page});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_program,
+                                                              m_program, m_program, m_program,
+                                                              m_key_services, m_macro_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
