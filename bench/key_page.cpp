@@ -23,6 +23,7 @@
 #include "keys/key_page_jobs.h"
 #include "keys/keyboard_layout_loader.h"
 #include "language/current_language.h"
+#include "macros/macro_page.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
@@ -37,6 +38,7 @@
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "support/key_page_rig.h"
+#include "support/page_fakes.h"
 
 #undef KEY_INFO
 
@@ -96,7 +98,8 @@ struct Window {
     EnsureDirectory(keys.DataDir() + "db");
     state.SetDeviceType(kStartupDeviceType);
     dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        state, settings, offline, offline, offline, offline, services, lighting.LightParts()});
+        state, settings, offline, offline, offline, offline, services, macros,
+        lighting.LightParts()});
     dlg->CreateMainWindow();
     NoFilters no_filters;
     LoadConfiguration(Manager::GetProgramFolder(), config, no_filters, dlg->DeviceList(), nullptr);
@@ -153,6 +156,8 @@ struct Window {
   KeyPageRig keys;
   KeyPageServices services{keys.store, state,   keys.filter,   offline,
                            keys.files, offline, keys.programs, keys.typing};
+  NumberedKeyNames names;
+  MacroPageServices macros{keys.store, state, keys.filter, keys.files, names};
   // The lighting page's parts, no keyboard behind them.
   RenderRig lighting{keys.DataDir()};
   Configuration config;

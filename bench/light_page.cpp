@@ -53,6 +53,8 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
+#include "macros/macro_page.h"
+#include "platform/key_names.h"
 #include "shell/offline_key_services.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
@@ -210,7 +212,8 @@ class PageRig final : private LayoutView {
     SetCurrentLanguage(kLanguageEnglish);
     m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_nowhere,
                                                               m_worker, m_nowhere, m_nowhere,
-                                                              m_keys.Services(), m_light});
+                                                              m_keys.Services(), m_macros,
+                                                              m_light});
     // The worker's part ends each wait dialog at once: what is measured is the send.
     m_host->SetIdleHandler([this] {
       WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
@@ -296,6 +299,9 @@ class PageRig final : private LayoutView {
   Nowhere m_nowhere;
   LightPageParts m_light;
   OfflineKeyServices m_keys{m_state};
+  std::unique_ptr<KeyNames> m_key_names = MakeLayoutKeyNames();
+  MacroPageServices m_macros{m_keys.Services().store, m_state, m_keys.Services().key_filter,
+                             m_keys.Services().files, *m_key_names};
   HeadlessHost* m_host = nullptr;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -96,9 +96,24 @@ constexpr std::array<unsigned char, 256> BuildTable() {
 
 constexpr std::array<unsigned char, 256> kTable = BuildTable();
 
+constexpr std::array<unsigned char, 256> BuildInverse() {
+  std::array<unsigned char, 256> inverse{};
+  for (int vk = 255; vk > 0; --vk) {
+    if (kTable[vk] != 0) inverse[kTable[vk]] = static_cast<unsigned char>(vk);
+  }
+  return inverse;
+}
+
+constexpr std::array<unsigned char, 256> kInverse = BuildInverse();
+
 }  // namespace
 
 int KeyCodeFromVirtualKey(int virtual_key) {
   if (virtual_key < 0 || virtual_key >= static_cast<int>(kTable.size())) return 0;
   return kTable[virtual_key];
+}
+
+int VirtualKeyFromKeyCode(int key_code) {
+  if (key_code < 0 || key_code >= static_cast<int>(kInverse.size())) return 0;
+  return kInverse[key_code];
 }

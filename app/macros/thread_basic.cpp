@@ -1,7 +1,9 @@
 // The worker thread's loop and its sleeps.
 #include "macros/thread_basic.h"
 
-CThreadBasic::~CThreadBasic() { StopAndJoin(); }
+CThreadBasic::~CThreadBasic() {
+  StopAndJoin();
+}
 
 bool CThreadBasic::Start() {
   std::lock_guard lock(m_state_lock);

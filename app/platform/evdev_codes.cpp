@@ -213,6 +213,13 @@ int EvdevKeyFromConsumerUsage(int usage) {
   return 0;
 }
 
+int ConsumerUsageFromEvdevKey(int code) {
+  for (const UsageKey& e : kConsumerPage) {
+    if (e.key == code) return e.usage;
+  }
+  return 0;
+}
+
 int EvdevButtonFromMouseBit(int bit) {
   if (bit < 0 || bit >= static_cast<int>(std::size(kMouseButtons))) return 0;
   return kMouseButtons[bit];

@@ -12,6 +12,8 @@ int EvdevKeyFromKeyboardUsage(int usage);
 int KeyboardUsageFromEvdevKey(int code);
 // The evdev key code of consumer-page usage `usage`; 0 for a usage the program never sends.
 int EvdevKeyFromConsumerUsage(int usage);
+// The consumer-page usage the program sends as evdev key `code`; 0 for any other key.
+int ConsumerUsageFromEvdevKey(int code);
 // BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE or BTN_EXTRA for bits 0 to 4 of the button report;
 // 0 for any other bit.
 int EvdevButtonFromMouseBit(int bit);

@@ -1,9 +1,10 @@
 // The key filter on evdev. Each of the keyboard's event nodes is grabbed (EVIOCGRAB), so its
-// events reach only this process; keys of the table are reported, everything else is written on
-// through the virtual device frame by frame. A node is grabbed only while none of its keys is
-// down: grabbing a held key would leave the desktop waiting for a release it never gets. The
-// grab ends with the descriptor, so it also ends when the process dies. While a node is grabbed,
-// the lock lights the desktop sets on the virtual device are written to it in turn.
+// events reach only this process; keys of the table (while capturing for a macro recording, every
+// key) are reported, everything else is written on through the virtual device frame by frame. A
+// node is grabbed only while none of its keys is down: grabbing a held key would leave the desktop
+// waiting for a release it never gets. The grab ends with the descriptor, so it also ends when the
+// process dies. While a node is grabbed, the lock lights the desktop sets on the virtual device are
+// written to it in turn.
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
@@ -48,6 +49,8 @@ struct EvdevNode {
   bool dead = false;
   bool frame_has_keys = false;
   int last_scan = -1;
+  // The kernel's timestamp of the event being handled.
+  std::int64_t event_time_us = 0;
   // Events stamped before the grab were seen by everyone else too and are not passed on again.
   std::int64_t grab_time_us = 0;
   std::vector<InputEvent> frame;
@@ -93,6 +96,11 @@ int UsageOfKey(int code, int last_scan) {
   return KeyboardUsageFromEvdevKey(code);
 }
 
+// A keyboard key rather than a mouse, joystick or other button.
+bool IsKey(int code) {
+  return code < BTN_MISC || code >= KEY_OK;
+}
+
 class EvdevKeySource final : public KeyEventSource {
  public:
   explicit EvdevKeySource(InputForwarder& forwarder)
@@ -113,6 +121,8 @@ class EvdevKeySource final : public KeyEventSource {
     return NodeAccess::kAllowed;
   }
 
+  void SetCaptureAll(bool on) override { m_capture_all = on; }
+
   void SetKeyTable(const std::vector<int>& key_codes) override {
     m_table.reset();
     for (int code : key_codes) {
@@ -123,6 +133,7 @@ class EvdevKeySource final : public KeyEventSource {
 
   int Start() override {
     Stop();
+    m_all_gone = false;
     for (const std::string& path : FindNodes()) {
       std::unique_ptr<EvdevNode> node = OpenNode(path);
       if (!node) continue;
@@ -146,6 +157,7 @@ class EvdevKeySource final : public KeyEventSource {
       }
       DropDeadNodes();
       if (!keys.empty()) return WaitResult::kKeys;
+      if (std::exchange(m_all_gone, false)) return WaitResult::kKeyboardGone;
       if (WaitReadable()) return WaitResult::kInterrupted;
     }
   }
@@ -204,6 +216,7 @@ class EvdevKeySource final : public KeyEventSource {
         continue;
       }
       if (node.grabbed && EventMicros(ev) < node.grab_time_us) continue;
+      node.event_time_us = EventMicros(ev);
       if (Handle(node, {ev.type, ev.code, ev.value}, keys)) return;
     }
   }
@@ -241,14 +254,17 @@ class EvdevKeySource final : public KeyEventSource {
   void HandleKey(EvdevNode& node, const InputEvent& ev, std::vector<FilteredKey>& keys) {
     const int usage = UsageOfKey(ev.code, node.last_scan);
     node.last_scan = -1;
-    if (usage > 0 && m_table.test(static_cast<std::size_t>(usage))) {
+    const bool taken =
+        m_capture_all ? IsKey(ev.code) : usage > 0 && m_table.test(static_cast<std::size_t>(usage));
+    if (taken) {
       if (!node.frame.empty() && node.frame.back().type == EV_MSC &&
           node.frame.back().code == MSC_SCAN) {
         node.frame.pop_back();
       }
       // A held key of the table acts once; what it was given repeats on the virtual device.
       if (ev.value != kKeyValueRepeat) {
-        keys.push_back({usage, ev.value != kKeyValueUp});
+        keys.push_back({usage, ev.value != kKeyValueUp, ev.code,
+                        std::chrono::microseconds(node.event_time_us)});
         node.frame_has_keys = true;
       }
       return;
@@ -304,17 +320,22 @@ class EvdevKeySource final : public KeyEventSource {
   }
 
   void DropDeadNodes() {
+    const bool had_nodes = !m_nodes.empty();
     std::erase_if(m_nodes, [this](const std::unique_ptr<EvdevNode>& node) {
       if (node->dead) Release(*node);
       return node->dead;
     });
+    if (had_nodes && m_nodes.empty()) m_all_gone = true;
   }
 
   InputForwarder& m_forwarder;
   std::vector<UsbId> m_keyboards;
   std::string m_interface;
   std::bitset<256> m_table;
+  bool m_capture_all = false;
   std::vector<std::unique_ptr<EvdevNode>> m_nodes;
+  // The last node went away and Wait has not told so yet.
+  bool m_all_gone = false;
   UniqueFd m_wake;
 };
 

@@ -3,6 +3,7 @@
 // keyboard is passed on unchanged through the forwarder, so the keyboard keeps working.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,8 +13,11 @@
 #include "platform/keyboard_nodes.h"
 
 struct FilteredKey {
-  int key_code = 0;  // keyboard-page usage
+  int key_code = 0;  // keyboard-page usage; 0 for a key outside that page (while capturing)
   bool pressed = false;
+  int evdev_code = 0;
+  // When the keyboard sent it (the kernel's timestamp, CLOCK_MONOTONIC).
+  std::chrono::microseconds time{};
 
   bool operator==(const FilteredKey&) const = default;
 };
@@ -37,12 +41,13 @@ enum class NodeAccess {
 };
 
 enum class WaitResult {
-  kKeys,         // `keys` holds the keys of one or more frames, in order
-  kInterrupted,  // Interrupt() was called
+  kKeys,          // `keys` holds the keys of one or more frames, in order
+  kInterrupted,   // Interrupt() was called
+  kKeyboardGone,  // the last node went away (the keyboard was unplugged); told once
 };
 
-// SetKeyboards, SetKeyTable, Start and Stop are called while no thread waits in Wait; Interrupt
-// may be called from any thread at any time.
+// SetKeyboards, SetKeyTable, SetCaptureAll, Start and Stop are called while no thread waits in
+// Wait; Interrupt may be called from any thread at any time.
 class KeyEventSource {
  public:
   virtual ~KeyEventSource() = default;
@@ -54,6 +59,9 @@ class KeyEventSource {
   virtual NodeAccess CheckAccess() = 0;
   // The keys to report and swallow. An empty table also ends filtering (as Stop).
   virtual void SetKeyTable(const std::vector<int>& key_codes) = 0;
+  // While on, every key of the keyboard is reported and kept from everyone else, whatever the
+  // table holds (macro recording); buttons and other events still pass. Takes effect at Start.
+  virtual void SetCaptureAll(bool on) = 0;
   // Finds the keyboard's nodes and grabs each as soon as no key is down on it; the number of
   // nodes opened.
   virtual int Start() = 0;

@@ -23,6 +23,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
+#include "platform/key_names.h"
 #include "platform/screen_capture.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
@@ -180,9 +181,11 @@ int Run(bool simulate) {
   std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
-  std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
+  // Titled "Export" and "Import" in the language of the moment.
+  const std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
     return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
   });
+  const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
   ProgramPlatform platform{
       .hid = std::move(backend.backend),
       .models_loaded =
@@ -198,6 +201,7 @@ int Run(bool simulate) {
       .launcher = *launcher,
       .shell_open = *shell_open,
       .files = *files,
+      .key_names = *key_names,
       .clipboard = clipboard.get(),
       .make_music_audio = [] { return CreatePulseFloatLoopback(Manager::GetDeviceName()); },
       .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },

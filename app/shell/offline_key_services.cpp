@@ -14,14 +14,16 @@
 namespace {
 
 // A keyboard with no keys: the filter's table goes nowhere, and the monitor
-// waits for nothing until it is stopped.
+// waits for nothing until it is stopped. It counts as one node read, so a
+// recording shown in a picture runs.
 class NoKeyboard final : public KeyEventSource {
  public:
   void SetKeyboards(const std::vector<UsbId>&) override {}
   void SetKeyboardInterface(const std::string&) override {}
   NodeAccess CheckAccess() override { return NodeAccess::kNoKeyboard; }
   void SetKeyTable(const std::vector<int>&) override {}
-  int Start() override { return 0; }
+  void SetCaptureAll(bool) override {}
+  int Start() override { return 1; }
   void Stop() override {}
   WaitResult Wait(std::vector<FilteredKey>&) override {
     std::unique_lock lock(m_interrupt_lock);

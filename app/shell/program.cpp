@@ -45,12 +45,14 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
                           m_platform.store, m_platform.key_filter, m_models, m_update_state,
                           m_platform.env}),
       m_typing(m_worker),
-      m_key_page{m_platform.store,    m_state,
+      m_key_page{m_platform.store,      m_state,
                  m_platform.key_filter, m_worker,
-                 m_platform.files,    m_platform.shell_open,
-                 m_platform.launcher, m_typing},
+                 m_platform.files,      m_platform.shell_open,
+                 m_platform.launcher,   m_typing},
+      m_macro_page{m_platform.store, m_state, m_platform.key_filter, m_platform.files,
+                   m_platform.key_names},
       m_window({m_state, settings, m_platform.shell_open, m_worker, m_close, m_settings_actions,
-                m_key_page, m_light_parts}),
+                m_key_page, m_macro_page, m_light_parts}),
       m_models({m_platform.store, m_window, m_state, m_config, m_layout, m_update_state,
                 m_window.Dialogs()},
                m_platform.program_dir, m_platform.data_dir),
@@ -139,6 +141,8 @@ void Program::LoadConfiguration() {
 void Program::AddExitSteps() {
   VHidev& vhidev = m_platform.vhidev;
   KeyFilter& key_filter = m_platform.key_filter;
+  // A recording ends with its records saved and the keyboard given back.
+  m_exit.AddStep([this] { m_window.StopMacroRecording(); });
   m_exit.AddStep([&vhidev] { vhidev.ReleaseAll(); });
   m_exit.AddStep([&key_filter] { key_filter.StopAndClear(); });
   m_exit.AddStep([this] { m_close.RemoveTray(); });

@@ -21,6 +21,7 @@
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
 #include "macros/job_table.h"
+#include "macros/macro_page.h"
 #include "macros/macro_player.h"
 #include "macros/worker.h"
 #include "platform/audio_loopback.h"
@@ -29,6 +30,7 @@
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
 #include "platform/http_client.h"
+#include "platform/key_names.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
 #include "platform/shell_open.h"
@@ -69,7 +71,8 @@ struct ProgramPlatform {
   HttpClient& http;
   ProgramLauncher& launcher;
   ShellOpen& shell_open;
-  FileDialogs& files;
+  FileDialogs& files;         // profile and macro export and import
+  const KeyNames& key_names;  // the names of recorded keys
   Clipboard* clipboard = nullptr;
   // The sound server's captures for music lighting (family 1) and the family 2 level, each made
   // when that lighting is first wanted: until then the program keeps no connection (and no
@@ -155,6 +158,7 @@ class Program final : public DriverHost {
   ProgramSettingsActions m_settings_actions;
   WorkerTyping m_typing;
   KeyPageServices m_key_page;
+  MacroPageServices m_macro_page;
   KeyboardDlg m_window;
   ModelLoader m_models;
   WindowBridge m_bridge;

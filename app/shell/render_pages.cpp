@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
@@ -14,8 +15,14 @@
 #include "language/language_text.h"
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
+#include "macros/macro_page.h"
+#include "macros/macro_page_ids.h"
+#include "macros/macro_page_jobs.h"
 #include "page/page_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_io.h"
+#include "platform/key_event_source.h"
+#include "platform/key_names.h"
 #include "platform/screen_capture.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
@@ -36,6 +43,8 @@
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
+#include "vkeyboard/key_filter.h"
+#include "vkeyboard/vhidev.h"
 
 namespace {
 
@@ -56,7 +65,8 @@ class NoSettings final : public SettingsBackend {
 class Offline final : public ShellOpen,
                       public WorkerJobSink,
                       public FrameActions,
-                      public SettingsActions {
+                      public SettingsActions,
+                      public FileDialogs {
  public:
   bool OpenUri(const std::string&) override { return false; }
   void EnqueueJob(JobCode) override {}
@@ -71,7 +81,10 @@ class Offline final : public ShellOpen,
   std::string AutostartPath() const override { return {}; }
   std::string CurrentVersion(UpdateTarget) const override { return {}; }
   std::string LatestVersion(UpdateTarget) const override { return {}; }
+  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
+  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
 };
+
 class NoFilters final : public DeviceFilterSink {
  public:
   void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -259,8 +272,12 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   Settings settings(no_settings);
   Offline offline;
   RenderRig rig(db_folder);
-  OfflineKeyServices keys(rig.State());
-  KeyboardDlg dlg({rig.State(), settings, offline, offline, offline, offline, keys.Services(),
+  SharedState& shared = rig.State();
+  OfflineKeyServices keys(shared);
+  const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
+  MacroPageServices macro_page{keys.Services().store, shared, keys.Services().key_filter, offline,
+                               *key_names};
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services(), macro_page,
                    rig.LightParts()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
@@ -271,9 +288,12 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
   keys.LoadModel(dlg, config.models, db_folder);
+  if (state.seed) state.seed(keys.Services().store);
+  // Shown first, so that a popup a state opens stays open.
+  dlg.ShowWindow(SW_SHOW);
+  host.Pump();
   RenderContext context{dlg, config, rig};
   state.setup(context);
-  dlg.ShowWindow(SW_SHOW);
   host.Pump();
   std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
   if (dialog) dialog->ShowWindow(SW_SHOW);
@@ -287,6 +307,57 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   dlg.DestroyWindow();
   host.Pump();
   return saved;
+}
+
+// Three macros; the first types "Quick macro test 42" in 40 records. One name is stored in the
+// other language, so that the pictures show the default-name rule.
+void SeedMacros(ProfileStore& store) {
+  MacroRow typed;
+  typed.name = "Macro 1";
+  typed.play_times = 1;
+  typed.delay_type = 1;
+  const int macro_id = store.AddMacroWithSettings(typed);
+  std::vector<MacroRecordRow> records;
+  const auto add = [&](const std::string& name, int virtual_key) {
+    for (int type : {2, 3}) {
+      const int index = static_cast<int>(records.size());
+      records.push_back({0, macro_id, type, index, virtual_key, 60 + index * 37 % 90, name});
+    }
+  };
+  records.push_back({0, macro_id, 2, 0, 160, 45, "Shift"});
+  add("Q", 'Q');
+  records.push_back({0, macro_id, 3, 3, 160, 70, "Shift"});
+  for (char c : std::string("uick macro test 42")) {
+    const bool space = c == ' ';
+    const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    add(space ? "Space" : std::string(1, upper), space ? 32 : upper);
+  }
+  store.AddMacroRecords(records);
+  store.AddMacro("Jump");
+  store.AddMacro("\xE5\xAE\x8F 2");  // the Chinese default name
+}
+
+// The macro page of a connected keyboard, its list read from the database.
+void ShowMacroPage(RenderContext& c) {
+  ConnectSimulated(c.dlg, c.config);
+  c.dlg.SelectTab(kTabIndexMacros);
+  c.dlg.MacroJobs().ReloadMacroList();
+}
+
+void ShowRecording(RenderContext& c) {
+  ShowMacroPage(c);
+  c.dlg.OnMessage(kStartRecordingButton, kNotifyClicked, 0, 0);
+}
+
+// A copy made, and the menu that pastes another opened on the list.
+void ShowPasteMenu(RenderContext& c) {
+  KeyboardDlg& dlg = c.dlg;
+  ShowMacroPage(c);
+  dlg.OnMessage(kCopyMacroButton, kNotifyClicked, 0, 0);
+  auto* host = static_cast<HeadlessHost*>(Host::Current());
+  host->Pump();
+  // On the copy, the list's fourth row.
+  host->RightClick(dlg.GetSafeHwnd(), CPoint(200, 80 + 32 * 3 + 16));
 }
 
 }  // namespace
@@ -306,7 +377,10 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
       {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
       {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
-      {"macro-page", ConnectedOn(kTabIndexMacros)},
+      {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
+      {"macro-page-empty", ShowMacroPage},
+      {"macro-page-recording", ShowRecording, nullptr, nullptr, SeedMacros},
+      {"macro-page-paste-menu", ShowPasteMenu, nullptr, nullptr, SeedMacros},
       {"lighting-page", LightingIn(kK201, 3)},
       {"lighting-up-down", LightingIn(kK201, 7)},
       {"lighting-group-b", LightingIn(kK201, 6)},

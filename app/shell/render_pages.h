@@ -1,11 +1,11 @@
 // `tervane --render-pages <dir>`: pictures of the main window for looking at
 // the user interface. The real window is built in memory (no display), with
 // the installed models as the simulated keyboards present them, in each
-// named state (a page, or a dialog over a page) and in English and Chinese,
-// and saved as 1280 × 720 PNGs named after the state and the language
-// (home-connected-en.png). Nothing is written outside `dir` and nothing but
-// the pictures is left in it: no settings; the pages that show stored rows
-// read a throw-away database in a hidden folder of `dir`, removed at the end.
+// named state (a page, or a dialog or menu over a page) and in English and
+// Chinese, and saved as 1280 × 720 PNGs named after the state and the language
+// (home-connected-en.png). Nothing is written outside `dir`: no settings, and
+// the database a state is shown with is made in a folder of its own there and
+// removed again.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,7 @@ class KeyboardDlg;
 class MDialog;
 class MWindow;
 class OfflineKeyServices;
+class ProfileStore;
 class RenderRig;
 class Settings;
 struct Configuration;
@@ -42,6 +43,8 @@ struct RenderState {
   // window shown over the main window is drawn into the picture.
   std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyServices&, HeadlessHost&)>
       key_page = nullptr;
+  // What the database holds before the window is built; empty for a new database.
+  std::function<void(ProfileStore&)> seed = {};
 };
 
 // Every state rendered, in order.

@@ -1,6 +1,8 @@
 // Refreshing the filter in the order that never lets the monitor see a half-built table.
 #include "vkeyboard/key_filter.h"
 
+#include <utility>
+
 KeyFilter& KeyFilter::GetInstance() {
   static KeyFilter instance(MakeEvdevKeySource(VHidev::GetInstance()), VHidev::GetInstance());
   return instance;
@@ -40,30 +42,69 @@ NodeAccess KeyFilter::CheckAccess() {
 
 int KeyFilter::Refresh(ProfileStore& store, int profile, int fn_layer) {
   std::lock_guard refresh(m_refresh_lock);
-  // Stopped before the release, so no key the monitor is handling can go down again behind it.
-  m_monitor.Stop();
-  m_vhidev.ReleaseAll();
-  ClearTable();
+  if (!m_recording) {
+    // Stopped before the release, so no key the monitor is handling can go down again behind it.
+    m_monitor.Stop();
+    m_vhidev.ReleaseAll();
+    ClearTable();
+  }
 
   std::vector<KeyAssignmentRow> rows;
   store.GetKeyAssignments(profile, fn_layer, rows);
   KeyFilterTable table = BuildKeyFilterTable(rows);
   TraceTable(table.keys);
-  if (!m_enabled || table.Empty()) return 0;
+  if (!m_enabled) return 0;
   {
     std::lock_guard lock(m_key_map_lock);
     m_key_map = std::move(table.key_map);
   }
-  m_source->SetKeyTable(table.keys);
+  m_table_keys = std::move(table.keys);
+  if (!m_recording) StartFiltering();
+  return static_cast<int>(m_table_keys.size());
+}
+
+void KeyFilter::StartFiltering() {
+  if (m_table_keys.empty()) return;
+  m_source->SetKeyTable(m_table_keys);
   m_monitor.Stop();
   m_source->Start();
   m_monitor.Start();
-  return static_cast<int>(table.keys.size());
+}
+
+int KeyFilter::StartRecording(RecordingProxy& recorder) {
+  std::lock_guard refresh(m_refresh_lock);
+  m_vhidev.ReleaseAll();
+  m_monitor.Stop();
+  m_monitor.SetRecorder(&recorder);
+  m_recording = true;
+  m_source->SetCaptureAll(true);
+  const int nodes = m_source->Start();
+  m_monitor.Start();
+  return nodes;
+}
+
+void KeyFilter::StopRecording() {
+  std::lock_guard refresh(m_refresh_lock);
+  if (!m_recording) return;
+  m_monitor.Stop();
+  m_monitor.SetRecorder(nullptr);
+  m_recording = false;
+  m_source->SetCaptureAll(false);
+  m_source->Stop();
+  StartFiltering();
+}
+
+bool KeyFilter::IsRecording() const {
+  std::lock_guard refresh(m_refresh_lock);
+  return m_recording;
 }
 
 void KeyFilter::StopAndClear() {
   std::lock_guard refresh(m_refresh_lock);
   m_monitor.Stop();
+  m_monitor.SetRecorder(nullptr);
+  if (std::exchange(m_recording, false)) m_source->SetCaptureAll(false);
+  m_table_keys.clear();
   ClearTable();
   TraceTable({});
   // After the monitor is stopped, so no key it handles can go down again behind the release.

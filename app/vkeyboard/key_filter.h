@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "device/hid_trace.h"
@@ -46,15 +47,26 @@ class KeyFilter {
   // `profile` and `fn_layer` and, when there is one or more, sets the table, starts filtering
   // and starts the monitor. The number of keys in the table.
   int Refresh(ProfileStore& store, int profile, int fn_layer);
-  // On exit: stops the monitor, clears the filter's table, which ends every grab, and releases
-  // every key and button injected through the virtual device.
+  // On exit: stops the monitor, clears the filter's table, which ends every grab (a recording's
+  // too), and releases every key and button injected through the virtual device.
   void StopAndClear();
+
+  // Macro recording: every key of the keyboard goes to `recorder` (on the monitor thread) and to
+  // nobody else, until StopRecording. Refreshes meanwhile only change the key map and the table
+  // that filtering resumes with. The number of the keyboard's nodes taken.
+  int StartRecording(RecordingProxy& recorder);
+  // Gives the keyboard back to filtering with the table of the last refresh (or lets it go when
+  // that table is empty); nothing when not recording.
+  void StopRecording();
+  bool IsRecording() const;
 
   // The assignment of a filtered key at the last refresh.
   std::optional<KeyAssignmentRow> Lookup(int key_code) const;
 
  private:
   void ClearTable();
+  // Filters the keys of m_table_keys, or nothing when it is empty.
+  void StartFiltering();
   void TraceTable(const std::vector<int>& keys);
 
   std::unique_ptr<KeyEventSource> m_source;
@@ -62,7 +74,11 @@ class KeyFilter {
   KeyFilterMonitor m_monitor;
   std::unique_ptr<HidTrace> m_trace;
   // Serialises refreshes and the exit step: the window thread and the worker both refresh.
-  std::mutex m_refresh_lock;
+  mutable std::mutex m_refresh_lock;
+  // Both guarded by m_refresh_lock: the keys of the last refresh, and whether a recording holds
+  // the keyboard.
+  std::vector<int> m_table_keys;
+  bool m_recording = false;
   // Guards the key map: the window thread replaces it while the monitor thread reads it.
   mutable std::mutex m_key_map_lock;
   std::map<int, KeyAssignmentRow> m_key_map;

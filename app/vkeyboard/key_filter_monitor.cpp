@@ -15,6 +15,11 @@ void KeyFilterMonitor::UnregisterProxy(MonitorProxy* proxy) {
   std::erase(m_proxies, proxy);
 }
 
+void KeyFilterMonitor::SetRecorder(RecordingProxy* recorder) {
+  std::lock_guard lock(m_proxies_lock);
+  m_recorder = recorder;
+}
+
 void KeyFilterMonitor::Start() {
   if (m_thread.joinable()) return;
   m_running = true;
@@ -31,8 +36,17 @@ void KeyFilterMonitor::Stop() {
 void KeyFilterMonitor::Run() {
   std::vector<FilteredKey> keys;
   while (m_running) {
-    if (m_source.Wait(keys) != WaitResult::kKeys) continue;
+    const WaitResult result = m_source.Wait(keys);
+    if (result == WaitResult::kInterrupted) continue;
     std::lock_guard lock(m_proxies_lock);
+    if (result == WaitResult::kKeyboardGone) {
+      if (m_recorder) m_recorder->OnKeyboardGone();
+      continue;
+    }
+    if (m_recorder) {
+      for (const FilteredKey& key : keys) m_recorder->OnRecordedKey(key);
+      continue;
+    }
     for (const FilteredKey& key : keys) {
       for (MonitorProxy* proxy : m_proxies) {
         if (proxy->OnFilteredKey(key.key_code, key.pressed) != 0) break;

@@ -17,6 +17,16 @@ class MonitorProxy {
   virtual int OnFilteredKey(int key_code, bool pressed) = 0;
 };
 
+// What a macro recording registers: while one is registered it gets every key instead of the
+// proxies. Called on the monitor thread.
+class RecordingProxy {
+ public:
+  virtual ~RecordingProxy() = default;
+  virtual void OnRecordedKey(const FilteredKey& key) = 0;
+  // The keyboard went away while recording.
+  virtual void OnKeyboardGone() = 0;
+};
+
 class KeyFilterMonitor {
  public:
   explicit KeyFilterMonitor(KeyEventSource& source) : m_source(source) {}
@@ -26,6 +36,8 @@ class KeyFilterMonitor {
 
   void RegisterProxy(MonitorProxy* proxy);
   void UnregisterProxy(MonitorProxy* proxy);
+  // Null ends it; the proxies get the keys again.
+  void SetRecorder(RecordingProxy* recorder);
 
   // Starts the thread unless it runs.
   void Start();
@@ -38,10 +50,11 @@ class KeyFilterMonitor {
   void Run();
 
   KeyEventSource& m_source;
-  // Guards the proxy list; held while a key is handed out, so a proxy is never removed while
-  // it handles one.
+  // Guards the proxy list and the recorder; held while a key is handed out, so neither is
+  // removed while it handles one.
   std::mutex m_proxies_lock;
   std::vector<MonitorProxy*> m_proxies;
+  RecordingProxy* m_recorder = nullptr;
   std::atomic<bool> m_running{false};
   std::thread m_thread;
 };

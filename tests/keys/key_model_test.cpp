@@ -95,6 +95,18 @@ TEST(KeyCodeFromVirtualKey, NoTwoVirtualKeysShareAKeyCode) {
   }
 }
 
+TEST(VirtualKeyFromKeyCode, InvertsTheTableAndGivesZeroElsewhere) {
+  int mapped = 0;
+  for (int vk = 0; vk < 256; ++vk) {
+    const int code = KeyCodeFromVirtualKey(vk);
+    if (code == 0) continue;
+    EXPECT_EQ(VirtualKeyFromKeyCode(code), vk) << "key code " << code;
+    ++mapped;
+  }
+  EXPECT_GT(mapped, 100);
+  for (int code : {0, 50, 255, -1, 256}) EXPECT_EQ(VirtualKeyFromKeyCode(code), 0) << code;
+}
+
 TEST(KeyLabel, LabelsRangesAndTheNamedKeys) {
   struct Case {
     int code;

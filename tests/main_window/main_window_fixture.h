@@ -20,6 +20,7 @@
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
 #include "language/current_language.h"
+#include "macros/macro_page.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -33,6 +34,7 @@
 #include "support/key_page_rig.h"
 #include "support/light_page_rig.h"
 #include "support/memory_settings.h"
+#include "support/page_fakes.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -112,7 +114,8 @@ class MainWindowTest : public testing::Test {
     m_state.SetDeviceType(kStartupDeviceType);
     m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_program,
                                                               m_program, m_program, m_program,
-                                                              m_key_services, m_light.parts});
+                                                              m_key_services, m_macro_page,
+                                                              m_light.parts});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -196,6 +199,8 @@ class MainWindowTest : public testing::Test {
   KeyPageRig m_keys;
   KeyPageServices m_key_services{m_keys.store, m_state,   m_keys.filter,   m_program,
                                  m_keys.files, m_program, m_keys.programs, m_keys.typing};
+  NumberedKeyNames m_key_names;
+  MacroPageServices m_macro_page{m_keys.store, m_state, m_keys.filter, m_keys.files, m_key_names};
   LightPageRig m_light{m_state};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;

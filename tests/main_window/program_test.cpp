@@ -5,10 +5,14 @@
 // releases the keys, stops the filter and removes the tray before the process would end.
 #include "main_window_fixture.h"
 
+#include <linux/input-event-codes.h>
+
 #include <atomic>
 
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
+#include "macros/macro_page_ids.h"
+#include "macros/macro_page_jobs.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
@@ -32,6 +36,7 @@ constexpr UINT kStatusText = 55;
 constexpr UINT kCloseButton = 41;
 constexpr UINT kRemappingNotice = 900;
 constexpr UINT kDeviceList = 56;
+constexpr int kMacroTab = 2;  // the tab strip's macro item (frame_ids.h clashes with the layout's)
 
 class FakeTray final : public Tray {
  public:
@@ -86,7 +91,8 @@ class ProgramTest : public MainWindowTest {
         .http = m_http,
         .launcher = m_processes,
         .shell_open = m_program_fakes,
-        .files = m_files,
+        .files = m_keys.files,
+        .key_names = m_key_names,
         .clipboard = nullptr,
         .make_music_audio = nullptr,
         .make_level_audio =
@@ -271,6 +277,31 @@ TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrd
   EXPECT_TRUE(m_tray->removed);
   EXPECT_TRUE(released_before_tray);
   EXPECT_TRUE(filter_stopped_before_tray) << "stopped, its table cleared";
+}
+
+TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack) {
+  Start();
+  ASSERT_TRUE(Settled());
+  const int macro = m_store.AddMacro("M");
+  ASSERT_GT(macro, 0);
+  Window().SelectTab(kMacroTab);
+  Window().MacroJobs().ReloadMacroList();
+  m_host->Pump();
+  m_host->Click(Main(), Window().GetControl(kStartRecordingButton)->GetRect().CenterPoint());
+  ASSERT_TRUE(m_filter.IsRecording());
+  m_source->Push({{0x04, true, KEY_A, 0ms}});
+  m_source->WaitIdle();
+  m_host->Pump();
+
+  ChooseInTray(CloseAndTray::kCommandQuit);
+  EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+  EXPECT_FALSE(m_filter.IsRecording());
+  EXPECT_FALSE(m_source->Filtering());
+  std::vector<MacroRecordRow> records;
+  m_store.GetMacroRecords(macro, records);
+  ASSERT_EQ(records.size(), 1u) << "the key typed before quitting is kept";
+  EXPECT_EQ(records[0].type, 2);
+  EXPECT_EQ(records[0].value, 65);
 }
 
 TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {

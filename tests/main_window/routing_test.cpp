@@ -8,18 +8,30 @@ namespace {
 
 const char* Name(Route route) {
   switch (route) {
-    case Route::kNone: return "none";
-    case Route::kTabChange: return "tab change";
-    case Route::kHomePage: return "home page";
-    case Route::kKeyPage: return "key page";
-    case Route::kLightPage: return "lighting page";
-    case Route::kMacroPage: return "macro page";
-    case Route::kSettingsPage: return "settings page";
-    case Route::kClose: return "close";
-    case Route::kMinimise: return "minimise";
-    case Route::kWebSite: return "web site";
-    case Route::kStore: return "store";
-    case Route::kAccepted: return "accepted";
+    case Route::kNone:
+      return "none";
+    case Route::kTabChange:
+      return "tab change";
+    case Route::kHomePage:
+      return "home page";
+    case Route::kKeyPage:
+      return "key page";
+    case Route::kLightPage:
+      return "lighting page";
+    case Route::kMacroPage:
+      return "macro page";
+    case Route::kSettingsPage:
+      return "settings page";
+    case Route::kClose:
+      return "close";
+    case Route::kMinimise:
+      return "minimise";
+    case Route::kWebSite:
+      return "web site";
+    case Route::kStore:
+      return "store";
+    case Route::kAccepted:
+      return "accepted";
   }
   return "?";
 }
@@ -85,7 +97,9 @@ TEST(RoutingTable, SendsEachNotificationWhereItsRuleSays) {
       {204, 2, Route::kLightPage},
       {205, 2, Route::kNone},
       {212, 2, Route::kMacroPage},
-      {216, 2, Route::kAccepted},
+      {216, 2, Route::kMacroPage},
+      {228, 29, Route::kMacroPage},
+      {228, 2, Route::kNone},
       {224, 2, Route::kNone},
       {243, 2, Route::kMacroPage},
       {246, 2, Route::kSettingsPage},

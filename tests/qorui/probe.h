@@ -109,6 +109,7 @@ class TestDialog : public MDialog {
   void UISize(CRect client) override { sized.push_back(client); }
   LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg >= WM_USER && msg != WM_USER_CLOSE_WINDOW) posted.push_back({0, msg, wParam, lParam});
+    if (msg == WM_INPUT) keys.push_back({0, msg, wParam, lParam});
     return MDialog::OnWindowMessage(msg, wParam, lParam);
   }
 
@@ -128,6 +129,7 @@ class TestDialog : public MDialog {
   std::vector<UINT> own_timers;
   std::vector<CRect> sized;
   std::vector<MSG> posted;
+  std::vector<MSG> keys;  // WM_INPUT
   CRect init_client;
 };
 

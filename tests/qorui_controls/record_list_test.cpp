@@ -151,3 +151,41 @@ TEST_F(RecordListTest, EditorStaysOpenOnItsOwnRowAndClosesOnTheWheel) {
   host->Click(hwnd, At(2, 350));
   EXPECT_FALSE(entry->IsVisible()) << "editing switched off";
 }
+
+TEST_F(RecordListTest, InsertedRowsKeepTheSelectionOnItsRow) {
+  OpenList();
+  AddRows(3);
+  list->SetCurSel(1);
+  struct Case {
+    int index, placed, selection;
+  };
+  for (const Case& c : {Case{1, 1, 2}, Case{4, 4, 2}, Case{9, 5, 2}, Case{-1, 6, 2}}) {
+    EXPECT_EQ(list->InsertString(c.index, "B", 3, 66, 7), c.placed) << c.index;
+    EXPECT_EQ(list->GetCurSel(), c.selection) << c.index;
+    EXPECT_EQ(list->GetRecordItems()[c.placed]->value, 66);
+  }
+  EXPECT_EQ(list->GetItemCount(), 7);
+  EXPECT_TRUE(list->GetScrollVertical()->IsVisible());
+  EXPECT_EQ(list->GetRecordItems()[2]->delay, 101) << "the selected row itself";
+}
+
+TEST_F(RecordListTest, EventWordsAreTheProgramsAndOtherTypesShowNone) {
+  OpenList();
+  list->AddString("A", 2, 65, 0);
+  list->AddString("A", 0, 65, 0);
+  host->Pump();
+  const Canvas& screen = host->Window(hwnd)->Screen();
+  const auto inked = [&](int row) {
+    int count = 0;
+    for (int y = 180 + 41 * row; y < 180 + 41 * (row + 1); ++y)
+      for (int x = 750 + CRecordList::kEventLeft; x < 750 + CRecordList::kEventRight; ++x)
+        count += screen.GetPixel(x, y) != screen.GetPixel(750 + CRecordList::kEventLeft, y);
+    return count;
+  };
+  const int key_down = inked(0);
+  EXPECT_GT(key_down, 0);
+  EXPECT_EQ(inked(1), 0) << "type 0 shows nothing";
+  list->SetEventWords("Down", "Up");
+  host->Pump();
+  EXPECT_NE(inked(0), key_down);
+}

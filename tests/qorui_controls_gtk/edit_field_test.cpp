@@ -2,6 +2,7 @@
 // over the field, typed text and a CJK string pasted from the clipboard
 // reach the control (26), and Return or a press elsewhere ends the edit (29);
 // the entry wears the skin's colours, and closing its window warns nothing.
+// Every key also reaches the window as WM_INPUT with its kernel key code.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -200,4 +201,16 @@ TEST_F(EditFieldGtkTest, ClosingTheWindowOfAnOpenedEntryWarnsNothing) {
   Drive("sleep 0.1");
   kept.reset();
   EXPECT_EQ(GLibWarnings::Take(), std::vector<std::string>{});
+}
+
+TEST_F(EditFieldGtkTest, KeysReachTheWindowWithTheirKernelCodesAlsoWhileTheEntryTypes) {
+  constexpr LPARAM kKernelKeyA = 30;
+  ASSERT_TRUE(Drive(Click(100, 55), [&] { return edit->IsEditing(); }));
+  ASSERT_TRUE(Drive("xdotool key a", [&] { return dlg.keys.size() >= 2; }));
+  EXPECT_EQ(edit->GetEditText(), "a") << "the entry still types";
+  ASSERT_EQ(dlg.keys.size(), 2u);
+  EXPECT_EQ(dlg.keys[0].wParam, static_cast<WPARAM>(WM_KEYDOWN));
+  EXPECT_EQ(dlg.keys[0].lParam, kKernelKeyA);
+  EXPECT_EQ(dlg.keys[1].wParam, static_cast<WPARAM>(WM_KEYUP));
+  EXPECT_EQ(dlg.keys[1].lParam, kKernelKeyA);
 }

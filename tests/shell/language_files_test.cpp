@@ -8,10 +8,10 @@
 #include "QorUI/text.h"
 #include "interchange/xml_document.h"
 #include "interchange/xml_encoding.h"
-#include "platform/file_io.h"
 #include "language/current_language.h"
 #include "language/ini_reader.h"
 #include "language/language_text.h"
+#include "platform/file_io.h"
 #include "shell/paths.h"
 #include "shell/shell_texts.h"
 
@@ -37,7 +37,7 @@ std::set<std::string> RequiredKeys() {
       {55, 56},   {60, 61},   {65, 65},   {82, 83},   {85, 87},   {89, 91},   {100, 115},
       {117, 118}, {120, 121}, {150, 153}, {156, 157}, {165, 168}, {170, 172}, {175, 177},
       {201, 212}, {218, 218}, {220, 228}, {230, 236}, {252, 252}, {270, 279}, {290, 291},
-      {293, 293}, {295, 295}, {300, 312}, {316, 323}, {325, 327}, {329, 331}, {335, 337},
+      {293, 293}, {295, 295}, {300, 312}, {316, 323}, {325, 327}, {329, 331}, {335, 342},
       {365, 366}, {369, 370}, {400, 414}, {540, 544}, {546, 546}, {621, 621}, {640, 649},
       {701, 715}, {kFirstShellText, kLastShellText}};
   std::set<std::string> keys;

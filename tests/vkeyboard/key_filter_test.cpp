@@ -117,6 +117,68 @@ TEST_F(KeyFilterTest, KeysComeOutAsTheirAssignments) {
   EXPECT_EQ(sinks.actions, std::vector<int>{44});
 }
 
+// What a recording gets: every key, from the monitor thread.
+class RecordedKeys final : public RecordingProxy {
+ public:
+  void OnRecordedKey(const FilteredKey& key) override {
+    std::lock_guard lock(m_lock);
+    keys.push_back(std::to_string(key.evdev_code) + (key.pressed ? " down" : " up"));
+  }
+  void OnKeyboardGone() override {
+    std::lock_guard lock(m_lock);
+    keys.push_back("gone");
+  }
+  std::vector<std::string> keys;
+
+ private:
+  std::mutex m_lock;
+};
+
+TEST_F(KeyFilterTest, RecordingTakesEveryKeyThenFilteringResumesWithTheLatestTable) {
+  Assign(kF1, 3, 12);
+  filter.Refresh(store, kProfile, 0);
+  RecordedKeys recorded;
+  source->calls.clear();
+
+  EXPECT_EQ(filter.StartRecording(recorded), 1);
+  EXPECT_TRUE(filter.IsRecording());
+  EXPECT_EQ(source->calls, (std::vector<std::string>{"capture all", "start"}));
+  Keys({{kF1, true, KEY_F1}, {0, true, KEY_VOLUMEUP}, {kF1, false, KEY_F1}});
+  source->PushGone();
+  source->WaitIdle();
+  EXPECT_EQ(recorded.keys, (std::vector<std::string>{"59 down", "115 down", "59 up", "gone"}));
+  EXPECT_TRUE(sinks.macros.empty()) << "the assigned key does not run its macro meanwhile";
+
+  // A change of assignments while recording waits for the recording to end.
+  Assign(kF2, 2, 0x05);
+  source->calls.clear();
+  EXPECT_EQ(filter.Refresh(store, kProfile, 0), 2);
+  EXPECT_TRUE(source->calls.empty());
+  ASSERT_TRUE(filter.Lookup(kF2));
+
+  filter.StopRecording();
+  EXPECT_FALSE(filter.IsRecording());
+  EXPECT_EQ(source->calls,
+            (std::vector<std::string>{"capture table", "stop", "table 58 59", "start"}));
+  Keys({{kF1, true, KEY_F1}});
+  EXPECT_EQ(sinks.macros, std::vector<int>{12});
+  EXPECT_EQ(recorded.keys.size(), 4u);
+}
+
+TEST_F(KeyFilterTest, RecordingWithoutAssignmentsLetsTheKeyboardGoWhenItEnds) {
+  RecordedKeys recorded;
+  filter.StartRecording(recorded);
+  source->calls.clear();
+  filter.StopRecording();
+  EXPECT_EQ(source->calls, (std::vector<std::string>{"capture table", "stop"}));
+  EXPECT_FALSE(filter.GetMonitor().IsRunning());
+
+  filter.StartRecording(recorded);
+  filter.StopAndClear();
+  EXPECT_FALSE(filter.IsRecording());
+  EXPECT_FALSE(source->Filtering());
+}
+
 TEST_F(KeyFilterTest, StopMidPressReleasesEveryInjectedKeyAndButton) {
   Assign(kF1, 2, 0x05);  // B
   Assign(kF2, 2, 0xE1);  // left Shift

@@ -151,12 +151,16 @@ class ScriptedKeySource final : public KeyEventSource {
   NodeAccess access = NodeAccess::kAllowed;
   std::vector<UsbId> keyboards;
   std::string hid_interface;
+  // What Start reports it opened.
+  int nodes = 1;
 
   void Push(std::vector<FilteredKey> keys) {
     std::lock_guard lock(m_lock);
     m_pending.push_back(std::move(keys));
     m_cv.notify_all();
   }
+  // The keyboard is unplugged: the next Wait tells so.
+  void PushGone() { Push({}); }
   // Waits until every pushed batch was handed out and handled (Wait was entered again).
   void WaitIdle() {
     std::unique_lock lock(m_lock);
@@ -167,6 +171,7 @@ class ScriptedKeySource final : public KeyEventSource {
   void SetKeyboards(const std::vector<UsbId>& k) override { keyboards = k; }
   void SetKeyboardInterface(const std::string& hid_path) override { hid_interface = hid_path; }
   NodeAccess CheckAccess() override { return access; }
+  void SetCaptureAll(bool on) override { calls.push_back(on ? "capture all" : "capture table"); }
   void SetKeyTable(const std::vector<int>& keys) override {
     std::string text = "table";
     for (int k : keys) text += " " + std::to_string(k);
@@ -176,7 +181,7 @@ class ScriptedKeySource final : public KeyEventSource {
   int Start() override {
     calls.push_back("start");
     m_filtering = true;
-    return 1;
+    return nodes;
   }
   void Stop() override {
     if (m_filtering) calls.push_back("stop");
@@ -194,7 +199,7 @@ class ScriptedKeySource final : public KeyEventSource {
     }
     keys = std::move(m_pending.front());
     m_pending.pop_front();
-    return WaitResult::kKeys;
+    return keys.empty() ? WaitResult::kKeyboardGone : WaitResult::kKeys;
   }
   void Interrupt() override {
     std::lock_guard lock(m_lock);

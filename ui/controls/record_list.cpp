@@ -12,10 +12,6 @@
 
 namespace {
 constexpr ARGB kRowText = 0xFFFFFFFF;
-
-const char* EventWord(int event_type) {
-  return event_type == 2 ? "Key Down" : event_type == 3 ? "Key Up" : "";
-}
 }  // namespace
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
@@ -30,18 +26,33 @@ CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
 CRecordList::~CRecordList() = default;
 
 int CRecordList::AddString(const std::string& text, int event_type, int value, int delay) {
+  const int index = InsertString(GetItemCount(), text, event_type, value, delay);
+  CScrollVertical* bar = GetScrollVertical();
+  bar->SetPos(bar->GetRange());
+  return index;
+}
+
+int CRecordList::InsertString(int index, const std::string& text, int event_type, int value,
+                              int delay) {
+  if (index < 0 || index >= GetItemCount()) index = GetItemCount();
   CloseEditor(true);
   auto item = std::make_unique<RecordItem>();
   item->text = text;
   item->event_type = event_type;
   item->value = value;
   item->delay = delay;
-  m_items.push_back(std::move(item));
+  m_items.insert(m_items.begin() + index, std::move(item));
+  if (m_sel >= index) ++m_sel;
+  m_hover = -1;
   UpdateScrollBar();
-  CScrollVertical* bar = GetScrollVertical();
-  bar->SetPos(bar->GetRange());
   UpdateControl(1);
-  return GetItemCount() - 1;
+  return index;
+}
+
+void CRecordList::SetEventWords(const std::string& down, const std::string& up) {
+  m_word_down = down;
+  m_word_up = up;
+  UpdateControl(1);
 }
 
 bool CRecordList::UpdateDelayTime(int delay) {
@@ -252,8 +263,11 @@ void CRecordList::DrawControl(Canvas& dc, const CRect&) {
       else if (i == m_hover)
         mem.DrawRect(CRect(0, top, width - 1, top + h), m_hover_color, 1);
       mem.DrawText(item.text, CRect(kTextLeft, top, kTextRight, top + h), font, kRowText, centred);
-      mem.DrawText(EventWord(item.event_type), CRect(kEventLeft, top, kEventRight, top + h), font,
-                   kRowText, centred);
+      const std::string* word = item.event_type == 2   ? &m_word_down
+                                : item.event_type == 3 ? &m_word_up
+                                                       : nullptr;
+      if (word)
+        mem.DrawText(*word, CRect(kEventLeft, top, kEventRight, top + h), font, kRowText, centred);
       mem.DrawText(std::to_string(item.delay), CRect(kDelayLeft, top, kDelayRight, top + h), font,
                    kRowText, centred);
     }

@@ -128,7 +128,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_light_page(std::make_unique<LightPage>(LightPageServices{
           services.light_page.store, services.state, services.jobs, *m_dialogs, services.settings,
           services.light_page.layout, services.light_page.protocol, services.light_page.engines})),
-      m_macro_page(std::make_unique<MacroPage>()),
+      m_macro_page(std::make_unique<MacroPage>(services.macro_page,
+                                               static_cast<PageRequests&>(*this), *m_dialogs)),
       m_settings_page(std::make_unique<SettingsPage>(static_cast<PageRequests&>(*this),
                                                      *m_dialogs, services.jobs,
                                                      services.settings_actions)) {}
@@ -327,9 +328,16 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kRelabelMessage) Relabel();
+  // While its controls still exist.
+  if (msg == WM_DESTROY) StopMacroRecording();
   // The key menu, the profile menu and the software key actions.
   if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
+  if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+void KeyboardDlg::StopMacroRecording() {
+  m_macro_page->StopRecording();
 }
 
 void KeyboardDlg::OpenLink(const std::string& link) {
@@ -409,8 +417,8 @@ void KeyboardDlg::RunSoftwareKeyAction(int other_data_id) {
   PostMessageW(KeyPage::kSoftwareKeyActionMessage, 0, other_data_id);
 }
 
-void KeyboardDlg::ShowImportedMacro(int, const std::string&) {
-  m_macro_page->Reload();
+void KeyboardDlg::ShowImportedMacro(int macro_id, const std::string& name) {
+  m_macro_page->ShowImportedMacro(macro_id, name);
 }
 
 void KeyboardDlg::SetLightSliderMaxima(int brightness_max, int speed_max) {
@@ -458,6 +466,7 @@ void KeyboardDlg::ComeForward() {
 }
 
 int KeyboardDlg::ShowWindow(int cmd) {
+  if (cmd == SW_HIDE) StopMacroRecording();
   const int was_visible = MDialog::ShowWindow(cmd);
   // A minimised window counts as shown: the desktop restores it without asking the program.
   m_services.state.SetWindowVisible(cmd != SW_HIDE);

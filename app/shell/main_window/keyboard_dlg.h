@@ -34,6 +34,7 @@ class LightPage;
 class LightPageJobs;
 class MacroPage;
 class MacroPageJobs;
+struct MacroPageServices;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
@@ -58,6 +59,7 @@ struct KeyboardDlgServices {
   FrameActions& actions;              // the close button, the tray's texts
   SettingsActions& settings_actions;  // what the settings page stores
   KeyPageServices& key_page;          // what the key page works with
+  MacroPageServices& macro_page;      // what the macro page works with
   LightPageParts& light_page;         // what the lighting page works with besides these
 };
 
@@ -115,7 +117,8 @@ class KeyboardDlg final : public MDialog,
 
   // Shown from the tray or the task bar, raised and focused.
   void ComeForward();
-  // Hidden or shown; the shared state's window visibility follows.
+  // Hidden or shown; the shared state's window visibility follows. Hiding (to the tray) ends a
+  // macro recording, records saved.
   int ShowWindow(int cmd) override;
   // The close button's tooltip from the stored "exit_mode".
   void RefreshCloseTooltip() { SetButtonTooltips(); }
@@ -138,6 +141,9 @@ class KeyboardDlg final : public MDialog,
 
   // Every text of the window again from the language file.
   void Relabel();
+
+  // Ends a macro recording, records saved (before the program quits).
+  void StopMacroRecording();
 
   // MDialog.
   void InitUI(CRect client) override;

@@ -47,6 +47,8 @@ constexpr Rule kRules[] = {
     One(71, kAnyType, Route::kLightPage),
     One(213, kAnyType, Route::kMacroPage),
     One(223, kNotifyEditEnded, Route::kMacroPage),
+    // The fixed delay is stored when its field is left, as the play count is.
+    One(228, kNotifyEditEnded, Route::kMacroPage),
     // The macro page acts on it only while its record list has a selection.
     One(242, kNotifyEditEnded, Route::kMacroPage),
 
@@ -77,6 +79,8 @@ constexpr Rule kRules[] = {
     Click(150, 156, Route::kLightPage),
     // Macros and their recording.
     Click(210, 212, Route::kMacroPage),
+    // The insert button puts the chosen key or delay into the record list.
+    Click(216, Route::kMacroPage),
     Click(217, 222, Route::kMacroPage),
     Click(225, 227, Route::kMacroPage),
     Click(230, 231, Route::kMacroPage),
@@ -85,7 +89,6 @@ constexpr Rule kRules[] = {
     Click(246, 251, Route::kSettingsPage),
     Click(43, Route::kAccepted),
     Click(111, Route::kAccepted),
-    Click(216, Route::kAccepted),
     Click(234, Route::kAccepted),
 };
 

@@ -175,6 +175,8 @@ class HeadlessHost : public Host {
   void Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   HeadlessWindow* Window(HWND hwnd) const;
+  // Every window that exists, in the order they were made.
+  const std::vector<HeadlessWindow*>& Windows() const { return m_windows; }
   bool SavePng(HWND hwnd, const std::string& path) const;
 
   // For HeadlessWindow.

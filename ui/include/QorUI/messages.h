@@ -34,7 +34,10 @@ enum : UINT {
   WM_WINDOWPOSCHANGED = 0x0047,
   WM_NCDESTROY = 0x0082,
   WM_NCACTIVATE = 0x0086,  // wParam 1 active, 0 inactive
-  WM_KEYDOWN = 0x0100,     // wParam VK_*, lParam repeat count in the low word
+  // Every key the window gets, also while a text entry has the focus: wParam WM_KEYDOWN or
+  // WM_KEYUP, lParam the key's kernel (evdev) key code, whatever the layout makes of it.
+  WM_INPUT = 0x00FF,
+  WM_KEYDOWN = 0x0100,  // wParam VK_*, lParam repeat count in the low word
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,  // wParam: a Unicode code point
   WM_SYSKEYDOWN = 0x0104,

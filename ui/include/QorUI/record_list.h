@@ -40,6 +40,9 @@ class CRecordList : public MPanel {
 
   // Appends a row and scrolls to it; returns its index.
   int AddString(const std::string& text, int event_type, int value, int delay);
+  // Puts a row at `index` (out of range: appends) without scrolling; returns its index. The
+  // selection stays on its row.
+  int InsertString(int index, const std::string& text, int event_type, int value, int delay);
   // The delay of the last row; false when the list is empty.
   bool UpdateDelayTime(int delay);
   int DeleteItem(int index);
@@ -57,6 +60,8 @@ class CRecordList : public MPanel {
   // Kept for the program; the list does not draw it.
   void SetImageList(MImageList* images) { m_images = images; }
   void EnableEdit(int on) { m_edit_enabled = on ? 1 : 0; }
+  // The words of the event column for types 2 and 3 (by default "Key Down" and "Key Up").
+  void SetEventWords(const std::string& down, const std::string& up);
   bool IsEditing() const;
   int GetEditRow() const { return m_edit_row; }
   // Pixels the rows are shifted up by the scroll position.
@@ -94,4 +99,6 @@ class CRecordList : public MPanel {
   ARGB m_hover_color;
   int m_edit_enabled = 1;
   std::unique_ptr<controls::InlineEditor> m_editor;
+  std::string m_word_down = "Key Down";
+  std::string m_word_up = "Key Up";
 };

@@ -11,6 +11,9 @@
 #include "platform/gtk/gtk_text_entry.h"
 
 namespace {
+// X keycodes are the kernel's key codes moved up by 8.
+constexpr guint16 kXKeycodeOffset = 8;
+
 GtkWindow* OwnerWidget(HWND owner) {
   MWindow* w = MWindow::FromHandle(owner);
   auto* native = w ? dynamic_cast<GtkNativeWindow*>(w->GetNative()) : nullptr;
@@ -331,6 +334,10 @@ gboolean GtkNativeWindow::OnCrossing(GtkWidget*, GdkEventCrossing* e, gpointer s
 gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* e, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->m_host.NoteModifiers(e->state);
+  if (w->TakesInput() && e->hardware_keycode > kXKeycodeOffset) {
+    w->Send(WM_INPUT, e->type == GDK_KEY_PRESS ? WM_KEYDOWN : WM_KEYUP,
+            e->hardware_keycode - kXKeycodeOffset);
+  }
   // Keys typed into a text entry are the entry's.
   if (GTK_IS_ENTRY(gtk_window_get_focus(GTK_WINDOW(w->m_window)))) return FALSE;
   if (!w->TakesInput()) return TRUE;
