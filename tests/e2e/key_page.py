@@ -1,7 +1,9 @@
 """The key page as a user works it: keys disabled and given functions, profiles added, renamed
 and deleted, a profile exported, deleted and imported back."""
 
+import contextlib
 import os
+import sqlite3
 import subprocess
 import time
 
@@ -14,12 +16,14 @@ PROFILE_ROW_TOP, PROFILE_ROW_HEIGHT = 100, 32
 KEY_A, KEY_G = (428, 260), (588, 260)
 VOLUME_UP = (811, 463)
 # The key menu opens at the pointer, one item every 35 pixels from 22 below it.
-MENU_DISABLED = (40, 22 + 3 * 35)
+MENU_MACRO, MENU_SHORTCUT, MENU_DISABLED = ((40, 22 + i * 35) for i in (1, 2, 3))
+# The custom key dialog's apply button (its first value is chosen when it opens).
+DIALOG_APPLY = (560, 312)
 # The message box's yes button, for a question of one or two lines.
 BOX_YES = (120, 175)
 
 KEY_CODE_A, KEY_CODE_G = 0x04, 0x0A
-KIND_DISABLED, KIND_MEDIA = 1, 2
+KIND_DISABLED, KIND_MEDIA, KIND_MACRO, KIND_SHORTCUT = 1, 2, 3, 7
 VOLUME_UP_VALUE = 234
 
 ROWS = ("SELECT key_code, fn_layer, layout_value, layout_desc, macro_type, macro_value, "
@@ -46,6 +50,32 @@ class KeyPage(Scenario):
         self.db = self.session.database()
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
         return program, window
+
+    def add_macro(self, name):
+        """A macro of one key press and release, written while the program is not running;
+        returns its id."""
+        first = self.session.start("--simulate")
+        first.window()
+        db = self.session.database()
+        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
+        first.stop()
+        with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
+            macro = writer.execute(
+                "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) "
+                "VALUES (1, 1, 0, 0, ?)", (name,)).lastrowid
+            writer.executemany(
+                "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+                "VALUES (?, ?, ?, 'B', 66, 10)", [(macro, 2, 0), (macro, 3, 1)])
+        return macro
+
+    def assign_through_dialog(self, program, window, key, item):
+        """Right-clicks `key`, chooses the menu `item` and applies the custom key dialog's
+        first value."""
+        window.right_click(*key)
+        window.click(key[0] + item[0], key[1] + item[1])
+        dialog = program.window("^CustomKeyDlg$")
+        dialog.click(*DIALOG_APPLY)
+        dialog.wait_mapped(False)
 
     def settle(self, quiet=0.5, timeout=10):
         """Waits until the keyboard has had no report for `quiet` seconds: the worker's
@@ -118,6 +148,23 @@ class KeyPage(Scenario):
         self.db.wait_for("SELECT key_code, macro_type FROM t_key_macro_data WHERE profile = ?",
                          [(KEY_CODE_A, KIND_DISABLED)], (profile,))
         self.filter_holds(KEY_CODE_A)
+        self.assertTrue(program.running())
+
+    def test_macro_and_shortcut_are_assigned_through_the_custom_key_dialog(self):
+        macro = self.add_macro("Macro 1")
+        program, window = self.start()
+        profile = self.current_profile()
+        self.assign_through_dialog(program, window, KEY_A, MENU_MACRO)
+        self.db.wait_for(
+            "SELECT key_code, macro_type, macro_value FROM t_key_macro_data WHERE profile = ?",
+            [(KEY_CODE_A, KIND_MACRO, macro)], (profile,))
+        self.filter_holds(KEY_CODE_A)
+        self.assign_through_dialog(program, window, KEY_G, MENU_SHORTCUT)
+        self.db.wait_for(
+            "SELECT key_code, macro_type, macro_value FROM t_key_macro_data WHERE profile = ? "
+            "ORDER BY key_code", [(KEY_CODE_A, KIND_MACRO, macro),
+                                  (KEY_CODE_G, KIND_SHORTCUT, 1)], (profile,))
+        self.filter_holds(KEY_CODE_A, KEY_CODE_G)
         self.assertTrue(program.running())
 
     def test_picked_media_function_is_stored_for_the_selected_key(self):

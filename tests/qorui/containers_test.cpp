@@ -361,6 +361,36 @@ TEST_F(ContainersTest, MenuPostsTheItemIdAndClosesOnClick) {
   EXPECT_EQ(owner.posted[0].lParam, 303);
 }
 
+TEST_F(ContainersTest, MenuClosesUnderTheModalDialogItsCommandOpens) {
+  // The owner runs a dialog modally when the command arrives, as a page does;
+  // the menu's own close, posted after the command, must not wait for it.
+  CommandOwner owner(WM_USER + 77);
+  const HWND owner_hwnd = Open(owner);
+  auto* menu = new MenuWnd(&owner);
+  ASSERT_EQ(menu->Create(owner_hwnd, CPoint(10, 10), WM_USER + 77, "", 4, 180, BACK_MODE_NORMAL),
+            1);
+  menu->AddMenu("Macro", 608);
+  const HWND menu_hwnd = menu->GetSafeHwnd();
+  menu->ShowWindow(SW_SHOW);
+  host->Pump();
+  bool menu_open_under_dialog = true;
+  UINT result = 0;
+  owner.on_command = [&] {
+    TestDialog dlg;
+    ASSERT_NE(dlg.Create(owner_hwnd, "Dialog", 0x80B, 0, CRect(0, 0, 200, 100)), 0u);
+    host->Post([&] {
+      menu_open_under_dialog = MWindow::FromHandle(menu_hwnd) != nullptr;
+      dlg.DoOK();
+    });
+    result = dlg.ShowModal();
+  };
+  host->Click(menu_hwnd, CPoint(50, 20));
+  host->Pump();
+  EXPECT_EQ(result, static_cast<UINT>(IDOK));
+  EXPECT_FALSE(menu_open_under_dialog);
+  EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
+}
+
 TEST_F(ContainersTest, MenuClosesSilentlyWhenTheUserClicksElsewhere) {
   TestDialog owner;
   const HWND owner_hwnd = Open(owner);

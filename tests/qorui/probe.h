@@ -133,6 +133,21 @@ class TestDialog : public MDialog {
   CRect init_client;
 };
 
+// Runs `on_command` when a message numbered `command` arrives, as a page runs
+// a modal dialog from its menu's command.
+class CommandOwner : public TestDialog {
+ public:
+  explicit CommandOwner(UINT command) : m_command(command) {}
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == m_command && on_command) on_command();
+    return TestDialog::OnWindowMessage(msg, wParam, lParam);
+  }
+  std::function<void()> on_command;
+
+ private:
+  UINT m_command;
+};
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,6 +1,7 @@
 // The GTK host under a private Xvfb: hosts installed one after another in
 // one process each show their windows and deliver clicks; a window made
-// layered before it is shown gets a visual with alpha.
+// layered before it is shown gets a visual with alpha; a dialog a menu item
+// opens modally takes clicks, and the menu closes under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "QorUI/controls.h"
 #include "QorUI/gtk_host.h"
 #include "QorUI/manager.h"
+#include "QorUI/menu_wnd.h"
 #include "qorui/probe.h"
 #include "qorui_gtk/xvfb_session.h"
 
@@ -90,6 +92,73 @@ TEST(GtkHost, WindowMadeLayeredBeforeItIsShownGetsAnAlphaVisual) {
     EXPECT_EQ(depth, c.depth);
     dlg.DestroyWindow();
   }
+  Manager::UnInitGdiplus();
+  Host::Install(nullptr);
+}
+
+TEST(GtkHost, DialogAMenuItemOpensModallyTakesClicksAndTheMenuCloses) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  ASSERT_TRUE(SharedXvfb()) << "Xvfb did not start";
+  auto gtk = CreateGtkHost();
+  ASSERT_NE(gtk, nullptr);
+  Host* host = gtk.get();
+  Host::Install(std::move(gtk));
+  Manager::InitGdiplus();
+  RegisterControls();
+
+  constexpr UINT kMenuCommand = WM_USER + 77;
+  CommandOwner owner(kMenuCommand);
+  ASSERT_NE(owner.Create(0, "Menu owner", 0x80B, 0, CRect(100, 100, 600, 500)), 0u);
+  owner.ShowWindow(SW_SHOW);
+  auto* menu = new MenuWnd(&owner);
+  ASSERT_EQ(menu->Create(owner.GetSafeHwnd(), CPoint(150, 150), kMenuCommand, "", 4, 180,
+                         BACK_MODE_NORMAL),
+            1);
+  menu->AddMenu("Open", 301);
+  const HWND menu_hwnd = menu->GetSafeHwnd();
+  menu->ShowWindow(SW_SHOW);
+
+  bool menu_open_under_dialog = true;
+  bool dialog_clicked = false;
+  UINT result = 0;
+  owner.on_command = [&] {
+    TestDialog dlg;
+    dlg.build = [](TestDialog& d) { d.CreateControl("MButton", 5, CRect(20, 20, 140, 60), "OK"); };
+    dlg.on_message = [&](UINT id, UINT code) {
+      if (id != 5 || code != kNotifyClicked) return;
+      dialog_clicked = true;
+      dlg.DoOK();
+    };
+    ASSERT_NE(dlg.Create(owner.GetSafeHwnd(), "Opened from the menu", 0x80B, 0,
+                         CRect(300, 200, 500, 350)),
+              0u);
+    const HWND dlg_hwnd = dlg.GetSafeHwnd();
+    // A timer is a source of its own, so it fires in the modal loop even when
+    // what is posted does not.
+    UINT timer = 0;
+    timer = host->AddTimer(10, [&] {
+      host->RemoveTimer(timer);
+      std::string wid;
+      Drive(host, "xdotool search --sync --onlyvisible --name 'Opened from the menu' | head -1",
+            nullptr, &wid);
+      menu_open_under_dialog = MWindow::FromHandle(menu_hwnd) != nullptr;
+      Drive(host, ClickAt(wid, 60, 40), [&] { return MWindow::FromHandle(dlg_hwnd) == nullptr; });
+      if (MWindow::FromHandle(dlg_hwnd)) dlg.DestroyWindow();  // the loop must end either way
+    });
+    result = dlg.ShowModal();
+  };
+
+  std::string menu_wid;
+  Drive(host, "xdotool search --sync --onlyvisible --name 'Menu Window' | head -1", nullptr,
+        &menu_wid);
+  ASSERT_FALSE(menu_wid.empty()) << "the menu was not shown";
+  Drive(host, ClickAt(menu_wid, 50, 20), [&] { return result != 0 || dialog_clicked; });
+  EXPECT_TRUE(dialog_clicked) << "the dialog's button took no click";
+  EXPECT_EQ(result, static_cast<UINT>(IDOK)) << "the dialog's OK did not end its loop";
+  EXPECT_FALSE(menu_open_under_dialog) << "the menu stayed open under the dialog";
+  EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
+  owner.DestroyWindow();
   Manager::UnInitGdiplus();
   Host::Install(nullptr);
 }

@@ -2,6 +2,7 @@
 #include "QorUI/host.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace {
 // The process-wide host; read from any thread by Post callers.
@@ -69,12 +70,25 @@ bool Host::HasPosted() const {
 }
 
 void Host::RunPosted() {
-  // Tasks posted while these run wait for the next round, so a task that
-  // posts itself again cannot starve the loop.
-  std::deque<std::function<void()>> batch;
+  // Only the tasks queued now run, so a task that posts itself again cannot
+  // starve the loop. Each leaves the queue only when its turn comes: a task
+  // that runs a modal loop (a menu command opening a dialog) leaves the ones
+  // behind it to that loop instead of holding them until the dialog ends.
+  std::size_t count;
   {
     std::lock_guard lock(m_posted_lock);
-    batch.swap(m_posted);
+    count = m_posted.size();
   }
-  for (auto& task : batch) task();
+  for (; count > 0; --count) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(m_posted_lock);
+      if (m_posted.empty()) return;
+      task = std::move(m_posted.front());
+      m_posted.pop_front();
+    }
+    task();
+  }
+  // Posts made while earlier tasks still waited did not wake the loop.
+  if (HasPosted()) Wake();
 }

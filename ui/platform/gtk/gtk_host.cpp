@@ -29,6 +29,10 @@ GtkHost::GtkHost() {
   m_wake.reset(g_source_new(&funcs, sizeof(WakeSource)));
   reinterpret_cast<WakeSource*>(m_wake.get())->host = this;
   g_source_set_ready_time(m_wake.get(), -1);
+  // A posted task may run a modal loop; the tasks posted inside it must run
+  // there, and GLib holds back a source that is being dispatched unless it
+  // may recurse.
+  g_source_set_can_recurse(m_wake.get(), TRUE);
   g_source_attach(m_wake.get(), nullptr);
 }
 
