@@ -223,12 +223,15 @@ int Run(bool simulate) {
   Program program(settings, exit_sequence, std::move(platform));
   if (!program.CreateWindow()) {
     std::cerr << kProgram << ": the main window could not be created\n";
+    // Joins a font thread still running before HarfBuzz frees its tables at exit.
+    Manager::UnInitGdiplus();
     return 1;
   }
   KeyboardDlg& window = program.Window();
 
   std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket);
   if (!server && !lock) {
+    Manager::UnInitGdiplus();
     return RefuseUnprotectedStart("neither the lock " + instance.lock + " nor the socket " +
                                   instance.socket + " can be made");
   }
