@@ -31,6 +31,7 @@
 #include "shell/configuration.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
@@ -44,47 +45,6 @@
 
 namespace {
 
-class NoSettings final : public SettingsBackend {
- public:
-  SettingsReadStatus Read(std::string&) override { return SettingsReadStatus::kMissing; }
-  bool Create() override { return false; }
-  bool Write(std::string_view) override { return false; }
-};
-class Offline final : public ShellOpen,
-                      public WorkerJobSink,
-                      public FrameActions,
-                      public SettingsActions {
- public:
-  bool OpenUri(const std::string&) override { return false; }
-  void EnqueueJob(JobCode) override {}
-  void OnCloseRequest() override {}
-  void Relabel() override {}
-  bool SetLanguage(int) override { return false; }
-  bool IsAutostartEnabled() const override { return false; }
-  bool SetAutostart(bool) override { return false; }
-  void ResetKeyAssignments() override {}
-  bool RestoreFactorySettings() override { return false; }
-  std::string SettingsPath() const override { return {}; }
-  std::string AutostartPath() const override { return {}; }
-  std::string CurrentVersion(UpdateTarget) const override { return {}; }
-  std::string LatestVersion(UpdateTarget) const override { return {}; }
-};
-class NoFilters final : public DeviceFilterSink {
- public:
-  void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
-};
-class Pictures final : public LayoutView {
- public:
-  explicit Pictures(KeyboardDlg& dlg) : m_dlg(dlg) {}
-  void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
-  void SetFirmwareButtonVisible(bool) override {}
-  KeyboardPicture* Picture(PicturePage page) override { return m_dlg.Picture(page); }
-
- private:
-  KeyboardDlg& m_dlg;
-};
-
 // The window on the key tab of the start-up model, its database new.
 struct Window {
   Window() {
@@ -97,13 +57,13 @@ struct Window {
     SetCurrentLanguage(kLanguageEnglish);
     EnsureDirectory(keys.DataDir() + "db");
     state.SetDeviceType(kStartupDeviceType);
-    dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        state, settings, offline, offline, offline, offline, services, macros,
-        lighting.LightParts()});
+    dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{state, settings, offline, offline,
+                                                            offline, offline, services, macros,
+                                                            lighting.LightParts()});
     dlg->CreateMainWindow();
-    NoFilters no_filters;
+    NoDeviceFilters no_filters;
     LoadConfiguration(Manager::GetProgramFolder(), config, no_filters, dlg->DeviceList(), nullptr);
-    Pictures pictures(*dlg);
+    WindowPictures pictures(*dlg);
     KeyboardLayoutLoader loader(keys.store, pictures, state, GetModuleDirectory(), keys.DataDir(),
                                 kLanguageEnglish);
     KeyboardLayout layout;
@@ -152,7 +112,7 @@ struct Window {
   SharedState state;
   NoSettings no_settings;
   Settings settings{no_settings};
-  Offline offline;
+  OfflineWindowServices offline;
   KeyPageRig keys;
   KeyPageServices services{keys.store, state,   keys.filter,   offline,
                            keys.files, offline, keys.programs, keys.typing};

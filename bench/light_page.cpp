@@ -45,7 +45,9 @@
 #include "lighting/light_control_ids.h"
 #include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
+#include "macros/macro_page.h"
 #include "platform/audio_loopback.h"
+#include "platform/key_names.h"
 #include "platform/screen_capture.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
@@ -53,9 +55,8 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
-#include "macros/macro_page.h"
-#include "platform/key_names.h"
 #include "shell/offline_key_services.h"
+#include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "shell/settings_actions.h"
@@ -95,26 +96,6 @@ class MemoryBackend final : public SettingsBackend {
 
  private:
   std::string m_text;
-};
-
-class Nowhere final : public ShellOpen,
-                      public FrameActions,
-                      public SettingsActions,
-                      public DeviceListSink {
- public:
-  bool OpenUri(const std::string&) override { return false; }
-  void OnCloseRequest() override {}
-  void Relabel() override {}
-  bool SetLanguage(int) override { return false; }
-  bool IsAutostartEnabled() const override { return false; }
-  bool SetAutostart(bool) override { return false; }
-  void ResetKeyAssignments() override {}
-  bool RestoreFactorySettings() override { return false; }
-  std::string SettingsPath() const override { return {}; }
-  std::string AutostartPath() const override { return {}; }
-  std::string CurrentVersion(UpdateTarget) const override { return {}; }
-  std::string LatestVersion(UpdateTarget) const override { return {}; }
-  void AddDevice(const std::string&, int, int, int, bool) override {}
 };
 
 // The worker's part: job 7 as the job table runs it, and the stream step every
@@ -210,10 +191,9 @@ class PageRig final : private LayoutView {
     Manager::InitGdiplus();
     RegisterControls();
     SetCurrentLanguage(kLanguageEnglish);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_nowhere,
-                                                              m_worker, m_nowhere, m_nowhere,
-                                                              m_keys.Services(), m_macros,
-                                                              m_light});
+    m_dlg = std::make_unique<KeyboardDlg>(
+        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere,
+                            m_keys.Services(), m_macros, m_light});
     // The worker's part ends each wait dialog at once: what is measured is the send.
     m_host->SetIdleHandler([this] {
       WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
@@ -296,7 +276,7 @@ class PageRig final : private LayoutView {
   BenchWorker m_worker;
   MemoryBackend m_backend;
   Settings m_settings{m_backend};
-  Nowhere m_nowhere;
+  OfflineWindowServices m_nowhere;
   LightPageParts m_light;
   OfflineKeyServices m_keys{m_state};
   std::unique_ptr<KeyNames> m_key_names = MakeLayoutKeyNames();

@@ -10,6 +10,7 @@
 #include "platform/environment.h"
 #include "shell/configuration.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/offline_window.h"
 
 namespace {
 
@@ -44,20 +45,6 @@ class NoKeyboard final : public KeyEventSource {
   bool m_interrupt = false;
 };
 
-// The layout load fills the window's keyboard pictures; the rest of the
-// window does not change in the pictures.
-class PicturesOf final : public LayoutView {
- public:
-  explicit PicturesOf(KeyboardDlg& dlg) : m_dlg(dlg) {}
-  void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
-  void SetFirmwareButtonVisible(bool) override {}
-  KeyboardPicture* Picture(PicturePage page) override { return m_dlg.Picture(page); }
-
- private:
-  KeyboardDlg& m_dlg;
-};
-
 }  // namespace
 
 OfflineKeyServices::OfflineKeyServices(SharedState& state)
@@ -72,8 +59,8 @@ OfflineKeyServices::~OfflineKeyServices() {
 }
 
 void OfflineKeyServices::LoadModel(KeyboardDlg& dlg, const std::vector<KeyboardModel>& models,
-                               const std::string& data_dir) {
-  PicturesOf pictures(dlg);
+                                   const std::string& data_dir) {
+  WindowPictures pictures(dlg);
   KeyboardLayoutLoader loader(m_store, pictures, m_state, GetModuleDirectory(), data_dir,
                               CurrentLanguage());
   KeyboardLayout layout;

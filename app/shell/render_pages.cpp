@@ -35,6 +35,7 @@
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/offline_key_services.h"
+#include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
@@ -53,42 +54,6 @@ struct Language {
   const char* suffix;
 };
 constexpr Language kLanguages[] = {{kLanguageEnglish, "en"}, {kLanguageChinese, "zh"}};
-
-// A window that is only looked at: settings read as never stored (and are
-// never created), links and jobs go nowhere.
-class NoSettings final : public SettingsBackend {
- public:
-  SettingsReadStatus Read(std::string&) override { return SettingsReadStatus::kMissing; }
-  bool Create() override { return false; }
-  bool Write(std::string_view) override { return false; }
-};
-class Offline final : public ShellOpen,
-                      public WorkerJobSink,
-                      public FrameActions,
-                      public SettingsActions,
-                      public FileDialogs {
- public:
-  bool OpenUri(const std::string&) override { return false; }
-  void EnqueueJob(JobCode) override {}
-  void OnCloseRequest() override {}
-  void Relabel() override {}
-  bool SetLanguage(int) override { return false; }
-  bool IsAutostartEnabled() const override { return false; }
-  bool SetAutostart(bool) override { return false; }
-  void ResetKeyAssignments() override {}
-  bool RestoreFactorySettings() override { return false; }
-  std::string SettingsPath() const override { return {}; }
-  std::string AutostartPath() const override { return {}; }
-  std::string CurrentVersion(UpdateTarget) const override { return {}; }
-  std::string LatestVersion(UpdateTarget) const override { return {}; }
-  std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
-  std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
-};
-
-class NoFilters final : public DeviceFilterSink {
- public:
-  void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
-};
 
 // The simulator offers one keyboard of every configured model; commands go
 // to the start-up model.
@@ -270,21 +235,21 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
                const std::string& db_folder, std::ostream& err) {
   NoSettings no_settings;
   Settings settings(no_settings);
-  Offline offline;
+  OfflineWindowServices offline;
   RenderRig rig(db_folder);
   SharedState& shared = rig.State();
   OfflineKeyServices keys(shared);
   const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
   MacroPageServices macro_page{keys.Services().store, shared, keys.Services().key_filter, offline,
                                *key_names};
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services(), macro_page,
-                   rig.LightParts()});
+  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services(),
+                   macro_page, rig.LightParts()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
   }
   Configuration config;
-  NoFilters no_filters;
+  NoDeviceFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
   keys.LoadModel(dlg, config.models, db_folder);
