@@ -91,8 +91,12 @@ bool KeyPage::AllowProgramStart(const std::string& program) {
              kMessageBoxYesNo) == kMessageBoxResultOk;
 }
 
-bool KeyPage::SwitchToProfile(int profile) {
+bool KeyPage::ChooseProfile(int profile) {
   return m_profiles->SwitchTo(profile);
+}
+
+bool KeyPage::SwitchToProfile(int profile) {
+  return ChooseProfile(profile);
 }
 
 void KeyPage::TellActionFailed(int text) {

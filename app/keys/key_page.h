@@ -70,6 +70,9 @@ class KeyPage final : public Page,
 
   // One of the key page's window messages; true when it was one.
   bool OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Makes a listed profile current as choosing it in the list does: stored,
+  // shown and applied to the key filter. False when the list has no such profile.
+  bool ChooseProfile(int profile);
   // The assignments changed elsewhere (a macro was deleted, the keys were
   // reset): the marks again and the key filter's table.
   void KeyAssignmentsChanged();

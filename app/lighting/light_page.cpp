@@ -278,14 +278,35 @@ void LightPage::ShowMusicAndScreen() {
   ShowSoundNotice();
 }
 
-void LightPage::SelectMode() {
+void LightPage::SelectMode(Wait wait) {
   if (!ShowMode()) return;
   const bool sends =
       (m_mask & lighting::kMaskCustom) || !(m_mask & (kMusicLightMask | kScreenLightMask));
   if (!sends) return;
   m_services.state.SetLightParametersSent(false);
   m_services.jobs.EnqueueJob(JobCode::kSendLightMode);
-  m_services.dialogs.OpenWaitDialog();
+  if (wait == Wait::kDialog) m_services.dialogs.OpenWaitDialog();
+}
+
+LightPage::Outcome LightPage::ChooseMode(int mode) {
+  if (!m_mode_list || m_mode_list->FindItemData(mode) < 0) return Outcome::kNotOffered;
+  m_mode_list->SetCurData(mode);
+  SelectMode(Wait::kNone);
+  return m_current_mode == mode ? Outcome::kDone : Outcome::kFailed;
+}
+
+LightPage::Outcome LightPage::SetBrightness(int brightness) {
+  if (!m_mode_list || !(m_mask & lighting::kMaskBrightness)) return Outcome::kNoBrightness;
+  if (brightness < 1 || brightness > BrightnessMax()) return Outcome::kOutOfRange;
+  const std::optional<LightRow> row = EditRow([brightness](LightRow& r) { r.brightness = brightness; });
+  if (!row) return Outcome::kFailed;
+  m_modes.Show(m_mask, *row, Family());
+  QueueSend(Wait::kNone);
+  return Outcome::kDone;
+}
+
+int LightPage::BrightnessMax() const {
+  return m_services.layout.light.brightness_max;
 }
 
 // --- Handlers -------------------------------------------------------------------------------
@@ -293,7 +314,7 @@ void LightPage::SelectMode() {
 bool LightPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM lParam) {
   if (id == kLightModeList) {
     if (code != kNotifyClicked) return false;
-    SelectMode();
+    SelectMode(Wait::kDialog);
     return true;
   }
   if (id == kLightPicture) {

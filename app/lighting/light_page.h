@@ -77,6 +77,15 @@ class LightPage final : public Page, public LightPageJobs {
   void ReloadLightList() override;
   void LoadMusicLayer() override;
 
+  // What a later start asks of the page (a script), carried out as the click
+  // would be, without the wait dialog: stored first, then sent by the worker.
+  enum class Outcome { kDone, kNotOffered, kNoBrightness, kOutOfRange, kFailed };
+  // Selects a mode the connected keyboard's list offers.
+  Outcome ChooseMode(int mode);
+  // Sets the shown mode's brightness (1 to BrightnessMax()).
+  Outcome SetBrightness(int brightness);
+  int BrightnessMax() const;
+
   // The page's keyboard picture, which the layout load fills; null before Build.
   KeyboardPicture* Picture();
   void SetSliderMaxima(int brightness_max, int speed_max);
@@ -90,7 +99,7 @@ class LightPage final : public Page, public LightPageJobs {
   void ShowColours(const LightRow& row);
   void ShowCustom(const LightRow& row);
   void ShowMusicAndScreen();
-  void SelectMode();
+  void SelectMode(Wait wait);
 
   // The handlers' common path: read the current mode's row, change it, write it back.
   std::optional<LightRow> EditRow(const std::function<void(LightRow&)>& change);

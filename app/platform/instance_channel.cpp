@@ -20,8 +20,6 @@
 
 namespace {
 
-// A command is one short line.
-constexpr std::size_t kMaxCommandBytes = 64;
 // Connections waiting for their line at once. Past this the oldest is cut
 // off, so a flood of peers cannot use up the process's files while a peer
 // that sends its command at once is still served.
@@ -48,19 +46,23 @@ bool WaitFor(int fd, short events, int timeout_ms) {
 
 // Reads up to a newline, the peer closing, or the timeout. The timeout is
 // for the whole line.
-std::string ReadLine(int fd, int timeout_ms) {
+// False when no newline ended the line in time.
+bool ReadLine(int fd, int timeout_ms, std::string& line) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  std::string line;
-  char c;
-  while (line.size() < kMaxCommandBytes) {
+  line.clear();
+  char buffer[4096];
+  while (line.size() <= kMaxAnswerBytes) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !WaitFor(fd, POLLIN, static_cast<int>(left.count()))) break;
-    const ssize_t n = ::recv(fd, &c, 1, 0);
-    if (n <= 0 || c == '\n') break;
-    line += c;
+    if (left.count() <= 0 || !WaitFor(fd, POLLIN, static_cast<int>(left.count()))) return false;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    const std::string_view got(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = got.find('\n');
+    line.append(got.substr(0, end));
+    if (end != std::string_view::npos) return true;
   }
-  return line;
+  return false;
 }
 
 void SendAll(int fd, std::string_view data) {
@@ -105,7 +107,7 @@ struct Connection {
 struct InstanceServer::Serving {
   std::chrono::milliseconds deadline;
   std::vector<std::string> known;
-  CommandHandler on_command;
+  AnsweringHandler answer;
   int open = 0;
   bool stopped = false;
   // The connections still waiting, oldest first.
@@ -125,16 +127,24 @@ struct InstanceServer::Serving {
   }
 
   bool IsKnown(const std::string& command) const {
-    return std::find(known.begin(), known.end(), command) != known.end();
+    const std::string verb = command.substr(0, command.find(' '));
+    return std::find(known.begin(), known.end(), verb) != known.end();
   }
 
-  // Answers and hands on a known command; drops anything else.
+  // Answers a known command and then carries out what follows its answer;
+  // drops anything else unanswered.
   void Finish(Connection& connection) {
     --open;
     const bool known_command = !stopped && connection.complete && IsKnown(connection.line);
-    if (known_command) SendAll(connection.fd.Get(), "ok\n");
+    InstanceAnswer answered;
+    if (known_command) {
+      answered = answer(connection.line);
+      if (answered.line.size() > kMaxAnswerBytes || answered.line.find('\n') != std::string::npos)
+        answered.line = "error 1 the answer does not fit on one line";
+      SendAll(connection.fd.Get(), answered.line + "\n");
+    }
     connection.fd.Close();
-    if (known_command) on_command(connection.line);
+    if (answered.then) answered.then();
   }
 };
 
@@ -180,10 +190,18 @@ InstanceServer::~InstanceServer() {
 
 void InstanceServer::Serve(EventLoop& loop, std::chrono::milliseconds deadline,
                            std::vector<std::string> known, CommandHandler on_command) {
+  ServeAnswering(loop, deadline, std::move(known),
+                 [on_command = std::move(on_command)](const std::string& command) {
+                   return InstanceAnswer{"ok", [on_command, command] { on_command(command); }};
+                 });
+}
+
+void InstanceServer::ServeAnswering(EventLoop& loop, std::chrono::milliseconds deadline,
+                                    std::vector<std::string> known, AnsweringHandler answer) {
   m_serving = std::make_shared<Serving>();
   m_serving->deadline = deadline;
   m_serving->known = std::move(known);
-  m_serving->on_command = std::move(on_command);
+  m_serving->answer = std::move(answer);
   m_loop = &loop;
   m_watch = loop.WatchReadable(m_fd, [this] { AcceptWaiting(); });
 }
@@ -226,7 +244,9 @@ void InstanceServer::AcceptWaiting() {
   }
 }
 
-SendResult SendInstanceCommand(const std::string& path, std::string_view command, int timeout_ms) {
+SendResult SendInstanceRequest(const std::string& path, std::string_view command, int timeout_ms,
+                               std::string& answer) {
+  answer.clear();
   sockaddr_un address;
   if (!SocketAddress(path, address)) return SendResult::kNoInstance;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -235,5 +255,11 @@ SendResult SendInstanceCommand(const std::string& path, std::string_view command
     return SendResult::kNoInstance;
   }
   SendAll(fd.Get(), std::string(command) + "\n");
-  return ReadLine(fd.Get(), timeout_ms) == "ok" ? SendResult::kDelivered : SendResult::kNoAnswer;
+  return ReadLine(fd.Get(), timeout_ms, answer) ? SendResult::kDelivered : SendResult::kNoAnswer;
+}
+
+SendResult SendInstanceCommand(const std::string& path, std::string_view command, int timeout_ms) {
+  std::string answer;
+  const SendResult result = SendInstanceRequest(path, command, timeout_ms, answer);
+  return result == SendResult::kDelivered && answer != "ok" ? SendResult::kNoAnswer : result;
 }

@@ -1,6 +1,7 @@
 // One running instance per device name: an flock'ed lock file, and a Unix
-// socket beside it (mode 0600) on which the running instance takes short
-// text commands ("activate", "quit") from later starts.
+// socket beside it (mode 0600) on which the running instance takes one short
+// command line from each later start ("activate", "quit", "profile NAME", ...)
+// and answers with one line.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +34,22 @@ class InstanceLock {
   int m_fd;
 };
 
+// The bounds of the protocol: a command line, and the one-line answer.
+inline constexpr std::size_t kMaxCommandBytes = 256;
+inline constexpr std::size_t kMaxAnswerBytes = 65536;
+
+// The answer to one command line (without its newline), and what to do once
+// it has been sent and the connection closed (quitting must not take the
+// answer with it).
+struct InstanceAnswer {
+  std::string line = "ok";
+  std::function<void()> then;
+};
+
 class InstanceServer {
  public:
   using CommandHandler = std::function<void(const std::string& command)>;
+  using AnsweringHandler = std::function<InstanceAnswer(const std::string& command)>;
 
   // Listens on `path`, replacing a socket file left by a process that died
   // (the caller holds the lock, so no live instance owns it). Null on failure.
@@ -54,6 +68,10 @@ class InstanceServer {
   // silent or trickling peer never holds up the loop or the other peers.
   void Serve(EventLoop& loop, std::chrono::milliseconds deadline, std::vector<std::string> known,
              CommandHandler on_command);
+  // The same, but a command line whose first word is in `known` (its
+  // arguments follow after one space) is answered with what `answer` returns.
+  void ServeAnswering(EventLoop& loop, std::chrono::milliseconds deadline,
+                      std::vector<std::string> known, AnsweringHandler answer);
 
   // The connections accepted and not yet finished.
   int OpenConnections() const;
@@ -74,5 +92,8 @@ class InstanceServer {
 
 enum class SendResult { kDelivered, kNoInstance, kNoAnswer };
 
-// Sends one command and waits up to `timeout_ms` for the answer.
+// Sends one command and waits up to `timeout_ms` for the answer "ok".
 SendResult SendInstanceCommand(const std::string& path, std::string_view command, int timeout_ms);
+// Sends one command and waits up to `timeout_ms` for its answer line, whatever it says.
+SendResult SendInstanceRequest(const std::string& path, std::string_view command, int timeout_ms,
+                               std::string& answer);

@@ -29,6 +29,8 @@
 #include "shell/configuration.h"
 #include "shell/exit_sequence.h"
 #include "shell/hid_backend_factory.h"
+#include "shell/instance_commands.h"
+#include "shell/instance_protocol.h"
 #include "shell/language_choice.h"
 #include "shell/paths.h"
 #include "shell/program.h"
@@ -94,36 +96,34 @@ int PrintVersion() {
   return 0;
 }
 
-int SendQuit() {
+// Hands one request to the running instance and reports its answer: the
+// answer's text on stdout, or its message on stderr with its exit code.
+int SendRequest(const std::string& request) {
   LoadDeviceName(GetModuleDirectory());
   const InstancePaths paths = ChooseInstancePaths(ProcessEnvironment());
   if (!paths.problem.empty()) {
     std::cerr << kProgram << ": cannot reach a running " << Manager::GetDeviceName() << " ("
               << paths.problem << ")\n";
-    return 1;
+    return kExitNoInstance;
   }
-  switch (SendInstanceCommand(paths.socket, "quit", kAnswerTimeoutMs)) {
+  std::string answer;
+  switch (SendInstanceRequest(paths.socket, request, kAnswerTimeoutMs, answer)) {
     case SendResult::kDelivered:
-      return 0;
+      break;
     case SendResult::kNoInstance:
       std::cerr << kProgram << ": " << Manager::GetDeviceName() << " is not running\n";
-      return 1;
+      return kExitNoInstance;
     case SendResult::kNoAnswer:
-      break;
+      std::cerr << kProgram << ": the running instance did not answer\n";
+      return kExitNoInstance;
   }
-  std::cerr << kProgram << ": the running instance did not answer\n";
-  return 1;
-}
-
-// Commands of later starts, on the main loop's thread; the socket answers
-// no others.
-void HandleInstanceCommand(const std::string& command, ExitSequence& exit_sequence,
-                           KeyboardDlg& window) {
-  if (command == "quit") exit_sequence.Run();
-  if (command == "activate") {
-    std::cerr << kProgram << ": another start asked this instance to come forward\n";
-    window.ComeForward();
+  const DecodedAnswer decoded = DecodeAnswer(answer);
+  if (decoded.exit_code != 0) {
+    std::cerr << kProgram << ": " << decoded.text << "\n";
+  } else if (!decoded.text.empty()) {
+    std::cout << decoded.text << "\n";
   }
+  return decoded.exit_code;
 }
 
 int Run(bool simulate) {
@@ -236,11 +236,10 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
+  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence);
   if (server) {
-    server->Serve(*loop, kCommandDeadline, {"activate", "quit"},
-                  [&exit_sequence, &window](const std::string& command) {
-                    HandleInstanceCommand(command, exit_sequence, window);
-                  });
+    server->ServeAnswering(*loop, kCommandDeadline, InstanceRequestVerbs(),
+                           [&commands](const std::string& line) { return commands.Answer(line); });
   }
   // The rest of the window's initialisation; its messages (the driver's, the database's) run
   // the main loop, so the socket and the signals are served meanwhile.
@@ -276,7 +275,9 @@ int RunApplication(const CommandLine& command_line) {
     case CommandLine::Action::kVersion:
       return PrintVersion();
     case CommandLine::Action::kQuit:
-      return SendQuit();
+      return SendRequest("quit");
+    case CommandLine::Action::kRequest:
+      return SendRequest(command_line.request);
     case CommandLine::Action::kRenderPages:
       return RenderPages(command_line.render_dir, std::cerr);
     case CommandLine::Action::kRun:

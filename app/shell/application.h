@@ -6,5 +6,6 @@
 
 // Exit codes: 0 after --help, --version, a delivered --quit, or when another
 // instance was asked to come forward; 1 when a normal run ends or a command
-// could not be carried out; 2 for an invalid command line.
+// could not be carried out or no instance runs for it; 2 for an invalid command
+// line or a request the running instance refused.
 int RunApplication(const CommandLine& command_line);

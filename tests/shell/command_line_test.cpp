@@ -9,6 +9,7 @@ TEST(CommandLine, ParsesEachSwitchAndRejectsTheRest) {
     A action;
     bool simulate;
     std::string render_dir;
+    std::string request = {};
   };
   const Case cases[] = {
       {{}, A::kRun, false, ""},
@@ -23,6 +24,18 @@ TEST(CommandLine, ParsesEachSwitchAndRejectsTheRest) {
       {{"--quit", "--version"}, A::kInvalid, false, ""},
       {{"--frobnicate"}, A::kInvalid, false, ""},
       {{"simulate"}, A::kInvalid, false, ""},
+      {{"--profile", "Game night"}, A::kRequest, false, "", "profile Game night"},
+      {{"--list-profiles"}, A::kRequest, false, "", "list-profiles"},
+      {{"--light-mode", "3"}, A::kRequest, false, "", "light-mode 3"},
+      {{"--brightness", "0"}, A::kRequest, false, "", "brightness 0"},
+      {{"--status"}, A::kRequest, false, "", "status"},
+      {{"--profile"}, A::kInvalid, false, ""},
+      {{"--profile", ""}, A::kInvalid, false, ""},
+      {{"--profile", "a\nquit"}, A::kInvalid, false, ""},
+      {{"--light-mode", "-1"}, A::kInvalid, false, ""},
+      {{"--brightness", "ten"}, A::kInvalid, false, ""},
+      {{"--status", "--list-profiles"}, A::kInvalid, false, ""},
+      {{"--status", "--quit"}, A::kInvalid, false, ""},
   };
   for (const Case& c : cases) {
     const CommandLine cl = ParseCommandLine(c.args);
@@ -33,6 +46,7 @@ TEST(CommandLine, ParsesEachSwitchAndRejectsTheRest) {
     } else {
       EXPECT_EQ(cl.simulate, c.simulate);
       EXPECT_EQ(cl.render_dir, c.render_dir);
+      EXPECT_EQ(cl.request, c.request);
     }
   }
 }

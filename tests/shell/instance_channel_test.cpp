@@ -161,4 +161,53 @@ TEST_F(InstanceServing, AFloodOfPeersCutsOffTheOldestButServesTheNewest) {
   EXPECT_EQ(::recv(flood[0].Get(), &byte, 1, MSG_DONTWAIT), 0) << "the oldest was cut off";
 }
 
+// Requests with arguments get the answer the handler forms, and only after
+// it has gone out does the follow-up run; lines past the bound go unanswered.
+TEST_F(InstanceServing, RequestsAreAnsweredWithTheHandlersLine) {
+  m_server.reset();
+  m_server = InstanceServer::Listen(m_path);
+  ASSERT_TRUE(m_server);
+  std::vector<std::string> followed;
+  m_server->ServeAnswering(*m_loop, 500ms, {"profile", "status", "quit"},
+                           [&](const std::string& line) -> InstanceAnswer {
+                             m_commands.push_back(line);
+                             if (line == "status") return {"ok {\"profile\":\"A\"}", {}};
+                             if (line == "quit") {
+                               return {"ok", [&] {
+                                         followed.push_back(line);
+                                         m_loop->Quit();
+                                       }};
+                             }
+                             return {"error 2 there is no profile named \"" + line.substr(8) +
+                                         "\"",
+                                     {}};
+                           });
+  struct Sent {
+    SendResult result;
+    std::string answer;
+  };
+  auto sent = std::async(std::launch::async, [&] {
+    std::vector<Sent> all;
+    for (const std::string& line :
+         {std::string("status"), std::string("profile Nope"), std::string("light-mode 3"),
+          "profile " + std::string(kMaxCommandBytes, 'x'), std::string("quit")}) {
+      Sent one;
+      one.result = SendInstanceRequest(m_path, line, 3000, one.answer);
+      all.push_back(one);
+    }
+    return all;
+  });
+  m_loop->Run();
+  const std::vector<Sent> all = sent.get();
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[0].answer, "ok {\"profile\":\"A\"}");
+  EXPECT_EQ(all[1].answer, "error 2 there is no profile named \"Nope\"");
+  EXPECT_EQ(all[2].result, SendResult::kNoAnswer) << "a verb the server does not know";
+  EXPECT_EQ(all[3].result, SendResult::kNoAnswer) << "a line past the bound";
+  EXPECT_EQ(all[4].result, SendResult::kDelivered);
+  EXPECT_EQ(all[4].answer, "ok");
+  EXPECT_EQ(m_commands, (std::vector<std::string>{"status", "profile Nope", "quit"}));
+  EXPECT_EQ(followed, std::vector<std::string>{"quit"});
+}
+
 }  // namespace

@@ -129,6 +129,8 @@ class KeyboardDlg final : public MDialog,
 
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
+  // The key page, for what later starts ask of it.
+  KeyPage& Keys() { return *m_key_page; }
   // The lighting page: its worker jobs and the picture a layout load fills.
   LightPage& Lighting() { return *m_light_page; }
   // Version, copyright and links.
