@@ -6,6 +6,7 @@
 
 #include "keys/key_page.h"
 #include "lighting/light_page.h"
+#include "lighting/light_row_rules.h"
 #include "shell/exit_sequence.h"
 #include "shell/instance_protocol.h"
 #include "shell/main_window/keyboard_dlg.h"
@@ -112,6 +113,7 @@ InstanceAnswer InstanceCommands::Status() {
   LightRow row;
   const bool lit = connected && m_store.GetLight(profile, mode, row);
   json += ",\"light_mode\":" + (lit ? std::to_string(mode) : "null");
-  json += ",\"brightness\":" + (lit ? std::to_string(row.brightness) : "null");
+  const bool bright = lit && (row.config_func & lighting::kMaskBrightness);
+  json += ",\"brightness\":" + (bright ? std::to_string(row.brightness) : "null");
   return {OkAnswer(json + "}"), {}};
 }
