@@ -11,8 +11,8 @@ import sqlite3
 from harness import Scenario, Trace, poll
 
 FIRMWARE_REPLY = r"^get-feature 070106"
-KEY_TAB = (40, 180)
 LIGHTING_TAB = (40, 340)
+PAGE_TITLE = (130, 5, 260, 45)        # the caption band's page title
 PROFILE_ROWS = (125, 100, 400, 196)   # the key page's first three profile rows
 MODE_LIST = (140, 50, 400, 560)       # the lighting page's mode list
 KEY_CODE_A, KIND_DISABLED = 0x04, 1
@@ -58,6 +58,19 @@ class CommandLine(Scenario):
                              lines[-1].hex == wanted)(self.filter_trace.lines()), 10):
             self.session.fail_wait(f"the key filter's table {op} {wanted!r}", 10)
 
+    def steady(self, window, area):
+        """The area once two screenshots in a row show the same pixels."""
+        last = [window.screenshot("before").crop(*area)]
+
+        def same():
+            now = window.screenshot("before").crop(*area)
+            unchanged = now.difference(last[0]) == 0
+            last[0] = now
+            return unchanged
+        if not poll(same, 10, interval=0.2):
+            self.session.fail_wait("the window to settle", 10)
+        return last[0]
+
     def changed(self, window, area, before, what):
         window.wait_for_pixels(lambda s: s.crop(*area).difference(before) > 0.001, what)
 
@@ -69,11 +82,10 @@ class CommandLine(Scenario):
 
     def test_profile_switch_is_stored_applied_and_shown(self):
         program, window = self.start()
-        window.click(*KEY_TAB)
         names = [n for (n,) in self.db.query("SELECT name FROM t_profile_data ORDER BY profile")]
         out, _ = self.command("--list-profiles")
         self.assertEqual(json.loads(out), names)
-        rows = window.screenshot("before").crop(*PROFILE_ROWS)
+        rows = self.steady(window, PROFILE_ROWS)
 
         self.command("--profile", names[1])
         # The switch is done when the command returns: stored and in the key filter.
@@ -91,8 +103,13 @@ class CommandLine(Scenario):
 
     def test_light_mode_and_brightness_are_stored_sent_and_shown(self):
         program, window = self.start()
-        window.click(*LIGHTING_TAB)
-        shown = window.screenshot("before").crop(*MODE_LIST)
+        # The window drops clicks while the worker runs the connection's jobs; "Lighting" reaches
+        # further right than "Keys", the title shown at first.
+        left, top, right, bottom = PAGE_TITLE
+        window.click_until(*LIGHTING_TAB, lambda: window.showing(
+            lambda s: s.crop(188, top, 215, bottom).bright_pixels() > 10, "lighting"),
+            "the lighting page")
+        shown = self.steady(window, MODE_LIST)
         sent = len(self.session.trace.matching(light_feature(SCAN)))
 
         self.command("--light-mode", str(SCAN))
