@@ -27,9 +27,16 @@ inline constexpr int kHighFunctionItemData = 500;
 
 inline constexpr int kShortcutCount = 15;
 
+// The profile a kind 11 action stores to mean "the next profile in the list":
+// profile ids are positive, so no profile can have it.
+inline constexpr int kNextProfile = -1;
+
 // Language texts (section "KB.DIALOG") that name assignments.
 inline constexpr int kDisabledKeyText = 202;
 inline constexpr int kShortcutTextBase = 700;  // shortcut i is named by text 700 + i
+inline constexpr int kSwitchProfileText = 213;
+inline constexpr int kNextProfileText = 214;
+inline constexpr int kSwitchToProfileText = 215;  // "%s": the profile's name
 
 constexpr AssignmentKind FunctionAssignmentKind(int item_data) {
   return item_data < kHighFunctionItemData ? AssignmentKind::kFunction

@@ -11,6 +11,7 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/menu_wnd.h"
 #include "QorUI/panel.h"
+#include "QorUI/text.h"
 #include "keys/assignment_kind.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_assignment.h"
@@ -47,11 +48,17 @@ constexpr PickerName kPickerNames[] = {
 
 // The tip titles of the kinds that have one.
 constexpr std::pair<AssignmentKind, int> kTipTitles[] = {
-    {AssignmentKind::kDisabled, 202},     {AssignmentKind::kFunction, 205},
-    {AssignmentKind::kFunctionHigh, 205}, {AssignmentKind::kMacro, 206},
-    {AssignmentKind::kMouseButton, 207},  {AssignmentKind::kReserved, 208},
-    {AssignmentKind::kShortcut, 209},     {AssignmentKind::kOpenProgram, 210},
-    {AssignmentKind::kOpenLink, 211},     {AssignmentKind::kTypeText, 212},
+    {AssignmentKind::kDisabled, 202},
+    {AssignmentKind::kFunction, 205},
+    {AssignmentKind::kFunctionHigh, 205},
+    {AssignmentKind::kMacro, 206},
+    {AssignmentKind::kMouseButton, 207},
+    {AssignmentKind::kReserved, 208},
+    {AssignmentKind::kShortcut, 209},
+    {AssignmentKind::kOpenProgram, 210},
+    {AssignmentKind::kOpenLink, 211},
+    {AssignmentKind::kTypeText, 212},
+    {AssignmentKind::kSwitchProfile, kSwitchProfileText},
 };
 
 // Mouse buttons named by their own texts; other values show the description.
@@ -90,9 +97,24 @@ std::string FunctionName(const KeyFuncControl* picker, const KeyAssignmentRow& r
   return row.macro_desc;
 }
 
+// What a kind 11 key switches to, named from the store so that a renamed
+// profile and a language change show at once; the stored description when
+// the target is gone.
+std::string SwitchTargetName(ProfileStore& store, const KeyAssignmentRow& row, Texts& texts) {
+  std::string desc;
+  std::string param;
+  int type = 0;
+  if (!store.GetKeyOtherData(row.macro_value, desc, param, type)) return row.macro_desc;
+  const int target = text::ParseDecimal(param);
+  if (target == kNextProfile) return texts(kNextProfileText);
+  std::string name;
+  return store.GetProfileName(target, name) ? DisplayName(name, kProfileNamePrefix)
+                                            : row.macro_desc;
+}
+
 // The tip of an assigned key; nothing for a kind without one.
 std::optional<KeyTip> TipOf(const KeyAssignmentRow& row, const KeyFuncControl* picker,
-                            Texts& texts) {
+                            ProfileStore& store, Texts& texts) {
   const std::optional<AssignmentKind> kind = AssignmentKindFromValue(row.macro_type);
   const auto title = std::find_if(std::begin(kTipTitles), std::end(kTipTitles),
                                   [&](const auto& t) { return kind && t.first == *kind; });
@@ -116,6 +138,9 @@ std::optional<KeyTip> TipOf(const KeyAssignmentRow& row, const KeyFuncControl* p
       break;
     case AssignmentKind::kShortcut:
       tip.text = texts(kShortcutTextBase + row.macro_value);
+      break;
+    case AssignmentKind::kSwitchProfile:
+      tip.text = SwitchTargetName(store, row, texts);
       break;
     default:
       break;
@@ -226,6 +251,16 @@ void KeyAssignPanel::OpenKeyMenu() {
   for (const auto& [command, text] : items) {
     menu->AddMenu(LoadText(kTextSection, text), static_cast<UINT>(command));
   }
+  menu->AddMenu(LoadText(kTextSection, kNextProfileText), kNextProfileCommand);
+  // The other profiles, in the store's order; the current one would switch to itself.
+  std::vector<ProfileRow> profiles;
+  m_store.GetProfiles(profiles);
+  const std::string switch_to = LoadText(kTextSection, kSwitchToProfileText);
+  for (const ProfileRow& profile : profiles) {
+    if (profile.profile == m_state.CurrentProfile()) continue;
+    menu->AddMenu(FillText(switch_to, {DisplayName(profile.name, kProfileNamePrefix)}),
+                  static_cast<UINT>(kSwitchProfileBase + profile.profile));
+  }
   menu->ShowWindow(SW_SHOW);
 }
 
@@ -246,8 +281,13 @@ bool KeyAssignPanel::OnMenuCommand(int command) {
     case kShortcut:
       RunCustomKeyDialog(static_cast<int>(AssignmentKind::kShortcut));
       return true;
+    case kNextProfileCommand:
+      AssignProfileSwitch(kNextProfile);
+      break;
     default:
-      return false;
+      if (command <= kSwitchProfileBase) return false;
+      AssignProfileSwitch(command - kSwitchProfileBase);
+      break;
   }
   ClearPickerMark();
   return true;
@@ -259,6 +299,22 @@ void KeyAssignPanel::RunCustomKeyDialog(int kind) {
   const std::optional<KeyAssignmentRow> row =
       CustomKeyDlg::Run(owner, m_store, m_dialogs, m_selected_key, m_state.CurrentProfile(), kind);
   if (row) StoreAssignment(*row);
+}
+
+void KeyAssignPanel::AssignProfileSwitch(int target) {
+  std::string desc;
+  if (target == kNextProfile) {
+    desc = LoadText(kTextSection, kNextProfileText);
+  } else if (std::string name; m_store.GetProfileName(target, name)) {
+    desc = DisplayName(name, kProfileNamePrefix);
+  } else {
+    return;  // deleted while the menu was open
+  }
+  const int other_data_id = m_store.AddKeyOtherData(
+      desc, std::to_string(target), static_cast<int>(AssignmentKind::kSwitchProfile));
+  if (other_data_id < 1) return;
+  StoreAssignment(
+      SwitchProfileAssignment(m_state.CurrentProfile(), m_selected_key, other_data_id, desc));
 }
 
 void KeyAssignPanel::AssignPickedFunction() {
@@ -284,7 +340,8 @@ void KeyAssignPanel::StoreAssignment(KeyAssignmentRow row) {
   const bool assigned = m_store.SaveKeyAssignment(row) >= 1;
   if (m_picture) {
     Texts texts;
-    const std::optional<KeyTip> tip = assigned ? TipOf(row, m_picker, texts) : std::nullopt;
+    const std::optional<KeyTip> tip =
+        assigned ? TipOf(row, m_picker, m_store, texts) : std::nullopt;
     m_picture->SetTipKey(row.key_code, tip ? tip->title : "", tip ? tip->text : "");
     m_picture->SetKeyCheck(row.key_code, assigned ? 1 : 0);
     m_picture->UpdateControl(1);
@@ -318,7 +375,7 @@ void KeyAssignPanel::RefreshKeyMarks() {
   Texts texts;
   for (const KeyAssignmentRow& row : rows) {
     m_picture->SetKeyCheck(row.key_code, 1);
-    if (const std::optional<KeyTip> tip = TipOf(row, m_picker, texts)) {
+    if (const std::optional<KeyTip> tip = TipOf(row, m_picker, m_store, texts)) {
       m_picture->SetTipKey(row.key_code, tip->title, tip->text);
     }
     if (row.key_code == m_selected_key) MarkPicker(row);

@@ -26,7 +26,15 @@ class KeyAssignPanel {
   static constexpr UINT kPickerId = 69;
   // The window message the key menu posts, with the command in lParam.
   static constexpr UINT kKeyMenuMessage = 1825;
-  enum MenuCommand : int { kRestore = 606, kDisable = 607, kMacro = 608, kShortcut = 609 };
+  enum MenuCommand : int {
+    kRestore = 606,
+    kDisable = 607,
+    kMacro = 608,
+    kShortcut = 609,
+    kNextProfileCommand = 610,
+    // Plus the profile id: switch to that profile.
+    kSwitchProfileBase = 0x10000,
+  };
 
   KeyAssignPanel(ProfileStore& store, SharedState& state, KeyFilter& key_filter,
                  PageDialogs& dialogs);
@@ -61,6 +69,8 @@ class KeyAssignPanel {
   void OpenKeyMenu();
   void AssignPickedFunction();
   void RunCustomKeyDialog(int kind);
+  // Gives the selected key a kind 11 action for `target` (a profile id or kNextProfile).
+  void AssignProfileSwitch(int target);
   // Saves the row for the selected key of the current profile and layer,
   // marks or unmarks the key, and applies the assignments.
   void StoreAssignment(KeyAssignmentRow row);

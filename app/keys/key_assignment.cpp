@@ -44,3 +44,9 @@ KeyAssignmentRow MacroAssignment(int profile, int key_code, int macro_id, std::s
 KeyAssignmentRow ShortcutAssignment(int profile, int key_code, int shortcut, std::string name) {
   return Row(profile, key_code, AssignmentKind::kShortcut, shortcut, 0, 0, std::move(name));
 }
+
+KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_data_id,
+                                         std::string desc) {
+  return Row(profile, key_code, AssignmentKind::kSwitchProfile, other_data_id, 0, 0,
+             std::move(desc));
+}

@@ -23,3 +23,8 @@ KeyAssignmentRow MacroAssignment(int profile, int key_code, int macro_id, std::s
 
 // `shortcut` is 1 to 15; `name` its language text.
 KeyAssignmentRow ShortcutAssignment(int profile, int key_code, int shortcut, std::string name);
+
+// A kind 11 action: `other_data_id` is its t_key_otherdata row, whose
+// parameter is the profile to switch to or kNextProfile; `desc` names it.
+KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_data_id,
+                                         std::string desc);

@@ -99,6 +99,10 @@ bool KeyPage::SwitchToProfile(int profile) {
   return ChooseProfile(profile);
 }
 
+bool KeyPage::SwitchToNextProfile() {
+  return m_profiles->SwitchToNext();
+}
+
 void KeyPage::TellActionFailed(int text) {
   m_dialogs.ShowMessageBox(text, kKeyAssignmentCaption, kMessageBoxOk);
 }

@@ -81,6 +81,7 @@ class KeyPage final : public Page,
   // SoftwareKeyActionHost.
   bool MayStartProgram(const std::string& program) override;
   bool SwitchToProfile(int profile) override;
+  bool SwitchToNextProfile() override;
   void TellActionFailed(int text) override;
   // ProgramStartQuestion.
   bool AllowProgramStart(const std::string& program) override;

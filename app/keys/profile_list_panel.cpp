@@ -429,6 +429,13 @@ bool ProfileListPanel::SwitchTo(int profile) {
   return true;
 }
 
+bool ProfileListPanel::SwitchToNext() {
+  if (!m_list || m_list->GetItemCount() == 0) return false;
+  const int count = m_list->GetItemCount();
+  const int current = m_list->FindItemData(m_state.CurrentProfile());
+  return SwitchTo(static_cast<int>(m_list->GetItemData((current + 1) % count)));
+}
+
 void ProfileListPanel::ShowNotice(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }

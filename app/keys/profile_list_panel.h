@@ -53,6 +53,9 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   // Makes a listed profile current (a key that switches profiles); false
   // when the list has no such profile.
   bool SwitchTo(int profile);
+  // The profile below the current one in the list, the top one after the
+  // bottom one, as SwitchTo; false when the list is empty.
+  bool SwitchToNext();
 
   // ProfileListView (a profile import).
   void AddProfileToList(int profile, const std::string& name) override;

@@ -82,7 +82,9 @@ void SoftwareKeyActions::Run(int other_data_id) {
       if (!desc.empty()) m_typing.TypeText(desc);
       break;
     case AssignmentKind::kSwitchProfile:
-      if (!m_host.SwitchToProfile(text::ParseDecimal(param))) {
+      if (const int target = text::ParseDecimal(param);
+          !(target == kNextProfile ? m_host.SwitchToNextProfile()
+                                   : m_host.SwitchToProfile(target))) {
         TellOnce(other_data_id, kMissingProfileText);
       }
       break;

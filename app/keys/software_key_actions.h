@@ -31,6 +31,9 @@ class SoftwareKeyActionHost {
   // Makes `profile` the current profile everywhere; false when there is no
   // such profile.
   virtual bool SwitchToProfile(int profile) = 0;
+  // Makes the profile after the current one in the list current, the first
+  // after the last; false when the list is empty.
+  virtual bool SwitchToNextProfile() = 0;
   // A key's action cannot run; `text` is the language text that says why.
   virtual void TellActionFailed(int text) = 0;
 

@@ -7,6 +7,7 @@
 #include "key_page_fixture.h"
 #include "keys/key_assign_panel.h"
 #include "keys/profile_list_panel.h"
+#include "page/list_names.h"
 #include "vkeyboard/key_handler.h"
 
 namespace {
@@ -185,3 +186,72 @@ TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
 }
 
 }  // namespace
+
+// The key menu gives a key a profile switch: to one of the other profiles,
+// named in the menu, or to the next profile in the list.
+TEST_F(KeyActionsTest, TheKeyMenuGivesAKeyAProfileSwitchThatIsStoredAndFilteredAtOnce) {
+  const std::vector<ProfileRow> rows = Profiles();
+  const std::string second = DisplayName(rows[1].name, kProfileNamePrefix);
+  RightClickKey(kKeyF1);
+  const std::vector<std::string> titles = MenuTitles();
+  EXPECT_EQ(std::vector(titles.begin() + 4, titles.end()),
+            (std::vector<std::string>{
+                Text(214), FillText(Text(215), {second}),
+                FillText(Text(215), {DisplayName(rows[2].name, kProfileNamePrefix)})}))
+      << "the current profile is not offered";
+  ChooseMenuItem(KeyAssignPanel::kSwitchProfileBase + rows[1].profile);
+
+  const std::vector<KeyAssignmentRow> stored = Assignments(rows[0].profile);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].macro_type, 11);
+  EXPECT_EQ(stored[0].macro_desc, second);
+  std::string desc, param;
+  int type = 0;
+  ASSERT_TRUE(Store().GetKeyOtherData(stored[0].macro_value, desc, param, type));
+  EXPECT_EQ(param, std::to_string(rows[1].profile));
+  EXPECT_EQ(type, 11);
+  EXPECT_EQ(Key(kKeyF1)->tip_title, Text(213));
+  EXPECT_EQ(Key(kKeyF1)->tip_text, second);
+  EXPECT_EQ(m_keys.LastTable(), "table 58");
+
+  Press(kKeyF1);
+  Press(kKeyF1, false);
+  ExpectProfileEverywhere(rows[1].profile);
+  EXPECT_TRUE(HeldKeys().empty());
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(KeyActionsTest, NextProfileWrapsAroundTheListAndAMissingTargetIsToldOnce) {
+  const std::vector<ProfileRow> rows = Profiles();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    ClickRow(i);
+    RightClickKey(kKeyF1);
+    ChooseMenuItem(KeyAssignPanel::kNextProfileCommand);
+    const std::vector<KeyAssignmentRow> stored = Assignments(rows[i].profile);
+    ASSERT_EQ(stored.size(), 1u);
+    std::string desc, param;
+    int type = 0;
+    ASSERT_TRUE(Store().GetKeyOtherData(stored[0].macro_value, desc, param, type));
+    EXPECT_EQ(param, "-1");
+    EXPECT_EQ(Key(kKeyF1)->tip_text, Text(214));
+  }
+  ClickRow(0);
+  for (int i = 1; i <= static_cast<int>(rows.size()); ++i) {
+    Press(kKeyF1);
+    Press(kKeyF1, false);
+    ExpectProfileEverywhere(rows[i % rows.size()].profile);
+    EXPECT_EQ(m_keys.LastTable(), "table 58");
+  }
+  EXPECT_TRUE(HeldKeys().empty());
+
+  // A switch to a profile deleted since is told once.
+  RightClickKey(kKeyB);
+  ChooseMenuItem(KeyAssignPanel::kSwitchProfileBase + rows[2].profile);
+  const int gone = Assignments(rows[0].profile)[1].macro_value;
+  ASSERT_TRUE(Store().DeleteProfile(rows[2].profile));
+  m_dlg->KeyJobs().ReloadProfileList();
+  Run(gone);
+  Run(gone);
+  EXPECT_EQ(m_boxes, std::vector{Box(649, 366, kMessageBoxOk)});
+  ExpectProfileEverywhere(rows[0].profile);
+}

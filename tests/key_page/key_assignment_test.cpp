@@ -53,7 +53,10 @@ TEST_F(KeyPageTest, WithoutAnAssignableKeyThePickerAndTheMenuOnlySaySo) {
 
 TEST_F(KeyPageTest, TheKeyMenuDisablesAndRestoresKeys) {
   RightClickKey(kKeyA);
-  EXPECT_EQ(MenuTitles(), (std::vector<std::string>{Text(201), Text(206), Text(209), Text(202)}));
+  const std::vector<std::string> titles = MenuTitles();
+  ASSERT_GE(titles.size(), 4u);
+  EXPECT_EQ(std::vector(titles.begin(), titles.begin() + 4),
+            (std::vector<std::string>{Text(201), Text(206), Text(209), Text(202)}));
   ChooseMenuItem(KeyAssignPanel::kDisable);
   std::vector<KeyAssignmentRow> rows = Assignments(FirstProfile());
   ASSERT_EQ(rows.size(), 1u);
@@ -191,7 +194,7 @@ TEST_F(KeyPageTest, EveryKindGetsItsMarkAndTip) {
       {0x10, 8, 1, "editor", 210, "editor"},
       {0x11, 9, 2, "site", 211, "site"},
       {0x12, 10, 3, "hello", 212, "hello"},
-      {0x13, 11, 4, "switch", 0, ""},
+      {0x13, 11, 4, "switch", 213, "switch"},  // no such action row: the stored name
       {0x14, 12, 600, "high", 205, "high"},
       {0x15, 4, 1, "odd", 0, ""},
   };
