@@ -16,14 +16,17 @@ PROFILE_ROW_TOP, PROFILE_ROW_HEIGHT = 100, 32
 KEY_A, KEY_G = (428, 260), (588, 260)
 VOLUME_UP = (811, 463)
 # The key menu opens at the pointer, one item every 35 pixels from 22 below it.
-MENU_MACRO, MENU_SHORTCUT, MENU_DISABLED = ((40, 22 + i * 35) for i in (1, 2, 3))
+MENU_MACRO, MENU_SHORTCUT, MENU_DISABLED, MENU_NEXT_PROFILE = (
+    (40, 22 + i * 35) for i in (1, 2, 3, 4))
 # The custom key dialog's apply button (its first value is chosen when it opens).
 DIALOG_APPLY = (560, 312)
 # The message box's yes button, for a question of one or two lines.
 BOX_YES = (120, 175)
 
 KEY_CODE_A, KEY_CODE_G = 0x04, 0x0A
-KIND_DISABLED, KIND_MEDIA, KIND_MACRO, KIND_SHORTCUT = 1, 2, 3, 7
+KIND_DISABLED, KIND_MEDIA, KIND_MACRO, KIND_SHORTCUT, KIND_SWITCH_PROFILE = 1, 2, 3, 7, 11
+# The stored parameter of a "next profile" action.
+NEXT_PROFILE = "-1"
 VOLUME_UP_VALUE = 234
 
 ROWS = ("SELECT key_code, fn_layer, layout_value, layout_desc, macro_type, macro_value, "
@@ -176,6 +179,18 @@ class KeyPage(Scenario):
             "SELECT key_code, macro_type, macro_value FROM t_key_macro_data WHERE profile = ?",
             [(KEY_CODE_G, KIND_MEDIA, VOLUME_UP_VALUE)], (profile,))
         self.filter_holds(KEY_CODE_G)
+
+    def test_next_profile_is_given_to_a_key_through_the_key_menu(self):
+        program, window = self.start()
+        profile = self.current_profile()
+        window.right_click(*KEY_G)
+        window.click(KEY_G[0] + MENU_NEXT_PROFILE[0], KEY_G[1] + MENU_NEXT_PROFILE[1])
+        self.db.wait_for(
+            "SELECT k.key_code, k.macro_type, o.param, o.type FROM t_key_macro_data k "
+            "JOIN t_key_otherdata o ON o.macro_value = k.macro_value WHERE k.profile = ?",
+            [(KEY_CODE_G, KIND_SWITCH_PROFILE, NEXT_PROFILE, KIND_SWITCH_PROFILE)], (profile,))
+        self.filter_holds(KEY_CODE_G)
+        self.assertTrue(program.running())
 
     def test_profiles_are_added_renamed_and_deleted(self):
         program, window = self.start()
