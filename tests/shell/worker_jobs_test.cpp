@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
+
 #include "lighting/light_row_rules.h"
 #include "macros/worker.h"
 #include "tests/device/recording_host.h"
@@ -153,7 +156,12 @@ TEST_F(WorkerJobsTest, ARestoreAfterReplugSendsTheStoredStateAgain) {
     source->calls.clear();
     shared.SetLightParametersSent(true);
 
+    const std::chrono::microseconds before = sim.clock.Now();
     Run(JobCode::kRestoreState);
+    // The protocol's pauses, on the keyboard's clock: the bulk of the time to the state restored.
+    std::cout << c.name << ": restored in "
+              << std::chrono::duration<double, std::milli>(sim.clock.Now() - before).count()
+              << " ms of HID traffic\n";
     const KeyboardState state = sim.sim->GetState(keyboard);
     EXPECT_EQ(state.mode, c.mode) << c.name;
     EXPECT_FALSE(sim.sim->GetLog().empty()) << c.name;
