@@ -155,7 +155,9 @@ void Program::OnDeviceNotices(const std::vector<DeviceNotice>& notices) {
   if (arrived) m_worker.EnqueueJob(JobCode::kRestoreState);
 }
 
-void Program::OnResume() { m_worker.EnqueueJob(JobCode::kRestoreState); }
+void Program::OnResume() {
+  m_worker.EnqueueJob(JobCode::kRestoreState);
+}
 
 void Program::ShowDriverFailure(const DriverFailureMessage& message) {
   ShowMessageBox(message.text, m_window.GetSafeHwnd(), message.title, 0);
