@@ -92,9 +92,9 @@ void DeviceConnection::ApplyConnection() {
   m_jobs.EnqueueJob(JobCode::kReloadPages);
 }
 
-void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
+bool DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
   const std::string path = Upper(notice.path);
-  if (IsBluetoothPath(path)) return;
+  if (IsBluetoothPath(path)) return false;
   const std::vector<DeviceFilter> modes = m_manager.GetDeviceFilters();
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const DeviceFilter& mode = modes[i];
@@ -104,7 +104,7 @@ void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
     if (notice.kind == NoticeKind::kArrival) {
       m_state.SetLastNotice({NoticeKind::kArrival, mode.device_type});
       m_jobs.EnqueueJob(JobCode::kDeviceArrival);
-      return;
+      return true;
     }
     {
       // Tested and cleared in one step, so one removal is reported once.
@@ -114,6 +114,7 @@ void DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {
     }
     m_state.SetLastNotice({NoticeKind::kRemoval, mode.connection_mode});
     m_jobs.EnqueueJob(JobCode::kDeviceRemoval);
-    return;
+    return false;
   }
+  return false;
 }

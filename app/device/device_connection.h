@@ -23,8 +23,8 @@ class DeviceConnection {
   void RefreshDevices();
   void ApplyConnection();
 
-  // Queues a refresh for a notice that names a configured mode.
-  void OnDeviceChange(const DeviceNotice& notice);
+  // Queues a refresh for a notice that names a configured mode; true when it was an arrival.
+  bool OnDeviceChange(const DeviceNotice& notice);
 
   // Presence of each configured mode, in configuration order.
   std::vector<bool> GetModesPresent() const;

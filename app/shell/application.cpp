@@ -24,6 +24,7 @@
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
+#include "platform/resume_watcher.h"
 #include "platform/screen_capture.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
@@ -254,6 +255,9 @@ int Run(bool simulate) {
               << ": keyboards plugged in or out go unnoticed: the udev monitor could not be "
                  "started\n";
   }
+
+  // Without a system bus (a container, CI) nothing tells of a resume, and nothing needs to.
+  const std::unique_ptr<ResumeWatcher> resume = CreateResumeWatcher([&] { program.OnResume(); });
 
   window.ShowModal(SW_SHOW);
 

@@ -149,7 +149,14 @@ void Program::AddExitSteps() {
 }
 
 void Program::OnDeviceNotices(const std::vector<DeviceNotice>& notices) {
-  for (const DeviceNotice& notice : notices) m_connection.OnDeviceChange(notice);
+  bool arrived = false;
+  for (const DeviceNotice& notice : notices) arrived |= m_connection.OnDeviceChange(notice);
+  // Once after the burst of a keyboard's nodes, so the scans have seen all of them.
+  if (arrived) m_worker.EnqueueJob(JobCode::kRestoreState);
+}
+
+void Program::OnResume() {
+  m_worker.EnqueueJob(JobCode::kRestoreState);
 }
 
 void Program::ShowDriverFailure(const DriverFailureMessage& message) {

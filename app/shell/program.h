@@ -104,6 +104,8 @@ class Program final : public DriverHost {
   void StartUp();
   // Hot-plug notices, on the UI thread.
   void OnDeviceNotices(const std::vector<DeviceNotice>& notices);
+  // The system woke from suspend: the keyboard gets its lighting and key filter back.
+  void OnResume();
 
   KeyboardDlg& Window() { return m_window; }
   SharedState& State() { return m_state; }

@@ -4,6 +4,7 @@
 #include "device/command_family.h"
 #include "device/key_protocol.h"
 #include "device/store_key_source.h"
+#include "lighting/light_row_rules.h"
 
 namespace {
 
@@ -64,6 +65,30 @@ void SendCustomColours(const JobServices& s) {
   s.light.UploadCustomColours(colours, [&layout](int key) { return layout.LedPositionOf(key); });
 }
 
+// A keyboard that was unplugged or slept has forgotten what the program sent it: the stored
+// mode goes out again, with its colours when it is the custom one, and the filter takes the
+// current profile's table on the keyboard's (possibly new) nodes.
+void RestoreState(const JobServices& s) {
+  const std::uint8_t flags = s.state.CapabilityFlags();
+  if (flags & kPageFlagLighting) {
+    const int profile = s.state.LightingProfile();
+    LightRow row;
+    if (s.store.GetLight(profile, s.store.GetActiveLightMode(profile), row)) {
+      const bool custom = row.config_func & lighting::kMaskCustom;
+      const bool streamed = row.config_func & (kMusicLightMask | kScreenLightMask);
+      if (custom || !streamed) {
+        s.state.SetLightParametersSent(false);
+        SendLightMode(s);
+      }
+      if (custom) SendCustomColours(s);
+    }
+  }
+  if (flags & kPageFlagKeys) {
+    FollowActiveKeyboard(s);
+    s.key_filter.Refresh(s.store, s.state.CurrentProfile(), s.state.CurrentLayer());
+  }
+}
+
 void ResetKeyboard(const JobServices& s) {
   s.light.Reset(s.state.DeviceType(), s.state.ConnectionMode());
   ReloadPages(s);
@@ -109,6 +134,7 @@ JobTable BuildWorkerJobs(const JobServices& services) {
   table.Set(JobCode::kSendKeyMap, device_job([s] { SendKeyMap(*s); }));
   table.Set(JobCode::kSendLightMode, device_job([s] { SendLightMode(*s); }));
   table.Set(JobCode::kSendCustomColours, device_job([s] { SendCustomColours(*s); }));
+  table.Set(JobCode::kRestoreState, {.run = [s] { RestoreState(*s); }, .disables_window = false});
   table.Set(JobCode::kResetKeyboard, device_job([s] { ResetKeyboard(*s); }));
   for (JobCode code : {JobCode::kProgramCheck, JobCode::kFirmwareCheck, JobCode::kProgramDownload,
                        JobCode::kFirmwareDownload}) {

@@ -16,6 +16,7 @@ enum class JobCode : int {
   kFirmwareCheck = 13,
   kProgramDownload = 14,
   kFirmwareDownload = 15,
+  kRestoreState = 16,  // after a re-plug or a resume: the lighting and the key filter again
 };
 
 // The worker queue. The one way any part of the program asks the worker for a job.

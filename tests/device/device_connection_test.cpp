@@ -196,7 +196,9 @@ TEST(DeviceConnection, Notices) {
     host.calls.clear();
     host.jobs.clear();
     host.state.SetLastNotice(untouched);
-    connection.OnDeviceChange({c.kind, c.path});
+    const bool arrival = c.jobs == std::vector<JobCode>{JobCode::kDeviceArrival};
+    EXPECT_EQ(connection.OnDeviceChange({c.kind, c.path}), arrival)
+        << c.name << ": an arrival is what asks for the keyboard's state again";
     EXPECT_EQ(host.jobs, c.jobs) << c.name;
     EXPECT_EQ(host.state.LastNotice(), c.notice) << c.name;
     EXPECT_TRUE(host.calls.empty()) << c.name;

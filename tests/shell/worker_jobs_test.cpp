@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
+
+#include "lighting/light_row_rules.h"
 #include "macros/worker.h"
 #include "tests/device/recording_host.h"
 #include "tests/device/sim_fixture.h"
@@ -117,6 +121,59 @@ TEST_F(WorkerJobsTest, DeviceJobsReachTheKeyboard) {
   EXPECT_EQ(state.unknown_reports, 0);
   EXPECT_EQ(pages.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
       << "a reset reloads the pages";
+}
+
+// A keyboard plugged in again (or woken) gets the stored mode, the custom colours when that mode
+// is the custom one, and the filter the profile's table on the keyboard's new nodes.
+TEST_F(WorkerJobsTest, ARestoreAfterReplugSendsTheStoredStateAgain) {
+  ASSERT_TRUE(store.ReplaceKeyLights({KeyLight(0x04, RGB(7, 8, 9))}));
+  layout.light_map = {{0x04, 0}};
+  ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
+  struct Case {
+    const char* name;
+    int mode;
+    int config_func;
+    bool colours;
+  } const cases[] = {
+      {"a built-in mode", 3, 0, false},
+      {"the custom mode", 9, lighting::kMaskCustom, true},
+  };
+  for (const Case& c : cases) {
+    LightRow row;
+    row.profile = 1;
+    row.mode = c.mode;
+    row.brightness = 4;
+    row.config_func = c.config_func;
+    ASSERT_GT(store.AddLight(row), 0) << c.name;
+    ASSERT_TRUE(store.SetActiveLight(1, c.mode)) << c.name;
+    sim.Connect(201);
+    Run(JobCode::kFirstSetup);
+    sim.sim->SetPlugged(keyboard, false);
+    Run(JobCode::kDeviceRemoval);
+    sim.sim->SetPlugged(keyboard, true);
+    Run(JobCode::kDeviceArrival);
+    sim.sim->ClearLog();
+    source->calls.clear();
+    shared.SetLightParametersSent(true);
+
+    const std::chrono::microseconds before = sim.clock.Now();
+    Run(JobCode::kRestoreState);
+    // The protocol's pauses, on the keyboard's clock: the bulk of the time to the state restored.
+    std::cout << c.name << ": restored in "
+              << std::chrono::duration<double, std::milli>(sim.clock.Now() - before).count()
+              << " ms of HID traffic\n";
+    const KeyboardState state = sim.sim->GetState(keyboard);
+    EXPECT_EQ(state.mode, c.mode) << c.name;
+    EXPECT_FALSE(sim.sim->GetLog().empty()) << c.name;
+    EXPECT_EQ(state.custom_colours[0] == 7 && state.custom_colours[2] == 9, c.colours) << c.name;
+    EXPECT_EQ(state.unknown_reports, 0) << c.name;
+    EXPECT_FALSE(source->hid_interface.empty()) << c.name;
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"})) << c.name;
+    filter.StopAndClear();
+  }
+  const WorkerJob* restore = table.Find(JobCode::kRestoreState);
+  EXPECT_TRUE(restore->needs_keyboard);
+  EXPECT_FALSE(restore->closes_wait_dialog) << "no wait dialog was opened for it";
 }
 
 TEST_F(WorkerJobsTest, ALayoutWithoutLightIndicesUploadsEveryKeyAtPositionZero) {
