@@ -583,3 +583,22 @@ class Scenario(unittest.TestCase):
         """`tervane --simulate` and its main window, once mapped."""
         program = self.session.start("--simulate", *args)
         return program, program.window()
+
+    def choose_file(self, program, title, path):
+        """Answers the desktop's file chooser titled `title` with `path`: the pointer on the
+        dialog (it then has the keyboard), the path pasted where a name goes (typed, a lost
+        key makes the chooser open a folder that does not exist and stop at its error box),
+        then Return, once more if the first came before the pasted text (the paste reaches
+        the entry asynchronously)."""
+        dialog = program.window(f"^{title}$")
+        _, _, width, height = dialog.geometry()
+        dialog.move_to(width // 2, height // 2)
+        dialog.key("ctrl+l")
+        dialog.key("ctrl+a")
+        self.session.set_clipboard(path)
+        dialog.key("ctrl+v")
+        for _ in range(2):
+            dialog.key("Return")
+            if poll(lambda: not dialog.mapped(), 3):
+                return
+        dialog.wait_mapped(False)

@@ -4,7 +4,6 @@ and deleted, a profile exported, deleted and imported back."""
 import contextlib
 import os
 import sqlite3
-import subprocess
 import time
 
 from harness import Scenario, Trace, poll
@@ -115,30 +114,6 @@ class KeyPage(Scenario):
         box = program.window("^MessageBox$")
         box.click(*BOX_YES)
         box.wait_mapped(False)
-
-    def choose_file(self, program, title, path):
-        """Types `path` into the file chooser titled `title` and accepts it."""
-        chooser = program.window(f"^{title}$")
-        x, y, width, height = chooser.geometry()
-        chooser.move_to(width // 2, height // 2)
-        # A "/" typed opens the chooser's location field (the name field when saving). Keys
-        # typed while the chooser is still being built can be lost, so the field's text is
-        # read back through the clipboard and typed again until it is the path.
-        for _ in range(3):
-            chooser.type(path)
-            chooser.key("ctrl+a", "ctrl+c")
-            if poll(lambda: self.clipboard() == path, 2):
-                break
-        # The first Return may only take the chooser's completion of a folder name.
-        for _ in range(3):
-            chooser.key("Return")
-            if poll(lambda: not chooser.mapped(), 1):
-                return
-        self.session.fail_wait(f"the file chooser {title!r} to accept {path}", 3)
-
-    def clipboard(self):
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.session.env,
-                              capture_output=True, timeout=5).stdout.decode("utf-8", "replace")
 
     def disable(self, window, key):
         window.right_click(*key)

@@ -88,24 +88,6 @@ class MacroPage(Scenario):
         db.wait_for("SELECT COUNT(*) FROM t_macrorecord", [(0,)])
         self.assertTrue(program.running())
 
-    def choose_file(self, program, title, path):
-        """Answers the desktop's file chooser titled `title` with `path`: the pointer on the
-        dialog (it then has the keyboard), the path pasted where a name goes (typed, it would
-        race the chooser's completion), then Return, once more if the first came before the
-        pasted text (the paste reaches the entry asynchronously)."""
-        dialog = program.window(f"^{title}$")
-        _, _, width, height = dialog.geometry()
-        dialog.move_to(width // 2, height // 2)
-        dialog.key("ctrl+l")
-        dialog.key("ctrl+a")
-        self.session.set_clipboard(path)
-        dialog.key("ctrl+v")
-        for _ in range(2):
-            dialog.key("Return")
-            if poll(lambda: not dialog.mapped(), 3):
-                return
-        dialog.wait_mapped(False)
-
     def test_exported_macro_deleted_and_imported_back_is_equal(self):
         program, window = self.open_macro_page()
         db = self.session.database()
