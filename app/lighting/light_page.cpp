@@ -280,9 +280,7 @@ void LightPage::ShowMusicAndScreen() {
 
 void LightPage::SelectMode(Wait wait) {
   if (!ShowMode()) return;
-  const bool sends =
-      (m_mask & lighting::kMaskCustom) || !(m_mask & (kMusicLightMask | kScreenLightMask));
-  if (!sends) return;
+  if (!lighting::SendsMode(m_mask)) return;
   m_services.state.SetLightParametersSent(false);
   m_services.jobs.EnqueueJob(JobCode::kSendLightMode);
   if (wait == Wait::kDialog) m_services.dialogs.OpenWaitDialog();

@@ -45,6 +45,10 @@ LightRow NewLightRow(const LightModeTemplate& mode, const LightSettings& light, 
   return row;
 }
 
+bool SendsMode(int config_func) {
+  return (config_func & kMaskCustom) || !(config_func & (kMusicLightMask | kScreenLightMask));
+}
+
 bool IsListed(const LightRow& row, int connection_mode) {
   const bool receiver = connection_mode == 1 || connection_mode == 2;
   return !(receiver && row.config_func == kMusicLightMask);

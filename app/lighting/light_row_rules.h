@@ -31,6 +31,10 @@ inline constexpr COLORREF kRed = 255;
 // The row a first display creates for one mode of the layout.
 LightRow NewLightRow(const LightModeTemplate& mode, const LightSettings& light, int profile);
 
+// Whether choosing a mode sends it: music and screen modes stream instead, unless they
+// carry custom colours.
+bool SendsMode(int config_func);
+
 // On connection modes 1 and 2 a mode that is music lighting and nothing else is not listed.
 bool IsListed(const LightRow& row, int connection_mode);
 

@@ -74,13 +74,11 @@ void RestoreState(const JobServices& s) {
     const int profile = s.state.LightingProfile();
     LightRow row;
     if (s.store.GetLight(profile, s.store.GetActiveLightMode(profile), row)) {
-      const bool custom = row.config_func & lighting::kMaskCustom;
-      const bool streamed = row.config_func & (kMusicLightMask | kScreenLightMask);
-      if (custom || !streamed) {
+      if (lighting::SendsMode(row.config_func)) {
         s.state.SetLightParametersSent(false);
         SendLightMode(s);
       }
-      if (custom) SendCustomColours(s);
+      if (row.config_func & lighting::kMaskCustom) SendCustomColours(s);
     }
   }
   if (flags & kPageFlagKeys) {
