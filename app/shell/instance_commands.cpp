@@ -109,9 +109,11 @@ InstanceAnswer InstanceCommands::Status() {
   std::string json = "{\"connected\":" + std::string(connected ? "true" : "false");
   json += ",\"keyboard\":" + (connected ? std::to_string(m_state.DeviceType()) : "null");
   json += ",\"profile\":" + (named ? JsonString(name) : "null");
-  const int mode = m_store.GetActiveLightMode(profile);
+  // The lighting is kept apart from the key profiles.
+  const int light_profile = m_state.LightingProfile();
+  const int mode = m_store.GetActiveLightMode(light_profile);
   LightRow row;
-  const bool lit = connected && m_store.GetLight(profile, mode, row);
+  const bool lit = connected && m_store.GetLight(light_profile, mode, row);
   json += ",\"light_mode\":" + (lit ? std::to_string(mode) : "null");
   const bool bright = lit && (row.config_func & lighting::kMaskBrightness);
   json += ",\"brightness\":" + (bright ? std::to_string(row.brightness) : "null");

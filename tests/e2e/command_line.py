@@ -128,6 +128,12 @@ class CommandLine(Scenario):
         status = json.loads(self.command("--status")[0])
         self.assertEqual((status["connected"], status["light_mode"], status["brightness"]),
                          (True, SCAN, 2))
+        # The lighting does not follow the key profile.
+        second = self.db.query("SELECT name FROM t_profile_data WHERE profile = 2")[0][0]
+        self.command("--profile", second)
+        status = json.loads(self.command("--status")[0])
+        self.assertEqual((status["profile"], status["light_mode"], status["brightness"]),
+                         (second, SCAN, 2))
         for args, message in ((("--light-mode", "99"), "offers no light mode 99"),
                               (("--brightness", "0"), "brightness must be from 1 to"),
                               (("--brightness", "500"), "brightness must be from 1 to")):
