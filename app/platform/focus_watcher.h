@@ -1,0 +1,41 @@
+// Which application's window has the input focus, told as it changes, and the
+// open windows a profile can be linked to. An application is named by its id:
+// the class of an X window's WM_CLASS (an XWayland game's too), or a Wayland
+// compositor's app_id. Other desktops (sway or Hyprland IPC) come in as further
+// implementations of this interface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AppWindow {
+  std::string app_id;
+  // The window's title, UTF-8; the app id when the window has none.
+  std::string title;
+  // The window's icon nearest 32 pixels square, as ARGB (alpha in the top
+  // byte, not premultiplied), row by row; empty when the window has none.
+  int icon_width = 0;
+  int icon_height = 0;
+  std::vector<std::uint32_t> icon_argb;
+};
+
+class FocusWatcher {
+ public:
+  using FocusHandler = std::function<void(const std::string& app_id)>;
+
+  virtual ~FocusWatcher() = default;
+  // The open top-level windows the desktop lists, one per application id, in
+  // the desktop's order; the program's own windows are left out.
+  virtual std::vector<AppWindow> ListWindows() = 0;
+};
+
+// Watches the focus of the X display named by DISPLAY through changes of the
+// root window's _NET_ACTIVE_WINDOW property, without polling. `on_focus` runs
+// on the thread of GLib's default main context with the focused application's
+// id: once soon after the start, then at each change to another application;
+// the id is empty when no window, an unnamed one or a window of another kind
+// (a native Wayland one) has the focus. Null when no display can be opened.
+std::unique_ptr<FocusWatcher> CreateFocusWatcher(FocusWatcher::FocusHandler on_focus);
