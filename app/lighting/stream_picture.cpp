@@ -60,8 +60,8 @@ struct StreamPicture::Inbox {
       painted.clear();
     }
     if (have_keys && !SameColours(taken)) {
-      for (const KeyColour& k : taken) picture->SetKeyColor(static_cast<DWORD>(k.key_code), k.rgb);
-      picture->UpdateControl(1);
+      // Only the keys whose colour changed are painted again.
+      for (const KeyColour& k : taken) picture->ShowKeyColor(static_cast<DWORD>(k.key_code), k.rgb);
       painted.swap(taken);
     }
   }

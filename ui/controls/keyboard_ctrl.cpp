@@ -40,12 +40,14 @@ int KeyboardCtrl::AddKeyItem(const std::string& name, const std::string& text, D
     key->icon_height = key->icon->Height();
   }
   m_keys.push_back(std::move(key));
+  SetUpdate(0);
   return m_keys.back()->index;
 }
 
 void KeyboardCtrl::ClearItem() {
   m_keys.clear();
   m_hover = m_selected = -1;
+  SetUpdate(0);
 }
 
 std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() const {
@@ -65,6 +67,17 @@ void KeyboardCtrl::SetKeyColor(DWORD key, COLORREF color) {
   if (KEY_INFO* k = Find(key)) k->color = color;
 }
 
+void KeyboardCtrl::ShowKeyColor(DWORD key, COLORREF color) {
+  KEY_INFO* k = Find(key);
+  if (!k || k->color == color) return;
+  k->color = color;
+  // Without a cache the whole picture is painted once, which builds it.
+  if (GetUpdate())
+    UpdateControl(KeyPaintRect(*k), 0, 0);
+  else
+    Repaint();
+}
+
 void KeyboardCtrl::SetKeyCheck(DWORD key, int check) {
   if (KEY_INFO* k = Find(key)) k->check = check;
 }
@@ -75,7 +88,10 @@ COLORREF KeyboardCtrl::GetKeyColor(DWORD key) const {
 }
 
 void KeyboardCtrl::SetKeyDesc(DWORD key, const std::string& desc) {
-  if (KEY_INFO* k = Find(key)) k->name = k->text = desc;
+  if (KEY_INFO* k = Find(key)) {
+    k->name = k->text = desc;
+    SetUpdate(0);
+  }
 }
 
 void KeyboardCtrl::SetTipKey(DWORD key, const std::string& title, const std::string& text) {
@@ -118,7 +134,7 @@ int KeyboardCtrl::GetCheckItemCount() const {
 
 void KeyboardCtrl::SetKeyboardImage(const std::string& file) {
   m_picture = controls::LoadSkinImage(file);
-  Repaint();
+  RepaintStill();
 }
 
 void KeyboardCtrl::CenterPicture() {
@@ -129,18 +145,18 @@ void KeyboardCtrl::CenterPicture() {
 void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
   m_picture_size = CSize(width, height);
   if (!m_rect.IsRectEmpty()) CenterPicture();
-  Repaint();
+  RepaintStill();
 }
 
 void KeyboardCtrl::SetControlRect(CRect rect) {
   MPanel::SetControlRect(rect);
   if (!rect.IsRectEmpty() && m_picture_size.cy > 0) CenterPicture();
-  Repaint();
+  RepaintStill();
 }
 
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
   m_mode = mode;
-  Repaint();
+  RepaintStill();
 }
 
 void KeyboardCtrl::SetLightModeColor(int white, COLORREF color) {
@@ -170,8 +186,22 @@ void KeyboardCtrl::SetMusicBrightness(int brightness) {
   Repaint();
 }
 
-void KeyboardCtrl::Repaint() {
+bool KeyboardCtrl::IsPictureMode() const {
+  return m_mode >= kModeKeySelect && m_mode <= kModeMusic;
+}
+
+void KeyboardCtrl::RepaintStill() {
   UpdateControl(1);
+}
+
+void KeyboardCtrl::Repaint() {
+  UpdateControl(0);
+}
+
+CRect KeyboardCtrl::KeyPaintRect(const KEY_INFO& key) const {
+  CRect r = GetKeyWindowRect(key);
+  r.InflateRect(kOutlineReach, kOutlineReach);
+  return r;
 }
 
 void KeyboardCtrl::RepaintUnlessTimed() {

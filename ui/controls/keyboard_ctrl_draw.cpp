@@ -1,5 +1,5 @@
-// KeyboardCtrl drawing: the cached picture with the keys of the current mode,
-// and the selection band drawn over it.
+// KeyboardCtrl drawing: the still layers kept in the control's cache, the keys
+// of the current mode drawn over them, and the selection band.
 #include <algorithm>
 #include <cmath>
 
@@ -9,24 +9,60 @@
 #include "controls/control_helpers.h"
 
 namespace {
-constexpr int kMaskMargin = 2;
+constexpr int kMaskMargin = KeyboardCtrl::kOutlineReach;
 constexpr int kBandPen = 2;
 constexpr int kBandDot = 4;  // a dot and a gap of this length each
 }  // namespace
 
-// The picture modes repaint often (lighting streams colours many times a
-// second) and draw straight into the window's buffer, which already holds
-// what lies beneath: a cache would only add a copy in and a copy out.
-void KeyboardCtrl::DrawControl(Canvas& dc, const CRect&) {
+void KeyboardCtrl::DrawControl(Canvas& dc, const CRect& dirty) {
   if (m_mode == kModeKeyMap) {
     controls::DrawCached(*this, dc, [this](Canvas& mem) { RenderKeys(mem); });
     return;
   }
+  DrawPictureModes(dc, dirty);
+  if (m_mode == kModeKeySelect && m_band_shown) DrawBand(dc);
+}
+
+// The picture modes repaint many times a second (lighting streams colours),
+// always over the same scene: the cache keeps what lies beneath with the
+// picture on it, so a frame is one copy and the key outlines. The cache is
+// taken from the window's buffer, so only a paint of the whole control can
+// make it; a partial one while it is stale draws the picture directly.
+void KeyboardCtrl::DrawPictureModes(Canvas& dc, const CRect& dirty) {
+  const bool have_picture = IsPictureMode() && m_picture;
+  CRect whole;
+  if (GetUpdate()) {
+    dc.DrawCanvas(GetMemDC(), GetMemDC().Bounds(), m_rect.TopLeft());
+  } else {
+    dc.Save();
+    dc.Translate(m_rect.left, m_rect.top);
+    if (have_picture) DrawPicture(dc);
+    dc.Restore();
+    if (whole.IntersectRect(dirty, m_rect) && whole == m_rect) {
+      Canvas& mem = UpdateMemDC(dc, m_rect.Width(), m_rect.Height());
+      mem.DrawCanvas(dc, m_rect, CPoint(0, 0));
+    }
+  }
+  if (!have_picture) return;
   dc.Save();
   dc.Translate(m_rect.left, m_rect.top);
   RenderKeys(dc);
   dc.Restore();
-  if (m_mode == kModeKeySelect && m_band_shown) DrawBand(dc);
+}
+
+bool KeyboardCtrl::HidesBeneath(const CRect& dirty) const {
+  CRect inside;
+  return IsPictureMode() && GetUpdate() && m_cache.Width() == m_rect.Width() &&
+         m_cache.Height() == m_rect.Height() && inside.IntersectRect(dirty, m_rect) &&
+         inside == dirty;
+}
+
+void KeyboardCtrl::DrawPicture(Canvas& mem) const {
+  // A layout that gives no size shows the picture at its own.
+  const CSize size = m_picture_size.cx > 0 && m_picture_size.cy > 0
+                         ? m_picture_size
+                         : CSize(m_picture->Width(), m_picture->Height());
+  mem.DrawImage(*m_picture, CRect(m_origin, size), CRect(CPoint(0, 0), size));
 }
 
 void KeyboardCtrl::RenderKeys(Canvas& mem) const {
@@ -44,12 +80,7 @@ void KeyboardCtrl::RenderKeys(Canvas& mem) const {
     }
     return;
   }
-  if (m_mode < kModeKeySelect || m_mode > kModeMusic || !m_picture) return;
-  // A layout that gives no size shows the picture at its own.
-  const CSize size = m_picture_size.cx > 0 && m_picture_size.cy > 0
-                         ? m_picture_size
-                         : CSize(m_picture->Width(), m_picture->Height());
-  mem.DrawImage(*m_picture, CRect(m_origin, size), CRect(CPoint(0, 0), size));
+  if (!IsPictureMode() || !m_picture) return;
   const std::size_t count = m_keys.size();
   for (std::size_t i = 0; i < count; ++i) {
     const KEY_INFO& k = *m_keys[i];

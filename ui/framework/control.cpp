@@ -41,6 +41,10 @@ int MControl::DrawSubControls(Canvas& dc, const CRect& dirty) {
   return 1;
 }
 
+bool MControl::HidesBeneath(const CRect&) const {
+  return false;
+}
+
 int MControl::IsDraw(CPoint) {
   return 0;
 }
@@ -444,6 +448,16 @@ int MControl::OnTimer() {
 void MControl::Draw(Canvas& dc, const CRect& dirty) {
   CRect overlap;
   if (!m_visible || !overlap.IntersectRect(m_rect, dirty)) return;
+  const PaintRole role = m_manager ? m_manager->RoleInPaint(this) : PaintRole::kDraw;
+  if (role == PaintRole::kBeneathCover) return;
+  if (role == PaintRole::kHoldsCover) {
+    // Only the branch down to the control that hides the rest is drawn.
+    dc.Save();
+    dc.IntersectClip(m_rect);
+    DrawSubControls(dc, dirty);
+    dc.Restore();
+    return;
+  }
   for (auto& area : m_areas)
     if (overlap.IntersectRect(area->GetRect(), m_rect)) area->Draw(dc, dirty);
   dc.Save();

@@ -302,16 +302,58 @@ void PaintManager::Paint(PaintRequest& request) {
   ++m_dispatch_depth;
   m_back.Save();
   m_back.IntersectClip(dirty);
-  PaintBackground(client, dirty);
   const CRect draw_rect = m_layered ? client : dirty;
+  m_cover = m_layered ? nullptr : FindCover(draw_rect);
+  m_cover_reached = false;
+  if (!m_cover) PaintBackground(client, dirty);
   for (std::size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(m_back, draw_rect);
   for (std::size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(m_back, draw_rect);
+  m_cover = nullptr;
   m_overlay->Draw(m_back);
   m_back.Restore();
   --m_dispatch_depth;
   if (m_dispatch_depth == 0) FlushDeferred();
   request.dirty = dirty;
   request.buffer = &m_back;
+}
+
+// A control that repaints many times a second over a still scene (a keyboard
+// picture showing streamed colours) keeps that scene in its cache; painting
+// the background and the controls beneath it again would only be covered.
+const MControl* PaintManager::FindCover(const CRect& dirty) const {
+  const MControl* cover = nullptr;
+  std::vector<const MControl*> stack;
+  auto push_children = [&stack](const MControl::ControlList& areas,
+                                const MControl::ControlList& controls) {
+    // Reversed, so that controls come off the stack in paint order.
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) stack.push_back(it->get());
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) stack.push_back(it->get());
+  };
+  push_children(m_areas, m_controls);
+  CRect inside;
+  while (!stack.empty()) {
+    const MControl* c = stack.back();
+    stack.pop_back();
+    if (!c->IsVisible() || !inside.IntersectRect(c->GetRect(), dirty) || inside != dirty) continue;
+    if (c->HidesBeneath(dirty)) cover = c;
+    push_children(c->GetAreas(), c->GetControls());
+  }
+  return cover;
+}
+
+PaintRole PaintManager::RoleInPaint(const MControl* control) {
+  if (!m_cover || m_cover_reached) return PaintRole::kDraw;
+  if (control == m_cover) {
+    m_cover_reached = true;
+    return PaintRole::kDraw;
+  }
+  for (const MObject* p = m_cover->GetParantObject(); p; ) {
+    const auto* owner = dynamic_cast<const MControl*>(p);
+    if (!owner) break;
+    if (owner == control) return PaintRole::kHoldsCover;
+    p = owner->GetParantObject();
+  }
+  return PaintRole::kBeneathCover;
 }
 
 // Every pixel of the dirty rectangle is written once: the colours replace

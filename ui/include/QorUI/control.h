@@ -50,6 +50,10 @@ class MControl : public MObject {
   virtual int DrawSubControls(Canvas& dc, const CRect& dirty);
   virtual int IsDraw(CPoint pt);
   virtual void SetUpdate(int valid, DWORD color = 0);
+  // True when drawing the control over `dirty` (inside its rectangle) replaces
+  // every pixel there from its own cache, which already holds what lies
+  // beneath: the painter then paints nothing under it.
+  virtual bool HidesBeneath(const CRect& dirty) const;
   virtual int SetControlFocus(int focus);
   virtual void InitUI(CRect rect);
   virtual int OnMousePointChange(CPoint& pt);

@@ -48,6 +48,8 @@ class KeyboardCtrl : public MPanel {
  public:
   static constexpr int kOutlineDivisor = 12;
   static constexpr float kOutlineWidth = 2.0f;
+  // How far a key's outline reaches outside the key's rectangle.
+  static constexpr int kOutlineReach = 2;
   static constexpr ARGB kKeyFill = 0xFF007ACC;
   static constexpr ARGB kSelectOutline = 0xFFFF7D00;
   static constexpr ARGB kSelectFill = 0x5036CFC6;  // the selected key, under its outline
@@ -73,6 +75,10 @@ class KeyboardCtrl : public MPanel {
   int GetKeyCount() const { return static_cast<int>(m_keys.size()); }
   // These act on the first key with the value and do not repaint.
   void SetKeyColor(DWORD key, COLORREF color);
+  // Sets the first key with the value to the colour and, when that changes
+  // it, repaints only the key: what streams colours many times a second calls
+  // this, so a frame redraws the keys that changed over the cached picture.
+  void ShowKeyColor(DWORD key, COLORREF color);
   void SetKeyCheck(DWORD key, int check);
   // 0 when no key has the value.
   COLORREF GetKeyColor(DWORD key) const;
@@ -123,6 +129,7 @@ class KeyboardCtrl : public MPanel {
 
   void InitControl(PaintManager* manager) override;
   void DrawControl(Canvas& dc, const CRect& dirty) override;
+  bool HidesBeneath(const CRect& dirty) const override;
   void SetControlRect(CRect rect) override;
   int OnControlTimer() override;
   int OnControlMouseMove(UINT flags, CPoint pt) override;
@@ -135,13 +142,23 @@ class KeyboardCtrl : public MPanel {
   KEY_INFO* Find(DWORD key) const;
   int KeyAt(CPoint pt) const;
   void CenterPicture();
+  bool IsPictureMode() const;
+  // The still layers (what lies beneath, the picture, in the key map the keys
+  // and labels) changed: the cache is rebuilt on the next paint.
+  void RepaintStill();
+  // Only what is drawn over the still layers changed: colours, hover,
+  // selection, marks, the animation frame.
   void Repaint();
   void RepaintUnlessTimed();
+  // The window rectangle a key's outline reaches into.
+  CRect KeyPaintRect(const KEY_INFO& key) const;
+  void DrawPictureModes(Canvas& dc, const CRect& dirty);
   void UpdateBand(CPoint pt);
   void HideBand();
   void ClearBand();
   void ShowTip(const KEY_INFO& key);
   void HideTip();
+  void DrawPicture(Canvas& mem) const;
   void RenderKeys(Canvas& mem) const;
   const Canvas& OutlineMask(CSize size) const;
   void DrawLabel(Canvas& mem, const KEY_INFO& key, const CRect& box) const;

@@ -30,6 +30,10 @@ struct ImgResInfo {
   std::string name;
 };
 
+// What a control does in the paint under way, when one control hides all
+// beneath it over the dirty rectangle (MControl::HidesBeneath).
+enum class PaintRole { kDraw, kBeneathCover, kHoldsCover };
+
 enum enumBackMode : int { BACK_MODE_NORMAL = 0, BACK_MODE_FRAME = 1 };
 enum MsgLevel : int { MSG_LEVEL_INFO = 0, MSG_LEVEL_WARNING = 1, MSG_LEVEL_ERROR = 2 };
 
@@ -102,6 +106,8 @@ class PaintManager : public BrelTimer {
   void Invalidate();
   void InvalidateRect(CRect rect, int erase = 0);
   const Canvas& GetBackBuffer() const { return m_back; }
+  // Called by each control as it is drawn, in paint order.
+  PaintRole RoleInPaint(const MControl* control);
 
   // --- focus, hover, capture ---
   void SetFocusControl(MControl* control);
@@ -184,6 +190,8 @@ class PaintManager : public BrelTimer {
   const MControl* TopLevelOf(const MControl* control) const;
   void Paint(PaintRequest& request);
   void PaintBackground(const CRect& client, const CRect& dirty);
+  // The last control in paint order that hides everything beneath it over `dirty`.
+  const MControl* FindCover(const CRect& dirty) const;
   void FlushDeferred();
 
   LRESULT OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -212,6 +220,9 @@ class PaintManager : public BrelTimer {
   int m_wnd_drag = 1;
   int m_active = 0;
   Canvas m_back;  // the window's back buffer
+  // The paint under way starts at this control; null paints everything.
+  const MControl* m_cover = nullptr;
+  bool m_cover_reached = false;
 
   // Background
   std::unique_ptr<Image> m_back_image;
