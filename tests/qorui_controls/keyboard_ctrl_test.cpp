@@ -1,7 +1,14 @@
 // KeyboardCtrl: key lookups, clicks in every mode, the lighting preview's
-// animation, the rubber band, tips, and what each mode draws.
+// animation, the rubber band, tips, what each mode draws, and the cache of the
+// still layers that streamed colours are drawn over.
 #include "QorUI/keyboard_ctrl.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "QorUI/headless_host.h"
+#include "QorUI/static_controls.h"
 #include "controls/keyboard_tips.h"
 #include "controls_fixture.h"
 
@@ -250,4 +257,102 @@ TEST_F(KeyboardTest, TipShowsOverTheHoveredKey) {
   EXPECT_EQ(tips->GetTipText(), "Key B");
   host->MouseMove(hwnd, CPoint(700, 300));
   EXPECT_FALSE(w->IsVisible());
+}
+
+// The picture modes draw from a cache of what lies beneath with the picture on
+// it; a streamed colour repaints its key alone, over a translucent area.
+class KeyboardCacheTest : public ControlsTest {
+ protected:
+  // The keyboard of KeyboardTest over a gradient area that reaches beyond it.
+  static KeyboardCtrl* Build(TestDialog& d) {
+    auto* area = dynamic_cast<CArea*>(d.CreateArea("CArea", 60, CRect(20, 20, 880, 380), ""));
+    area->SetTransparent(40, 200, RGB(0x20, 0x60, 0xA0));
+    auto* kb = Make<KeyboardCtrl>(d, "KeyboardCtrl", 70, CRect(50, 50, 850, 350));
+    kb->SetKeyboardImage("keyboard/tervane_k201.png");
+    kb->SetWidthAndHeight(600, 200);
+    kb->AddKeyItem("Esc", "Escape", 41, CRect(10, 10, 60, 60), "");
+    kb->AddKeyItem("A", "Key A", 4, CRect(100, 10, 150, 60), "");
+    kb->AddKeyItem("B", "Key B", 5, CRect(200, 10, 250, 60), "");
+    kb->SetKeyboardCtrlMode(kModeMusic);
+    return kb;
+  }
+  static int DifferentPixels(const Canvas& a, const Canvas& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
+    return n;
+  }
+  HeadlessWindow& Window(HWND h) { return *host->Window(h); }
+
+  TestDialog streamed, fresh;
+  KeyboardCtrl* kb = nullptr;
+};
+
+TEST_F(KeyboardCacheTest, StreamedColoursMatchTheSameColoursDrawnWithoutTheCache) {
+  const HWND first = OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  ASSERT_TRUE(kb->GetUpdate()) << "the first whole paint keeps the still layers";
+  const std::vector<std::pair<DWORD, COLORREF>> frames[] = {
+      {{41, RGB(0xFF, 0, 0)}, {4, RGB(0, 0xFF, 0)}, {5, RGB(0, 0, 0xFF)}},
+      {{41, RGB(0x10, 0x20, 0x30)}, {4, RGB(0, 0xFF, 0)}, {5, RGB(0xFF, 0xFF, 0)}},
+      {{41, RGB(0x10, 0x20, 0x30)}, {4, RGB(0x80, 0x80, 0x80)}, {5, RGB(0xFF, 0xFF, 0)}},
+  };
+  for (const auto& frame : frames) {
+    for (const auto& [key, colour] : frame) kb->ShowKeyColor(key, colour);
+    host->Pump();
+  }
+  const Canvas through_cache = Screen(first).Clone();
+
+  KeyboardCtrl* other = nullptr;
+  const HWND second = OpenWith(
+      fresh,
+      [&](TestDialog& d) {
+        other = Build(d);
+        for (const auto& [key, colour] : frames[2]) other->SetKeyColor(key, colour);
+      },
+      CSize(900, 400));
+  ASSERT_NE(first, second);
+  EXPECT_EQ(DifferentPixels(through_cache, Screen(second)), 0);
+  EXPECT_TRUE(NearColor(through_cache.GetPixel(150 + 100 + 25, 50 + 10), 0xFF808080, 40))
+      << "the last colour of key A is shown on its outline";
+}
+
+TEST_F(KeyboardCacheTest, AFrameRepaintsOnlyTheKeysWhoseColourChanged) {
+  const HWND h = OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  const auto keys = kb->GetKeyItems();
+  CRect a = kb->GetKeyWindowRect(*keys[1]);
+  a.InflateRect(KeyboardCtrl::kOutlineReach, KeyboardCtrl::kOutlineReach);
+  kb->ShowKeyColor(4, RGB(1, 2, 3));
+  kb->ShowKeyColor(41, keys[0]->color);  // unchanged: nothing to repaint
+  EXPECT_EQ(Window(h).Dirty(), a);
+  EXPECT_TRUE(kb->HidesBeneath(a)) << "the painter draws nothing beneath the key";
+  host->Pump();
+  EXPECT_TRUE(Window(h).Dirty().IsRectEmpty());
+  kb->ShowKeyColor(4, RGB(1, 2, 3));
+  EXPECT_TRUE(Window(h).Dirty().IsRectEmpty()) << "the same colour again repaints nothing";
+}
+
+TEST_F(KeyboardCacheTest, StillLayersAreMadeAgainWhenWhatTheyShowChanges) {
+  OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"relabel", [&] { kb->SetKeyDesc(4, "Ay"); }},
+      {"resize", [&] { kb->SetRect(CRect(40, 40, 860, 360)); }},
+      {"layout", [&] { kb->AddKeyItem("C", "Key C", 6, CRect(300, 10, 350, 60), ""); }},
+      {"layout cleared", [&] { kb->ClearItem(); }},
+      {"skin", [&] { kb->SetKeyboardImage("keyboard/tervane_k101.png"); }},
+      {"picture size", [&] { kb->SetWidthAndHeight(500, 180); }},
+      {"mode", [&] { kb->SetKeyboardCtrlMode(kModeCustomColor); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(kb->GetUpdate()) << c.what;
+    c.change();
+    EXPECT_FALSE(kb->GetUpdate()) << c.what;
+    EXPECT_FALSE(kb->HidesBeneath(kb->GetRect())) << c.what;
+    kb->UpdateControl(0);
+    host->Pump();
+    EXPECT_TRUE(kb->GetUpdate()) << c.what << ": the next whole paint keeps them again";
+  }
 }
