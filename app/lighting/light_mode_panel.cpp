@@ -6,6 +6,7 @@
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
 #include "lighting/light_panel.h"
+#include "lighting/six_areas.h"
 
 using namespace light_panel;
 using lighting::DirectionPair;
@@ -15,14 +16,14 @@ namespace {
 
 constexpr int kButtonStep = 35;
 
-constexpr COLORREF kBlack = 0;
-constexpr COLORREF kRed = 255;
-constexpr COLORREF kGreen = 65280;
-constexpr COLORREF kBlue = 16711680;
-constexpr COLORREF kYellow = 65535;
-constexpr COLORREF kMagenta = 16711935;
-constexpr COLORREF kCyan = 16776960;
-constexpr COLORREF kWhite = 16777215;
+using lighting::kBlack;
+using lighting::kBlue;
+using lighting::kCyan;
+using lighting::kGreen;
+using lighting::kMagenta;
+using lighting::kRed;
+using lighting::kWhite;
+using lighting::kYellow;
 // Index 0 of groups A and C is the multicolour button, which shows an image.
 constexpr COLORREF kMulticolour = kWhite;
 
@@ -48,16 +49,6 @@ constexpr GroupLook kGroupLooks[] = {
 };
 constexpr int kGroupMasks[] = {lighting::kMaskGroupA, lighting::kMaskGroupB, lighting::kMaskGroupC};
 constexpr const char* kColourfulImage = "btn_colorful.png";
-
-// The six areas' button colours, in button order (display only).
-constexpr std::array<COLORREF, lighting::kAreaChoices> kAreaColours[lighting::kAreas] = {
-    {kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kMagenta, kYellow, 16769280, kWhite},
-    {kRed, kGreen, 14745600, kMagenta, 57825, kCyan, kWhite},
-    {kRed, kGreen, 14745600, kMagenta, kYellow, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kMagenta, kYellow, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
-};
 
 constexpr UINT AreaLabelId(int area) {
   return kLightAreas + static_cast<UINT>(area - 1) * (lighting::kAreaChoices + 1);
@@ -154,7 +145,7 @@ void LightModePanel::Build(MTabLayout& layout) {
     area.label = Label(layout, AreaLabelId(a));
     for (int i = 0; i < lighting::kAreaChoices; ++i) {
       area.buttons[i] =
-          ColourButton(layout, AreaLabelId(a) + 1 + i, kAreaColours[a - 1][i], AreaKey(a));
+          ColourButton(layout, AreaLabelId(a) + 1 + i, lighting::AreaColour(a, i), AreaKey(a));
     }
   }
   Relabel();

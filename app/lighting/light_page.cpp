@@ -14,6 +14,7 @@
 #include "lighting/light_panel.h"
 #include "lighting/light_row_rules.h"
 #include "lighting/lighting_engines.h"
+#include "lighting/six_areas.h"
 #include "page/page_dialogs.h"
 #include "page/page_settings.h"
 #include "state/job_code.h"
@@ -225,6 +226,7 @@ bool LightPage::ShowMode() {
     m_custom.Show(false, false);
   }
   ShowMusicAndScreen();
+  if (m_mask & lighting::kMaskSixAreas) ShowSixAreas(row);
   return true;
 }
 
@@ -271,11 +273,20 @@ void LightPage::ShowMusicAndScreen() {
   m_music.Show(music && family1);
   m_music_level.Show(music && !family1);
   if (music || screen) m_picture->SetKeyboardCtrlMode(kModeMusic);
+  engines.Picture().TakeColours(music || screen);
   // Family 1 keyboards take the streamed colours, family 2 ones only the level (its capture
   // follows the shared state).
   engines.Music().SetMusicActive(music && family1);
   engines.Screen().SetActive(screen && family1);
   ShowSoundNotice();
+}
+
+// Each key in the colour of its area's chosen button, as the music view shows
+// colours: the picture takes no brush in this mode.
+void LightPage::ShowSixAreas(const LightRow& row) {
+  if (m_picture->GetKeyboardCtrlMode() != kModeMusic) m_picture->SetKeyboardCtrlMode(kModeMusic);
+  for (const KeyColour& key : lighting::SixAreaKeyColours(m_services.layout, row))
+    m_picture->ShowKeyColor(static_cast<DWORD>(key.key_code), key.rgb);
 }
 
 void LightPage::SelectMode(Wait wait) {
@@ -375,6 +386,7 @@ bool LightPage::OnModeParameter(UINT id) {
   const std::optional<LightRow> row = EditRow(change);
   if (!row) return true;
   if (id == kLightSpeed && m_picture) m_picture->SetLightSpeed(row->speed);
+  if (m_picture && (m_mask & lighting::kMaskSixAreas)) ShowSixAreas(*row);
   QueueSend(wait);
   return true;
 }

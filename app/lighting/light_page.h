@@ -99,6 +99,7 @@ class LightPage final : public Page, public LightPageJobs {
   void ShowColours(const LightRow& row);
   void ShowCustom(const LightRow& row);
   void ShowMusicAndScreen();
+  void ShowSixAreas(const LightRow& row);
   void SelectMode(Wait wait);
 
   // The handlers' common path: read the current mode's row, change it, write it back.

@@ -26,7 +26,15 @@ inline constexpr int kMaskCustom = 0x0100;
 inline constexpr int kMaskSixAreas = 0x0800;
 inline constexpr int kMaskGroupC = 0x1000;
 
+// The colours of the page's buttons, red in the low byte.
+inline constexpr COLORREF kBlack = 0;
 inline constexpr COLORREF kRed = 255;
+inline constexpr COLORREF kGreen = 65280;
+inline constexpr COLORREF kBlue = 16711680;
+inline constexpr COLORREF kYellow = 65535;
+inline constexpr COLORREF kMagenta = 16711935;
+inline constexpr COLORREF kCyan = 16776960;
+inline constexpr COLORREF kWhite = 16777215;
 
 // The row a first display creates for one mode of the layout.
 LightRow NewLightRow(const LightModeTemplate& mode, const LightSettings& light, int profile);

@@ -1,7 +1,7 @@
 // The hand-over to the UI thread. Colours are taken up only while the picture
-// shows music or screen lighting (mode 104): a task that arrives after the
-// page changed mode must not paint stream colours over per-key colours that a
-// click would then save.
+// shows music or screen lighting: a task that arrives after the page changed
+// mode must not paint stream colours over per-key colours that a click would
+// then save, nor over the six areas' colours, which share the music view.
 #include "lighting/stream_picture.h"
 
 #include <mutex>
@@ -26,6 +26,7 @@ struct StreamPicture::Inbox {
   int posted_tasks = 0;
 
   KeyboardCtrl* picture = nullptr;
+  bool taking = true;
   std::function<void(bool)> on_sound;
   // The colours last painted, to leave an unchanged picture alone (UI thread).
   std::vector<KeyColour> painted;
@@ -54,7 +55,7 @@ struct StreamPicture::Inbox {
       sound_now = std::exchange(sound, std::nullopt);
     }
     if (sound_now && on_sound) on_sound(*sound_now);
-    if (!picture || picture->GetKeyboardCtrlMode() != kModeMusic) return;
+    if (!picture || !taking || picture->GetKeyboardCtrlMode() != kModeMusic) return;
     if (fill_now) {
       picture->ResetAllItemsColor(*fill_now);
       painted.clear();
@@ -85,6 +86,10 @@ void StreamPicture::Attach(KeyboardCtrl* picture, std::function<void(bool availa
   m_inbox->picture = picture;
   m_inbox->on_sound = std::move(on_sound);
   Repainted();
+}
+
+void StreamPicture::TakeColours(bool take) {
+  m_inbox->taking = take;
 }
 
 void StreamPicture::Repainted() {

@@ -26,6 +26,10 @@ class StreamPicture final : public KeyColourSink {
   // server comes or goes; null detaches (a task still posted then does nothing).
   void Attach(KeyboardCtrl* picture, std::function<void(bool available)> on_sound);
 
+  // UI thread: whether the picture shows streamed colours (music or screen
+  // lighting). Other modes that show key colours keep their own.
+  void TakeColours(bool take);
+
   // UI thread: the page painted the picture itself (a mode was shown), so a
   // fill or colours equal to the last ones are painted again.
   void Repainted();

@@ -1,6 +1,9 @@
 // The mode list and the mode parameters: rows made on first display, what a
 // selection sends, each parameter's handler, the direction radios of both
 // families, the six areas, and a row that cannot be read.
+#include <cstdlib>
+#include <set>
+
 #include "light_page_fixture.h"
 #include "lighting/light_row_rules.h"
 #include "store/sqlite_db.h"
@@ -168,6 +171,48 @@ TEST_F(LightPageTest, AnAreaChoiceFillsItsFourBitsAndKeepsTheFieldsOthers) {
   ClickOn(kLightAreas + 1 + 6);   // area 1, choice 6
   ClickOn(kLightAreas + 41 + 2);  // area 6, choice 2
   EXPECT_EQ(Row(14).speed, 0x26);
+}
+
+// The picture shows the six areas side by side, area 1 at the left, each key
+// in the colour of its area's chosen button, and follows a new choice.
+TEST_F(LightPageTest, SixAreaKeysShowTheirAreasColours) {
+  OpenOn(kK201);
+  LightRow row = Row(14);
+  row.speed = 0x61;       // area 1 green, area 6 white
+  row.direction = 0x20;   // area 2 red, area 3 14745600
+  row.colorindex = 0x34;  // area 4 yellow, area 5 magenta
+  ASSERT_TRUE(Store().UpdateLight(1, 14, row));
+  SelectMode(14);
+  m_host->Pump();
+  constexpr DWORD kEsc = 0x29, kF5 = 0x3E, kPadMinus = 0x56;
+  EXPECT_EQ(Picture().GetKeyColor(kEsc), 65280u) << "the leftmost key lies in area 1";
+  EXPECT_EQ(Picture().GetKeyColor(kPadMinus), 16777215u) << "the rightmost in area 6";
+  std::set<COLORREF> shown;
+  for (const auto* key : Picture().GetKeyItems()) shown.insert(key->color);
+  EXPECT_EQ(shown, (std::set<COLORREF>{65280, 255, 14745600, 65535, 16711935, 16777215}));
+
+  auto outline = [&](DWORD code) {
+    for (const auto* key : Picture().GetKeyItems()) {
+      if (key->key_value != code) continue;
+      const CRect r = Picture().GetKeyWindowRect(*key);
+      return Window().Screen().GetPixel(r.CenterPoint().x, r.top);
+    }
+    return ARGB{0};
+  };
+  // The outline is antialiased over the picture: near the colour, not exact.
+  auto near = [](ARGB pixel, ARGB colour) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 40)
+        return false;
+    return true;
+  };
+  EXPECT_EQ(Picture().GetKeyColor(kF5), 255u) << "F5 lies in area 2";
+  EXPECT_TRUE(near(outline(kF5), 0xFFFF0000));
+  ClickOn(170);  // area 2, choice 4: yellow
+  m_host->Pump();
+  EXPECT_EQ(Picture().GetKeyColor(kF5), 65535u);
+  EXPECT_TRUE(near(outline(kF5), 0xFFFFFF00));
+  EXPECT_EQ(Picture().GetKeyColor(kEsc), 65280u) << "other areas keep theirs";
 }
 
 TEST_F(LightPageTest, ARowThatCannotBeReadLeavesThePageAsItWas) {
