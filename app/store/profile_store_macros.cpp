@@ -53,8 +53,11 @@ int InsertRecord(SQLiteDB& db, const MacroRecordRow& row, int macro_id) {
 // Inserts the records under their own macro ids, or all under macro_id when one is given.
 bool InsertRecords(SQLiteDB& db, const std::vector<MacroRecordRow>& list,
                    std::optional<int> macro_id) {
+  RepeatedInsert insert(db, kInsertRecord);
   for (const MacroRecordRow& row : list) {
-    if (InsertRecord(db, row, macro_id.value_or(row.macro_id)) == 0) return false;
+    if (!insert.Insert(macro_id.value_or(row.macro_id), row.type, row.record_index, row.desc,
+                       row.value, row.delay_time))
+      return false;
   }
   return true;
 }

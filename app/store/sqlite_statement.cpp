@@ -24,6 +24,11 @@ int SQLiteStatement::Step() {
   return sqlite3_step(m_handle);
 }
 
+int SQLiteStatement::Reset() {
+  if (m_handle == nullptr) return SQLiteDB::kMisuse;
+  return sqlite3_reset(m_handle);
+}
+
 int SQLiteStatement::ColumnInt(int column) const {
   if (m_handle == nullptr) return 0;
   return sqlite3_column_int(m_handle, column);

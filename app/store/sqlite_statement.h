@@ -26,6 +26,8 @@ class SQLiteStatement final {
   }
 
   int Step();
+  // Makes a stepped statement ready to step again; bindings stay until bound anew.
+  int Reset();
 
   // Columns are 0-based. Reads of an unprepared statement give 0 and null.
   int ColumnInt(int column) const;

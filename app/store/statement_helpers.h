@@ -60,6 +60,24 @@ int Insert(SQLiteDB& db, const char* sql, const Values&... values) {
   return static_cast<int>(db.LastInsertRowId());
 }
 
+// One insert prepared once and run for many rows: a set of thousands of rows
+// (a long macro) costs no parsing after the first.
+class RepeatedInsert {
+ public:
+  RepeatedInsert(SQLiteDB& db, const char* sql) : m_prepared(db.Prepare(m_statement, sql, -1) == 0) {}
+
+  // Inserts one row; false when it failed.
+  template <typename... Values>
+  bool Insert(const Values&... values) {
+    if (!m_prepared || m_statement.Reset() != 0) return false;
+    return BindFrom(m_statement, 1, values...) == 0 && m_statement.Step() == SQLiteStatement::kDone;
+  }
+
+ private:
+  SQLiteStatement m_statement;
+  bool m_prepared;
+};
+
 // Text of a column, an SQL NULL read as empty.
 inline std::string ColumnString(const SQLiteStatement& statement, int column) {
   const char* text = statement.ColumnText(column);
