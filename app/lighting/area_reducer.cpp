@@ -39,10 +39,18 @@ void AddRowBytes(const std::uint32_t* row, int pixels, std::uint16_t* sums) {
   for (; i < n; ++i) sums[i] += bytes[i];
 }
 
-// Means of whole kx x ky blocks into a width x height picture; the source must
-// hold width * kx by height * ky pixels. The block's rows are summed per column
-// first, then kx columns per block.
-void BoxReduce(const ScreenPixels& source, int kx, int ky, int width, int height,
+// Blocks of the block picture, right and bottom excluded.
+struct BlockRange {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Means of whole kx x ky blocks into a picture `width` blocks wide, only those
+// of `blocks`; the source must hold the blocks' pixels. The block's rows are
+// summed per column first, then kx columns per block.
+void BoxReduce(const ScreenPixels& source, int kx, int ky, const BlockRange& blocks, int width,
                std::uint32_t* out, std::vector<std::uint16_t>& column_sums) {
   const int block = kx * ky;
   const std::uint32_t half = static_cast<std::uint32_t>(block) / 2;
@@ -51,17 +59,19 @@ void BoxReduce(const ScreenPixels& source, int kx, int ky, int width, int height
   const auto divide = [reciprocal](std::uint32_t n) {
     return static_cast<std::uint32_t>((n * reciprocal) >> 32);
   };
-  const int used = width * kx;
+  const int used = (blocks.right - blocks.left) * kx;
+  if (used <= 0) return;
   column_sums.resize(static_cast<std::size_t>(used) * 4);
-  for (int dy = 0; dy < height; ++dy) {
+  for (int dy = blocks.top; dy < blocks.bottom; ++dy) {
     std::fill(column_sums.begin(), column_sums.end(), 0);
-    const std::uint32_t* top = source.data + static_cast<std::size_t>(dy) * ky * source.stride;
+    const std::uint32_t* top = source.data + static_cast<std::size_t>(dy) * ky * source.stride +
+                               static_cast<std::size_t>(blocks.left) * kx;
     for (int y = 0; y < ky; ++y) {
       AddRowBytes(top + static_cast<std::size_t>(y) * source.stride, used, column_sums.data());
     }
     std::uint32_t* dst = out + static_cast<std::size_t>(dy) * width;
     const std::uint16_t* sums = column_sums.data();
-    for (int dx = 0; dx < width; ++dx, sums += 4 * kx) {
+    for (int dx = blocks.left; dx < blocks.right; ++dx, sums += 4 * kx) {
       std::uint32_t b = 0, g = 0, r = 0;
       for (int k = 0; k < kx; ++k) {
         b += sums[4 * k];
@@ -71,6 +81,16 @@ void BoxReduce(const ScreenPixels& source, int kx, int ky, int width, int height
       dst[dx] = (divide(r + half) << 16) | (divide(g + half) << 8) | divide(b + half);
     }
   }
+}
+
+// The blocks a changed area reaches, within a picture of width x height blocks.
+BlockRange BlocksOf(const ScreenArea& area, int kx, int ky, int width, int height) {
+  const auto up = [](int n, int k) { return (std::max(n, 0) + k - 1) / k; };
+  BlockRange r{std::max(area.left, 0) / kx, std::max(area.top, 0) / ky,
+               std::min(up(area.right, kx), width), std::min(up(area.bottom, ky), height)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
 }
 
 }  // namespace
@@ -131,24 +151,34 @@ void AreaReducer::AddWholeRow(const std::uint32_t* row) {
   }
 }
 
-void AreaReducer::Reduce(const ScreenPixels& source, std::span<std::uint32_t> out) {
+void AreaReducer::Reduce(const ScreenPixels& source, std::span<std::uint32_t> out,
+                         std::optional<ScreenArea> changed) {
   if (source.width <= 0 || source.height <= 0 ||
       out.size() < static_cast<std::size_t>(m_width) * m_height) {
     return;
   }
   const int kx = std::max(1, source.width / m_width);
   const int ky = std::max(1, source.height / m_height);
-  if (kx * ky == 1 || kx * ky > kMaxBlock) return ReduceExactly(source, out);
-  if (source.width == kx * m_width && source.height == ky * m_height) {
-    return BoxReduce(source, kx, ky, m_width, m_height, out.data(), m_block_columns);
+  if (kx * ky == 1 || kx * ky > kMaxBlock) {
+    m_blocked_width = m_blocked_height = 0;
+    return ReduceExactly(source, out);
   }
-  // Whole blocks first, then the exact average of that smaller picture. Up to
-  // kx - 1 columns and ky - 1 rows at the right and bottom edge are left out.
+  // Whole blocks first (into `out` when they are its pixels), then the exact
+  // average of that smaller picture. Up to kx - 1 columns and ky - 1 rows at
+  // the right and bottom edge are left out.
+  const bool exact = source.width == kx * m_width && source.height == ky * m_height;
   const int width = source.width / kx;
   const int height = source.height / ky;
-  m_blocks.resize(static_cast<std::size_t>(width) * height);
-  BoxReduce(source, kx, ky, width, height, m_blocks.data(), m_block_columns);
-  ReduceExactly(ScreenPixels{m_blocks.data(), width, height, width}, out);
+  if (!exact) m_blocks.resize(static_cast<std::size_t>(width) * height);
+  std::uint32_t* blocks = exact ? out.data() : m_blocks.data();
+  const bool same_size = source.width == m_blocked_width && source.height == m_blocked_height;
+  const BlockRange range = changed && same_size
+                               ? BlocksOf(*changed, kx, ky, width, height)
+                               : BlockRange{0, 0, width, height};
+  BoxReduce(source, kx, ky, range, width, blocks, m_block_columns);
+  m_blocked_width = source.width;
+  m_blocked_height = source.height;
+  if (!exact) ReduceExactly(ScreenPixels{m_blocks.data(), width, height, width}, out);
 }
 
 void AreaReducer::ReduceExactly(const ScreenPixels& source, std::span<std::uint32_t> out) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,8 +20,12 @@ class AreaReducer {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
-  // Writes Width() x Height() pixels (row-major, 0x00RRGGBB) into `out`.
-  void Reduce(const ScreenPixels& source, std::span<std::uint32_t> out);
+  // Writes Width() x Height() pixels (row-major, 0x00RRGGBB) into `out`. Given
+  // where the source changed since the previous one, `out` must hold this
+  // reducer's result for that previous source: only what the change reaches
+  // is computed again (all of it when the size changed).
+  void Reduce(const ScreenPixels& source, std::span<std::uint32_t> out,
+              std::optional<ScreenArea> changed = std::nullopt);
 
  private:
   // The source pixels one output pixel covers along one axis, in units where a
@@ -51,6 +56,9 @@ class AreaReducer {
   std::vector<std::uint32_t> m_cut;
   std::vector<std::uint64_t> m_column_sums;
   std::vector<std::uint32_t> m_blocks;  // a large screen reduced by whole blocks first
+  // The size of the last source reduced by blocks, whose blocks are still in place.
+  int m_blocked_width = 0;
+  int m_blocked_height = 0;
   std::vector<std::uint16_t> m_block_columns;  // per column and byte: a block row's sum
 };
 

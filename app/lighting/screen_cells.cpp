@@ -10,8 +10,9 @@ ScreenReduction::ScreenReduction()
       m_to_cells(kCellColumns, kCellRows),
       m_mid(static_cast<std::size_t>(kMidWidth) * kMidHeight) {}
 
-const ScreenCells& ScreenReduction::Reduce(const ScreenPixels& screen) {
-  m_to_mid.Reduce(screen, m_mid);
+const ScreenCells& ScreenReduction::Reduce(const ScreenPixels& screen,
+                                           std::optional<ScreenArea> changed) {
+  m_to_mid.Reduce(screen, m_mid, changed);
   m_to_cells.Reduce(ScreenPixels{m_mid.data(), kMidWidth, kMidHeight, kMidWidth}, m_cells);
   return m_cells;
 }

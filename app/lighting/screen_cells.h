@@ -22,7 +22,9 @@ class ScreenReduction {
   static constexpr int kMidHeight = 270;
 
   ScreenReduction();
-  const ScreenCells& Reduce(const ScreenPixels& screen);
+  // `changed`: where the screen differs from the one reduced before (AreaReducer).
+  const ScreenCells& Reduce(const ScreenPixels& screen,
+                            std::optional<ScreenArea> changed = std::nullopt);
 
  private:
   AreaReducer m_to_mid;

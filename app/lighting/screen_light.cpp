@@ -35,7 +35,8 @@ void ScreenLight::SetActive(bool active) {
 bool ScreenLight::SampleOnce(ScreenCapture& capture) {
   const std::optional<ScreenPixels> screen = capture.Capture();
   if (!screen) return false;
-  lighting::FillScreenGrid(m_reduction.Reduce(*screen), m_rows, m_columns, m_sampled);
+  lighting::FillScreenGrid(m_reduction.Reduce(*screen, capture.LastChange()), m_rows, m_columns,
+                           m_sampled);
   std::lock_guard lock(m_grid_lock);
   m_grid = m_sampled;
   return true;

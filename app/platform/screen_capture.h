@@ -6,6 +6,14 @@
 #include <memory>
 #include <optional>
 
+// A rectangle of the screen in pixels, right and bottom excluded.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // A captured screen: 0x00RRGGBB pixels (the top byte is ignored), `stride`
 // pixels from one row to the next. Valid until the next capture.
 struct ScreenPixels {
@@ -25,6 +33,9 @@ class ScreenCapture {
   // False only when the screen certainly shows what the last capture read;
   // a capture that cannot tell always says true.
   virtual bool MayHaveChanged() { return true; }
+  // Where the last capture may differ from the one before it, which had the
+  // same size; none when anything may differ.
+  virtual std::optional<ScreenArea> LastChange() const { return std::nullopt; }
 };
 
 enum class X11SharedMemory { kUseWhenPresent, kNever };

@@ -5,11 +5,14 @@
 //
 // With the DAMAGE extension the server tells when anything on the screen was
 // drawn since the last capture, so a screen that stands still is not copied
-// again: neither the program nor the X server does any work for it.
+// again: neither the program nor the X server does any work for it. With
+// XFIXES too, a capture says where it changed, so that only that part is
+// reduced again.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -111,9 +114,15 @@ class X11ScreenCapture final : public ScreenCapture {
       XSync(display, False);
       if (m_last_error) m_damage = 0;
     }
+    int major = 5, minor = 0;
+    if (m_damage && XFixesQueryExtension(display, &event_base, &error_base) &&
+        XFixesQueryVersion(display, &major, &minor) && major >= 2) {
+      m_parts = XFixesCreateRegion(display, nullptr, 0);
+    }
   }
 
   ~X11ScreenCapture() override {
+    if (m_parts) XFixesDestroyRegion(m_display.get(), m_parts);
     if (m_damage) XDamageDestroy(m_display.get(), m_damage);
     DropSharedImage();
     m_plain.reset();
@@ -138,25 +147,51 @@ class X11ScreenCapture final : public ScreenCapture {
 
   std::optional<ScreenPixels> Capture() override {
     // Cleared before the pixels are read, so drawing during the read is reported again.
-    if (m_damage) {
-      XDamageSubtract(m_display.get(), m_damage, None, None);
-      m_damaged = false;
-    }
+    const std::optional<ScreenArea> damaged = TakeDamage();
     Window root_return;
     int x, y;
     unsigned width, height, border, depth;
     if (!XGetGeometry(m_display.get(), m_root, &root_return, &x, &y, &width, &height, &border,
                       &depth) ||
         width == 0 || height == 0) {
+      m_read_width = m_read_height = 0;
+      m_last_change.reset();
       return std::nullopt;
     }
     XImage* image = m_try_shm ? CaptureShared(width, height) : nullptr;
     if (!image) image = CapturePlain(width, height);
-    if (!image) return std::nullopt;
-    return View(*image);
+    if (!image) {
+      m_read_width = m_read_height = 0;
+      m_last_change.reset();
+      return std::nullopt;
+    }
+    const ScreenPixels pixels = View(*image);
+    // The damage covers what changed since the last read only when that read
+    // succeeded at the same size.
+    const bool same = m_read_width == pixels.width && m_read_height == pixels.height;
+    m_last_change = same ? damaged : std::nullopt;
+    m_read_width = pixels.width;
+    m_read_height = pixels.height;
+    return pixels;
   }
 
+  std::optional<ScreenArea> LastChange() const override { return m_last_change; }
+
  private:
+  // Empties the damage; where it was, when the server can say.
+  std::optional<ScreenArea> TakeDamage() {
+    if (!m_damage) return std::nullopt;
+    m_damaged = false;
+    Display* d = m_display.get();
+    XDamageSubtract(d, m_damage, None, m_parts);
+    if (!m_parts) return std::nullopt;
+    int count = 0;
+    XRectangle bounds{};
+    if (XRectangle* rects = XFixesFetchRegionAndBounds(d, m_parts, &count, &bounds)) XFree(rects);
+    if (count == 0) return ScreenArea{};
+    return ScreenArea{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
+  }
+
   XImage* CaptureShared(unsigned width, unsigned height) {
     if (!m_shared || m_shared->width != static_cast<int>(width) ||
         m_shared->height != static_cast<int>(height)) {
@@ -244,6 +279,10 @@ class X11ScreenCapture final : public ScreenCapture {
   Damage m_damage = 0;
   int m_damage_notify = 0;
   bool m_damaged = true;  // nothing was read yet
+  XserverRegion m_parts = 0;  // where the damage was, taken at each capture
+  int m_read_width = 0;       // the last screen read, 0 when the read failed
+  int m_read_height = 0;
+  std::optional<ScreenArea> m_last_change;
 
   XShmSegmentInfo m_segment{};
   ImagePtr m_shared;

@@ -119,6 +119,47 @@ TEST(AreaReducer, LargeScreensReducedByWholeBlocksFirstKeepTheirEdges) {
   EXPECT_EQ(out.back(), 0x336699u);
 }
 
+// A screen that says where it changed is reduced again only there, and gives
+// what a reduction of the whole new screen gives; a change of size, or no
+// area, reduces it all.
+TEST(AreaReducer, AChangedAreaGivesTheSameResultAsTheWholeScreen) {
+  struct Case {
+    const char* name;
+    int width, height;
+    ScreenArea changed;
+    int previous_width, previous_height;  // the screen reduced before
+  } cases[] = {
+      {"whole blocks", 1920, 1080, {0, 0, 960, 540}, 1920, 1080},
+      {"edges off the block grid", 1920, 1080, {3, 5, 1001, 777}, 1920, 1080},
+      {"blocks, then exact", 1366, 768, {500, 200, 900, 500}, 1366, 768},
+      {"reaching past the screen", 1366, 768, {-10, 700, 5000, 900}, 1366, 768},
+      {"nothing changed", 1920, 1080, {}, 1920, 1080},
+      {"size changed", 1920, 1080, {0, 0, 8, 8}, 1366, 768},
+  };
+  auto picture = [](int w, int h, std::uint32_t seed) {
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < p.size(); ++i)
+      p[i] = static_cast<std::uint32_t>(i * seed) & 0xFFFFFF;
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> before = picture(c.previous_width, c.previous_height, 2654435761u);
+    std::vector<std::uint32_t> after = picture(c.width, c.height, 2654435761u);
+    if (c.previous_width == c.width) {
+      for (int y = std::max(c.changed.top, 0); y < std::min(c.changed.bottom, c.height); ++y)
+        for (int x = std::max(c.changed.left, 0); x < std::min(c.changed.right, c.width); ++x)
+          after[static_cast<std::size_t>(y) * c.width + x] = static_cast<std::uint32_t>(x * 7 + y);
+    }
+    AreaReducer partly(480, 270);
+    std::vector<std::uint32_t> out(480 * 270);
+    partly.Reduce(
+        ScreenPixels{before.data(), c.previous_width, c.previous_height, c.previous_width}, out);
+    partly.Reduce(ScreenPixels{after.data(), c.width, c.height, c.width}, out, c.changed);
+    EXPECT_EQ(out, Reduce(after, c.width, c.height, 480, 270));
+  }
+}
+
 TEST(ScreenGrid, PositionsBeyondTheCellsRepeatTheLastColourRead) {
   ScreenCells cells{};
   for (int r = 0; r < kCellRows; ++r) {

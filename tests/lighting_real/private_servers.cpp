@@ -1,6 +1,8 @@
 // Starting and stopping the private servers of the real back-end tests.
 #include "private_servers.h"
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -179,6 +181,18 @@ bool PrivateXvfb::Start(int width, int height) {
   m_display = ":" + number;
   setenv("DISPLAY", m_display.c_str(), 1);
   return true;
+}
+
+void PrivateXvfb::FillRect(int x, int y, int width, int height, unsigned long colour) {
+  Display* d = XOpenDisplay(m_display.c_str());
+  if (!d) return;
+  GC gc = XCreateGC(d, DefaultRootWindow(d), 0, nullptr);
+  XSetForeground(d, gc, colour);
+  XFillRectangle(d, DefaultRootWindow(d), gc, x, y, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height));
+  XSync(d, False);
+  XFreeGC(d, gc);
+  XCloseDisplay(d);
 }
 
 void PrivateXvfb::ShowPicture(const std::filesystem::path& ppm) {

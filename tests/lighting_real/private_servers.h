@@ -58,6 +58,8 @@ class PrivateXvfb {
   bool Start(int width, int height);
   // Shows a binary PPM picture as the root window's background.
   void ShowPicture(const std::filesystem::path& ppm);
+  // Fills a rectangle of the root window with a 0xRRGGBB colour.
+  void FillRect(int x, int y, int width, int height, unsigned long colour);
 
  private:
   std::optional<ChildProcess> m_server;

@@ -116,6 +116,34 @@ TEST_P(X11Capture, AScreenThatStandsStillReportsNoChangeUntilSomethingIsDrawn) {
   EXPECT_TRUE(changed) << "a picture drawn on the root window is a change";
 }
 
+// A capture says where the screen changed since the one before: the first
+// cannot, later ones give the bounds of what was drawn.
+TEST_P(X11Capture, ACaptureTellsWhereTheScreenChanged) {
+  std::unique_ptr<ScreenCapture> capture = CreateX11ScreenCapture(GetParam());
+  ASSERT_TRUE(capture);
+  ASSERT_TRUE(capture->Capture());
+  EXPECT_FALSE(capture->LastChange()) << "the first capture has nothing to compare with";
+
+  s_xvfb->FillRect(100, 200, 300, 40, 0x123456);
+  bool changed = false;
+  for (int i = 0; i < 100 && !changed; ++i) {
+    changed = capture->MayHaveChanged();
+    if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(changed);
+  const std::optional<ScreenPixels> screen = capture->Capture();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->At(150, 220) & 0xFFFFFF, 0x123456u);
+  const std::optional<ScreenArea> area = capture->LastChange();
+  ASSERT_TRUE(area) << "the server has DAMAGE and XFIXES";
+  EXPECT_LE(area->left, 100);
+  EXPECT_LE(area->top, 200);
+  EXPECT_GE(area->right, 400);
+  EXPECT_GE(area->bottom, 240);
+  EXPECT_LT((area->right - area->left) * (area->bottom - area->top), kWidth * kHeight / 4)
+      << "only around what was drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemoryOrNot, X11Capture,
                          testing::Values(X11SharedMemory::kUseWhenPresent, X11SharedMemory::kNever),
                          [](const testing::TestParamInfo<X11SharedMemory>& info) {
