@@ -158,7 +158,7 @@ class X11ScreenCapture final : public ScreenCapture {
       m_last_change.reset();
       return std::nullopt;
     }
-    XImage* image = m_try_shm ? CaptureShared(width, height) : nullptr;
+    XImage* image = m_try_shm ? CaptureShared(width, height, damaged) : nullptr;
     if (!image) image = CapturePlain(width, height);
     if (!image) {
       m_read_width = m_read_height = 0;
@@ -192,7 +192,9 @@ class X11ScreenCapture final : public ScreenCapture {
     return ScreenArea{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
   }
 
-  XImage* CaptureShared(unsigned width, unsigned height) {
+  // While the segment holds the screen as last read, only the rows the damage
+  // reached are read again, straight into their place in the segment.
+  XImage* CaptureShared(unsigned width, unsigned height, std::optional<ScreenArea> damaged) {
     if (!m_shared || m_shared->width != static_cast<int>(width) ||
         m_shared->height != static_cast<int>(height)) {
       DropSharedImage();
@@ -201,10 +203,23 @@ class X11ScreenCapture final : public ScreenCapture {
         return nullptr;
       }
     }
+    int top = 0;
+    int bottom = static_cast<int>(height);
+    if (damaged && m_segment_current) {
+      top = std::clamp(damaged->top, 0, bottom);
+      bottom = std::clamp(damaged->bottom, top, bottom);
+      if (top == bottom) return m_shared.get();
+    }
+    // The server writes at the strip's offset in the segment.
+    XImage strip = *m_shared;
+    strip.height = bottom - top;
+    strip.data = m_shared->data + static_cast<std::ptrdiff_t>(top) * m_shared->bytes_per_line;
+    m_segment_current = false;
     m_last_error = 0;
-    if (!XShmGetImage(m_display.get(), m_root, m_shared.get(), 0, 0, AllPlanes) || m_last_error) {
+    if (!XShmGetImage(m_display.get(), m_root, &strip, 0, top, AllPlanes) || m_last_error) {
       return nullptr;
     }
+    m_segment_current = true;
     return m_shared.get();
   }
 
@@ -235,6 +250,7 @@ class X11ScreenCapture final : public ScreenCapture {
   }
 
   void DropSharedImage() {
+    m_segment_current = false;
     if (!m_shared) return;
     if (m_attached) {
       XShmDetach(m_display.get(), &m_segment);
@@ -287,6 +303,7 @@ class X11ScreenCapture final : public ScreenCapture {
   XShmSegmentInfo m_segment{};
   ImagePtr m_shared;
   bool m_attached = false;
+  bool m_segment_current = false;  // the segment holds the whole screen as last read
   ImagePtr m_plain;
   std::vector<std::uint32_t> m_converted;
 };
