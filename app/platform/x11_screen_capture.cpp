@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -158,20 +159,22 @@ class X11ScreenCapture final : public ScreenCapture {
       m_last_change.reset();
       return std::nullopt;
     }
-    XImage* image = m_try_shm ? CaptureShared(width, height, damaged) : nullptr;
-    if (!image) image = CapturePlain(width, height);
-    if (!image) {
+    std::optional<ScreenPixels> pixels;
+    if (m_try_shm) pixels = CaptureShared(width, height, damaged);
+    if (!pixels) {
+      if (XImage* image = CapturePlain(width, height)) pixels = View(*image);
+    }
+    if (!pixels) {
       m_read_width = m_read_height = 0;
       m_last_change.reset();
       return std::nullopt;
     }
-    const ScreenPixels pixels = View(*image);
     // The damage covers what changed since the last read only when that read
     // succeeded at the same size.
-    const bool same = m_read_width == pixels.width && m_read_height == pixels.height;
+    const bool same = m_read_width == pixels->width && m_read_height == pixels->height;
     m_last_change = same ? damaged : std::nullopt;
-    m_read_width = pixels.width;
-    m_read_height = pixels.height;
+    m_read_width = pixels->width;
+    m_read_height = pixels->height;
     return pixels;
   }
 
@@ -192,35 +195,54 @@ class X11ScreenCapture final : public ScreenCapture {
     return ScreenArea{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
   }
 
-  // While the segment holds the screen as last read, only the rows the damage
-  // reached are read again, straight into their place in the segment.
-  XImage* CaptureShared(unsigned width, unsigned height, std::optional<ScreenArea> damaged) {
+  // The screen is kept in a frame of its own: once it holds the screen as last
+  // read, only the rectangle the damage reached is read again (into the
+  // segment) and copied into its place.
+  std::optional<ScreenPixels> CaptureShared(unsigned width, unsigned height,
+                                            std::optional<ScreenArea> damaged) {
     if (!m_shared || m_shared->width != static_cast<int>(width) ||
         m_shared->height != static_cast<int>(height)) {
       DropSharedImage();
       if (!MakeSharedImage(width, height)) {
         m_try_shm = false;  // refused once, refused for good: use the plain path
-        return nullptr;
+        return std::nullopt;
       }
     }
-    int top = 0;
-    int bottom = static_cast<int>(height);
-    if (damaged && m_segment_current) {
-      top = std::clamp(damaged->top, 0, bottom);
-      bottom = std::clamp(damaged->bottom, top, bottom);
-      if (top == bottom) return m_shared.get();
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    if (!IsNativeLayout(*m_shared)) {
+      if (!ReadShared(*m_shared, 0, 0)) return std::nullopt;
+      return View(*m_shared);
     }
-    // The server writes at the strip's offset in the segment.
-    XImage strip = *m_shared;
-    strip.height = bottom - top;
-    strip.data = m_shared->data + static_cast<std::ptrdiff_t>(top) * m_shared->bytes_per_line;
-    m_segment_current = false;
+    ScreenArea read{0, 0, w, h};
+    if (damaged && m_frame_current) {
+      read.left = std::clamp(damaged->left, 0, w);
+      read.top = std::clamp(damaged->top, 0, h);
+      read.right = std::clamp(damaged->right, read.left, w);
+      read.bottom = std::clamp(damaged->bottom, read.top, h);
+    }
+    const ScreenPixels frame{m_frame.data(), w, h, w};
+    if (read.right == read.left || read.bottom == read.top) return frame;
+    XImage part = *m_shared;
+    part.width = read.right - read.left;
+    part.height = read.bottom - read.top;
+    part.bytes_per_line = part.width * 4;
+    m_frame_current = false;
+    if (!ReadShared(part, read.left, read.top)) return std::nullopt;
+    m_frame.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < part.height; ++y) {
+      std::memcpy(&m_frame[static_cast<std::size_t>(read.top + y) * w + read.left],
+                  part.data + static_cast<std::ptrdiff_t>(y) * part.bytes_per_line,
+                  static_cast<std::size_t>(part.bytes_per_line));
+    }
+    m_frame_current = true;
+    return ScreenPixels{m_frame.data(), w, h, w};
+  }
+
+  // The server writes the image's rectangle from (x, y) at the start of the segment.
+  bool ReadShared(XImage& image, int x, int y) {
     m_last_error = 0;
-    if (!XShmGetImage(m_display.get(), m_root, &strip, 0, top, AllPlanes) || m_last_error) {
-      return nullptr;
-    }
-    m_segment_current = true;
-    return m_shared.get();
+    return XShmGetImage(m_display.get(), m_root, &image, x, y, AllPlanes) && !m_last_error;
   }
 
   bool MakeSharedImage(unsigned width, unsigned height) {
@@ -250,7 +272,7 @@ class X11ScreenCapture final : public ScreenCapture {
   }
 
   void DropSharedImage() {
-    m_segment_current = false;
+    m_frame_current = false;
     if (!m_shared) return;
     if (m_attached) {
       XShmDetach(m_display.get(), &m_segment);
@@ -303,7 +325,8 @@ class X11ScreenCapture final : public ScreenCapture {
   XShmSegmentInfo m_segment{};
   ImagePtr m_shared;
   bool m_attached = false;
-  bool m_segment_current = false;  // the segment holds the whole screen as last read
+  std::vector<std::uint32_t> m_frame;
+  bool m_frame_current = false;  // m_frame holds the whole screen as last read
   ImagePtr m_plain;
   std::vector<std::uint32_t> m_converted;
 };

@@ -134,6 +134,7 @@ TEST_P(X11Capture, ACaptureTellsWhereTheScreenChanged) {
   const std::optional<ScreenPixels> screen = capture->Capture();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->At(150, 220) & 0xFFFFFF, 0x123456u);
+  EXPECT_EQ(screen->At(5, 5) & 0xFFFFFF, 0x0000FFu) << "what was not drawn is kept";
   const std::optional<ScreenArea> area = capture->LastChange();
   ASSERT_TRUE(area) << "the server has DAMAGE and XFIXES";
   EXPECT_LE(area->left, 100);
