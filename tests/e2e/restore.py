@@ -4,6 +4,7 @@ wake-up, the stored light mode (with its colours for the custom mode) goes out a
 filter takes the current profile's table again, with no wait dialog left on screen."""
 
 import contextlib
+import json
 import os
 import sqlite3
 import time
@@ -93,6 +94,8 @@ class Restore(Scenario):
         if not poll(lambda: '"connected":false' in self.session.request("status"),
                     DEFAULT_TIMEOUT):
             self.session.fail_wait("the keyboard's removal noticed", DEFAULT_TIMEOUT)
+        status = json.loads(self.session.request("status")[len("ok "):])
+        self.assertEqual((status["keyboard"], status["keyboard_type"]), (None, None))
         self.expect_restored(lambda: self.assertEqual(self.session.request("sim-plug"), "ok"),
                              light_feature(SCAN), 1, "re-plug")
         self.assertEqual(self.session.database().query(
