@@ -110,9 +110,9 @@ std::vector<DeviceNotice> KeyboardSimulator::SetAllPlugged(bool plugged) {
     if (k.plugged == plugged) continue;
     SetPluggedLocked(k, plugged);
     for (const SimInterface& itf : k.config.interfaces) {
-      notices.push_back({plugged ? NoticeKind::kArrival : NoticeKind::kRemoval,
-                         NoticePathFromSyspath(
-                             SyspathOf(static_cast<int>(i), k.config, itf.interface_number))});
+      notices.push_back(
+          {plugged ? NoticeKind::kArrival : NoticeKind::kRemoval,
+           NoticePathFromSyspath(SyspathOf(static_cast<int>(i), k.config, itf.interface_number))});
     }
   }
   return notices;

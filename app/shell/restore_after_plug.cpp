@@ -10,11 +10,13 @@ RestoreAfterPlug::~RestoreAfterPlug() {
 
 void RestoreAfterPlug::OnArrival() {
   StopTimer();
-  Host* host = Host::Current();
-  if (host) m_timer = host->AddTimer(kQuietMs, [this] {
-    StopTimer();
-    m_jobs.EnqueueJob(JobCode::kRestoreState);
-  });
+  if (Host* host = Host::Current()) {
+    m_timer = host->AddTimer(kQuietMs, [this] {
+      StopTimer();
+      m_jobs.EnqueueJob(JobCode::kRestoreState);
+    });
+  }
+  // Without the UI thread's timers the restore goes at once rather than never.
   if (m_timer == 0) m_jobs.EnqueueJob(JobCode::kRestoreState);
 }
 

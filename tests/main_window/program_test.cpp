@@ -384,4 +384,3 @@ TEST_F(ProgramTest, ChoosingTheOtherModelSwitchesTheKeyboardCommandsGoTo) {
 }
 
 }  // namespace
-

@@ -373,8 +373,8 @@ TEST_F(ContainersTest, AMenuOpenedNearTheWorkAreasEdgesStaysWithinIt) {
       {{100, 100}, {100, 100, 280, 182}},  // room below and to the right
       {{100, 560}, {100, 478, 280, 560}},  // opens upward from the point
       {{750, 100}, {620, 100, 800, 182}},  // moved in from the right edge
-      {{790, 590}, {620, 508, 800, 590}},
-      {{100, 50}, {100, 50, 280, 132}},
+      {{790, 590}, {620, 508, 800, 590}},  // both
+      {{100, 50}, {100, 50, 280, 132}},    // no room above: below
   };
   for (const Case& c : cases) {
     auto* menu = new MenuWnd(&owner);

@@ -17,8 +17,8 @@ class FakeLogind {
     if (m_bus && owns_name) {
       GVariant* reply = g_dbus_connection_call_sync(
           m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.login1", 0u),
-          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+          "RequestName", g_variant_new("(su)", "org.freedesktop.login1", 0u), G_VARIANT_TYPE("(u)"),
+          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
       // 1: the primary owner now.
       guint32 result = 0;
       if (reply) {
