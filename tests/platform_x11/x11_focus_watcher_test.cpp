@@ -214,6 +214,21 @@ TEST_F(X11Focus, ListsEachApplicationOnceWithItsTitleAndIconLeavingOutOwnWindows
   EXPECT_TRUE(after[2].icon_argb.empty());
 }
 
+TEST_F(X11Focus, AWindowWithoutAClassIsNamedByItsClientLeader) {
+  const Window leader = MapWindow("Leader", "Leader", false);
+  const Window dialog =
+      XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 20, 20, 0, 0, 0);
+  m_windows.push_back(dialog);
+  const long value = static_cast<long>(leader);
+  XChangeProperty(m_display, dialog, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  SetRootActiveWindow(dialog);
+  EXPECT_EQ(WaitForIds(2), Ids({"", "Leader"}));
+}
+
 // The list's round trips take the change's event off the connection before the
 // main context sees the descriptor readable; it is told all the same.
 TEST_F(X11Focus, AChangeReadAlongWithTheListIsStillTold) {
