@@ -14,8 +14,6 @@ foreach(dir IN LISTS test_dirs)
     continue()
   endif()
   file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  # A folder's helpers/ holds programs of their own that its tests run.
-  list(FILTER area_sources EXCLUDE REGEX "/helpers/")
   if(area_sources)
     set(target test_${area})
     add_executable(${target} ${area_sources})

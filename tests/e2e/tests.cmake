@@ -4,11 +4,6 @@
 # e2e.<group>.<name>, so CTest runs the scenarios in parallel.
 find_program(E2E_PYTHON NAMES python3 REQUIRED)
 
-# logind on a private bus, for the resume scenarios.
-add_executable(fake_logind ${CMAKE_SOURCE_DIR}/tests/e2e/helpers/fake_logind.cpp)
-target_include_directories(fake_logind PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
-
 function(tervane_e2e_group group)
   set(file ${CMAKE_SOURCE_DIR}/tests/e2e/${group}.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
