@@ -30,6 +30,9 @@ struct StreamPicture::Inbox {
   std::function<void(bool)> on_sound;
   // The colours last painted, to leave an unchanged picture alone (UI thread).
   std::vector<KeyColour> painted;
+  // The frame being delivered (UI thread). It, `keys` and `painted` pass their
+  // buffers round, so a frame allocates nothing.
+  std::vector<KeyColour> taken;
 
   // Called with values_lock held.
   void PostLocked(const std::shared_ptr<Inbox>& self) {
@@ -42,7 +45,6 @@ struct StreamPicture::Inbox {
   }
 
   void Deliver() {
-    std::vector<KeyColour> taken;
     bool have_keys = false;
     std::optional<COLORREF> fill_now;
     std::optional<bool> sound_now;

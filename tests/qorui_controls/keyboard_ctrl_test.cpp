@@ -260,7 +260,8 @@ TEST_F(KeyboardTest, TipShowsOverTheHoveredKey) {
 }
 
 // The picture modes draw from a cache of what lies beneath with the picture on
-// it; a streamed colour repaints its key alone, over a translucent area.
+// it; a streamed colour repaints its key alone, between a translucent area
+// beneath and one above.
 class KeyboardCacheTest : public ControlsTest {
  protected:
   // The keyboard of KeyboardTest over a gradient area that reaches beyond it.
@@ -274,6 +275,9 @@ class KeyboardCacheTest : public ControlsTest {
     kb->AddKeyItem("A", "Key A", 4, CRect(100, 10, 150, 60), "");
     kb->AddKeyItem("B", "Key B", 5, CRect(200, 10, 250, 60), "");
     kb->SetKeyboardCtrlMode(kModeMusic);
+    // Over key B: drawn after the keyboard, so over its cache too.
+    auto* above = dynamic_cast<CArea*>(d.CreateControl("CArea", 61, CRect(360, 55, 420, 100), ""));
+    above->SetTransparent(120, 120, RGB(0xF0, 0x40, 0x10));
     return kb;
   }
   static int DifferentPixels(const Canvas& a, const Canvas& b) {
