@@ -172,9 +172,8 @@ void AreaReducer::Reduce(const ScreenPixels& source, std::span<std::uint32_t> ou
   if (!exact) m_blocks.resize(static_cast<std::size_t>(width) * height);
   std::uint32_t* blocks = exact ? out.data() : m_blocks.data();
   const bool same_size = source.width == m_blocked_width && source.height == m_blocked_height;
-  const BlockRange range = changed && same_size
-                               ? BlocksOf(*changed, kx, ky, width, height)
-                               : BlockRange{0, 0, width, height};
+  const BlockRange range = changed && same_size ? BlocksOf(*changed, kx, ky, width, height)
+                                                : BlockRange{0, 0, width, height};
   BoxReduce(source, kx, ky, range, width, blocks, m_block_columns);
   m_blocked_width = source.width;
   m_blocked_height = source.height;

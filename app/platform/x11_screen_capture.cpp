@@ -263,7 +263,7 @@ class X11ScreenCapture final : public ScreenCapture {
   X11ErrorWatch m_errors;  // declared after the display, so it is forgotten before the close
   Damage m_damage = 0;
   int m_damage_notify = 0;
-  bool m_damaged = true;  // nothing was read yet
+  bool m_damaged = true;      // nothing was read yet
   XserverRegion m_parts = 0;  // where the damage was, taken at each capture
   int m_read_width = 0;       // the last screen read, 0 when the read failed
   int m_read_height = 0;

@@ -51,7 +51,8 @@ MusicLayerRow ReadMusicLayer(const SQLiteStatement& s) {
 
 bool InsertKeyLights(SQLiteDB& db, const std::vector<KeyLightRow>& list) {
   RepeatedInsert insert(
-      db, "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);");
+      db,
+      "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);");
   for (const KeyLightRow& row : list) {
     if (!insert.Insert(row.profile, row.light_id, row.key_code, row.key_rgb)) return false;
   }

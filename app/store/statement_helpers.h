@@ -64,7 +64,8 @@ int Insert(SQLiteDB& db, const char* sql, const Values&... values) {
 // (a long macro) costs no parsing after the first.
 class RepeatedInsert {
  public:
-  RepeatedInsert(SQLiteDB& db, const char* sql) : m_prepared(db.Prepare(m_statement, sql, -1) == 0) {}
+  RepeatedInsert(SQLiteDB& db, const char* sql)
+      : m_prepared(db.Prepare(m_statement, sql, -1) == 0) {}
 
   // Inserts one row; false when it failed.
   template <typename... Values>

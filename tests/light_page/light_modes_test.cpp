@@ -202,7 +202,8 @@ TEST_F(LightPageTest, SixAreaKeysShowTheirAreasColours) {
   // The outline is antialiased over the picture: near the colour, not exact.
   auto near = [](ARGB pixel, ARGB colour) {
     for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 40)
+      if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                   static_cast<int>((colour >> shift) & 0xFF)) > 40)
         return false;
     return true;
   };

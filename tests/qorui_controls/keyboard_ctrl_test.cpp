@@ -294,7 +294,8 @@ class KeyboardCacheTest : public ControlsTest {
 };
 
 TEST_F(KeyboardCacheTest, StreamedColoursMatchTheSameColoursDrawnWithoutTheCache) {
-  const HWND first = OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  const HWND first = OpenWith(
+      streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
   ASSERT_TRUE(kb->GetUpdate()) << "the first whole paint keeps the still layers";
   const std::vector<std::pair<DWORD, COLORREF>> frames[] = {
       {{41, RGB(0xFF, 0, 0)}, {4, RGB(0, 0xFF, 0)}, {5, RGB(0, 0, 0xFF)}},
@@ -322,7 +323,8 @@ TEST_F(KeyboardCacheTest, StreamedColoursMatchTheSameColoursDrawnWithoutTheCache
 }
 
 TEST_F(KeyboardCacheTest, AFrameRepaintsOnlyTheKeysWhoseColourChanged) {
-  const HWND h = OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  const HWND h = OpenWith(
+      streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
   const auto keys = kb->GetKeyItems();
   CRect a = kb->GetKeyWindowRect(*keys[1]);
   a.InflateRect(KeyboardCtrl::kOutlineReach, KeyboardCtrl::kOutlineReach);
@@ -337,7 +339,8 @@ TEST_F(KeyboardCacheTest, AFrameRepaintsOnlyTheKeysWhoseColourChanged) {
 }
 
 TEST_F(KeyboardCacheTest, StillLayersAreMadeAgainWhenWhatTheyShowChanges) {
-  OpenWith(streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
+  OpenWith(
+      streamed, [&](TestDialog& d) { kb = Build(d); }, CSize(900, 400));
   const struct {
     const char* what;
     std::function<void()> change;

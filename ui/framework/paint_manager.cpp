@@ -347,7 +347,7 @@ PaintRole PaintManager::RoleInPaint(const MControl* control) {
     m_cover_reached = true;
     return PaintRole::kDraw;
   }
-  for (const MObject* p = m_cover->GetParantObject(); p; ) {
+  for (const MObject* p = m_cover->GetParantObject(); p;) {
     const auto* owner = dynamic_cast<const MControl*>(p);
     if (!owner) break;
     if (owner == control) return PaintRole::kHoldsCover;
