@@ -47,6 +47,8 @@ constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
 // How long a later start has to send its command once connected.
 constexpr std::chrono::milliseconds kCommandDeadline{500};
+// How long the rest of the start-up waits for the window's first frame at most.
+constexpr UINT kFirstFrameDeadlineMs = 500;
 
 // Where the lock and the socket of the single instance live, or why they
 // cannot.
@@ -243,8 +245,11 @@ int Run(bool simulate) {
                            [&commands](const std::string& line) { return commands.Answer(line); });
   }
   // The rest of the window's initialisation; its messages (the driver's, the database's) run
-  // the main loop, so the socket and the signals are served meanwhile.
-  program.StartUp();
+  // the main loop, so the socket and the signals are served meanwhile. What the first frame
+  // does not show waits for it, so the window appears without waiting for the layout, the
+  // database, the tray or the keyboard.
+  program.StartBeforeFirstFrame();
+  window.AfterFirstFrame([&program] { program.StartAfterFirstFrame(); }, kFirstFrameDeadlineMs);
 
   // Keyboards plugged in or out become refresh jobs.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();
