@@ -24,6 +24,7 @@
 #include "platform/file_io.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
+#include "platform/module_factories.h"
 #include "platform/resume_watcher.h"
 #include "platform/screen_capture.h"
 #include "platform/udev_monitor.h"
@@ -181,7 +182,7 @@ int Run(bool simulate) {
   KeyboardSimulator* simulator = backend.simulator;
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   std::unique_ptr<ProcessRunner> runner = MakeSpawnProcessRunner();
-  std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
+  std::unique_ptr<HttpClient> http = MakeModuleHttpClient(program_dir);
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
   // Titled "Export" and "Import" in the language of the moment.
@@ -206,15 +207,19 @@ int Run(bool simulate) {
       .files = *files,
       .key_names = *key_names,
       .clipboard = clipboard.get(),
-      .make_music_audio = [] { return CreatePulseFloatLoopback(Manager::GetDeviceName()); },
-      .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },
+      .make_music_audio =
+          [program_dir] {
+            return CreateModuleFloatLoopback(program_dir, Manager::GetDeviceName());
+          },
+      .make_level_audio =
+          [program_dir] { return CreateModulePcmLoopback(program_dir, Manager::GetDeviceName()); },
       .make_screen_capture = [] { return CreateX11ScreenCapture(); },
       .make_tray =
           [program_dir](const std::vector<TrayMenuItem>& items, int activate,
                         Tray::CommandHandler handler) {
             const TrayIcon icon{Manager::GetDeviceName(), Manager::GetDeviceName(),
                                 program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
-            return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
+            return CreateModuleTray(program_dir, icon, items, activate, std::move(handler));
           },
       .env = env,
       .program_dir = program_dir,
