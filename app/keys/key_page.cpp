@@ -22,7 +22,10 @@ KeyPage::KeyPage(const KeyPageServices& services, PageRequests& requests, PageDi
       m_profiles(std::make_unique<ProfileListPanel>(
           services.store, services.state, services.jobs, services.files,
           static_cast<MacroListView&>(*this), dialogs, *m_keys)),
-      m_actions(services.store, services.shell_open, services.programs, services.typing, *this) {}
+      m_actions(services.store, services.shell_open, services.programs, services.typing, *this) {
+  // One order for the key menu and for "next profile": the list's.
+  m_keys->SetProfileOrder([this] { return m_profiles->ListedProfiles(); });
+}
 
 KeyPage::~KeyPage() = default;
 

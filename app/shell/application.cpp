@@ -244,7 +244,14 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
-  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence);
+  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence,
+                            program.Models());
+  if (simulator) {
+    // The notices stand in for the hot-plug monitor's, which sees no simulated keyboard.
+    commands.SetSimulatedPlug([simulator, &program](bool plugged) {
+      program.OnDeviceNotices(simulator->SetAllPlugged(plugged));
+    });
+  }
   if (server) {
     server->ServeAnswering(*loop, kCommandDeadline, InstanceRequestVerbs(),
                            [&commands](const std::string& line) { return commands.Answer(line); });
