@@ -116,7 +116,7 @@ class Program final : public DriverHost {
 
   KeyboardDlg& Window() { return m_window; }
   SharedState& State() { return m_state; }
-  // config.xml's keyboard models, once StartUp has read it.
+  // config.xml's keyboard models, once the start-up has read them (before the first frame).
   const std::vector<KeyboardModel>& Models() const { return m_config.models; }
   CloseAndTray& CloseBehaviour() { return m_close; }
   bool RemappingOn() const { return m_remapping_on; }
