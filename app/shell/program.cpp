@@ -103,11 +103,12 @@ void Program::StartBeforeFirstFrame() {
 
 void Program::StartAfterFirstFrame() {
   m_models.Load(kStartupDeviceType);
-  AddTray();
   m_window.SetMTimer(kAnimationPeriodMs);
   m_worker.Start();
   m_worker.EnqueueJob(JobCode::kProgramCheck);
   m_worker.EnqueueJob(JobCode::kFirstSetup);
+  // While the worker checks and connects: the desktop's tray takes a few milliseconds.
+  AddTray();
 }
 
 void Program::StartVirtualKeyboard() {

@@ -2,7 +2,7 @@
 // window's start-up in the order the window's initialisation takes: the window with its pages,
 // the virtual keyboard and the key filter monitor, the configuration's models, then (after the
 // window's first frame, when the program runs on a desktop) the layout with its database, the
-// tray icon, the animation timer, the worker, the program check and the first device set-up.
+// animation timer, the worker with the program check and the first device set-up, the tray icon.
 // What is outside the process (HID devices, uinput and evdev, the sound server, HTTP, the
 // desktop's tray) comes in through ProgramPlatform.
 #pragma once
