@@ -211,12 +211,15 @@ TEST_F(ProgramTest, TheFirstFrameShowsTheModelsWithTheFilterUpAndTheRestStartsOn
   auto* devices = dynamic_cast<CDeviceCtrl*>(Window().GetControl(kDeviceList));
   ASSERT_TRUE(devices);
   EXPECT_EQ(devices->GetDevices().size(), 2u) << "the home page lists the models at once";
+  EXPECT_FALSE(Window().GetControl(kStatusText)->IsVisible())
+      << "no connection status before the scan has told it";
   EXPECT_FALSE(m_store.IsOpen());
   EXPECT_FALSE(m_tray);
 
   m_host->AdvanceTime(1);
   EXPECT_EQ(m_after_first_frame_runs, 1);
   ASSERT_TRUE(Settled());
+  EXPECT_TRUE(Window().GetControl(kStatusText)->IsVisible());
   EXPECT_TRUE(m_store.IsOpen());
   EXPECT_TRUE(m_tray);
   EXPECT_EQ(m_http.links.size(), 2u) << "the program check and the firmware check, once";
