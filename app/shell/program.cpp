@@ -92,13 +92,23 @@ bool Program::CreateWindow() {
 }
 
 void Program::StartUp() {
+  StartBeforeFirstFrame();
+  StartAfterFirstFrame();
+}
+
+void Program::StartBeforeFirstFrame() {
   StartVirtualKeyboard();
-  AddTray();
-  LoadConfiguration();
+  ReadModels();
+}
+
+void Program::StartAfterFirstFrame() {
+  m_models.Load(kStartupDeviceType);
   m_window.SetMTimer(kAnimationPeriodMs);
   m_worker.Start();
   m_worker.EnqueueJob(JobCode::kProgramCheck);
   m_worker.EnqueueJob(JobCode::kFirstSetup);
+  // While the worker checks and connects: the desktop's tray takes a few milliseconds.
+  AddTray();
 }
 
 void Program::StartVirtualKeyboard() {
@@ -124,10 +134,10 @@ void Program::AddTray() {
       }));
 }
 
-void Program::LoadConfiguration() {
-  const bool read =
-      ::LoadConfiguration(m_platform.program_dir, m_config, m_manager, m_window.DeviceList(),
-                          [this](int device_type) { m_models.Load(device_type); });
+void Program::ReadModels() {
+  // The layout is loaded after the first frame, which does not show it.
+  const bool read = ::LoadConfiguration(m_platform.program_dir, m_config, m_manager,
+                                        m_window.DeviceList(), nullptr);
   if (!read) {
     std::cerr << "tervane: the configuration " << ConfigurationFilePath(m_platform.program_dir)
               << " could not be read (" << m_config.read_problem

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -80,6 +81,10 @@ class KeyboardDlg final : public MDialog,
   // Creates the window (device name as its title, 1280 × 720), which builds
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
+
+  // Runs `step` once, on the UI thread, right after the window's first frame was painted, or
+  // after `deadline_ms` when no frame comes (a window the desktop does not map at once).
+  void AfterFirstFrame(std::function<void()> step, UINT deadline_ms);
 
   // How other threads reach the window, and the window's dialogs.
   UiThread& Ui() { return *m_ui; }
@@ -171,6 +176,7 @@ class KeyboardDlg final : public MDialog,
   void PinSettingsItem();
   void SetButtonTooltips();
   void OpenLink(const std::string& link);
+  void RunAfterFirstFrame();
   // The pages after the home page with their layouts, in the order they are
   // built and laid out.
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
@@ -184,6 +190,8 @@ class KeyboardDlg final : public MDialog,
   std::unique_ptr<MacroPage> m_macro_page;
   std::unique_ptr<SettingsPage> m_settings_page;
   ProductStrings m_product;
+  std::function<void()> m_after_first_frame;
+  bool m_first_frame_painted = false;
 
   // Owned by the window's control tree.
   MTabCtrl* m_strip = nullptr;
