@@ -13,12 +13,15 @@
 #include "QorUI/static_controls.h"
 #include "interchange/interchange_commands.h"
 #include "interchange/program_start_consent.h"
+#include "keys/app_link_dlg.h"
+#include "keys/app_links.h"
 #include "keys/key_assign_panel.h"
 #include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
 #include "page/list_names.h"
 #include "page/page_dialogs.h"
+#include "platform/focus_watcher.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -44,6 +47,8 @@ constexpr int kDamagedText = 643;
 constexpr int kNotAProfileText = 644;
 constexpr int kUnknownKeysText = 645;
 constexpr int kRefusedText = 646;
+constexpr int kLinkText = 650;
+constexpr int kNoFocusReportText = 654;
 
 // Unknown keys named in a message before the rest is left out.
 constexpr std::size_t kKeysNamed = 8;
@@ -218,6 +223,9 @@ bool ProfileListPanel::OnMenuCommand(int command) {
     case kMenuImport:
       ImportProfile();
       return true;
+    case kMenuLink:
+      LinkToApplications();
+      return true;
     default:
       return false;
   }
@@ -251,6 +259,7 @@ void ProfileListPanel::Reload() {
     m_store.SetActiveProfile(active);
   }
   m_list->SetCurData(active);
+  m_chosen = active;
   m_state.SetCurrentProfile(active);
   m_state.SetCurrentLayer(0);
   m_keys.SetPictureEnabled(m_list->GetCurSel() >= 0);
@@ -322,9 +331,13 @@ void ProfileListPanel::OnChosen() {
 }
 
 void ProfileListPanel::MakeSelectionCurrent() {
-  const int profile = static_cast<int>(m_list->GetCurData());
-  m_state.SetCurrentProfile(profile);
-  m_store.SetActiveProfile(profile);
+  m_chosen = static_cast<int>(m_list->GetCurData());
+  m_store.SetActiveProfile(m_chosen);
+  ShowSelection();
+}
+
+void ProfileListPanel::ShowSelection() {
+  m_state.SetCurrentProfile(static_cast<int>(m_list->GetCurData()));
   m_keys.SetPictureEnabled(true);
   m_keys.ShowCurrentProfile();
 }
@@ -364,7 +377,8 @@ void ProfileListPanel::OpenMenu() {
   const std::pair<int, int> items[] = {{kMenuDelete, kDeleteText},
                                        {kMenuRename, kRenameText},
                                        {kMenuExport, kExportText},
-                                       {kMenuImport, kImportText}};
+                                       {kMenuImport, kImportText},
+                                       {kMenuLink, kLinkText}};
   for (const auto& [command, text] : items) menu->AddMenu(Text(text), static_cast<UINT>(command));
   menu->ShowWindow(SW_SHOW);
 }
@@ -417,6 +431,7 @@ void ProfileListPanel::AddProfileToList(int profile, const std::string& name) {
 }
 
 void ProfileListPanel::ShowProfile(int profile) {
+  m_chosen = profile;
   m_state.SetCurrentProfile(profile);
   m_keys.SetPictureEnabled(true);
   m_keys.ShowCurrentProfile();
@@ -434,6 +449,48 @@ bool ProfileListPanel::SwitchToNext() {
   const int count = m_list->GetItemCount();
   const int current = m_list->FindItemData(m_state.CurrentProfile());
   return SwitchTo(static_cast<int>(m_list->GetItemData((current + 1) % count)));
+}
+
+MWindow* ProfileListPanel::Window() const {
+  PaintManager* manager = m_list ? m_list->GetManager() : nullptr;
+  return manager ? manager->GetWindow() : nullptr;
+}
+
+bool ProfileListPanel::SwitchWaits() const {
+  const MWindow* window = Window();
+  // A modal dialog, and the worker while it writes to the keyboard, disable the window.
+  return !m_list || m_list->IsEditing() || !window || !window->IsWindowEnabled();
+}
+
+void ProfileListPanel::ShowLinkedProfile(int linked) {
+  if (!m_list) return;
+  const int target = linked > 0 && m_list->FindItemData(linked) >= 0 ? linked : m_chosen;
+  if (target == m_state.CurrentProfile() || m_list->FindItemData(target) < 0) return;
+  m_list->SetCurData(target);
+  ShowSelection();
+}
+
+void ProfileListPanel::LinkToApplications() {
+  if (!m_list || m_list->GetCurSel() < 0) return;
+  if (!m_watcher) {
+    m_dialogs.ShowMessageBox(kNoFocusReportText, kLinkText, kMessageBoxOk);
+    return;
+  }
+  const int profile = static_cast<int>(m_list->GetCurData());
+  std::vector<ProfileRow> profiles;
+  m_store.GetProfiles(profiles);
+  const std::optional<std::vector<std::string>> ids =
+      AppLinkDlg::Run(Window(), m_list->GetItemText(m_list->GetCurSel()),
+                      AppLinkRows(m_watcher->ListWindows(), profiles, profile));
+  if (!ids) return;
+  // Read again: the dialog's nested loop ran requests of later starts meanwhile.
+  m_store.GetProfiles(profiles);
+  ProfileStore::Batch batch(m_store);
+  if (!batch.Started()) return;
+  for (const auto& [id, app] : RelinkApps(profiles, profile, *ids)) {
+    if (!m_store.SetProfileApps(id, app)) return;
+  }
+  batch.Commit();
 }
 
 void ProfileListPanel::ShowNotice(int text, int caption) {

@@ -10,8 +10,11 @@
 
 #include "QorUI/types.h"
 #include "interchange/interchange_view.h"
+#include "keys/app_focus_follower.h"
 
 class DListBox;
+class FocusWatcher;
+class MWindow;
 class KeyAssignPanel;
 class MTabLayout;
 class PageDialogs;
@@ -20,7 +23,7 @@ class SharedState;
 class WorkerJobSink;
 struct ProfileImportOutcome;
 
-class ProfileListPanel final : public ProfileListView, private NoticeView {
+class ProfileListPanel final : public ProfileListView, public FollowTarget, private NoticeView {
  public:
   static constexpr UINT kBackArea = 59;
   static constexpr UINT kListArea = 65;
@@ -32,7 +35,8 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
     kMenuDelete = 605,
     kMenuRename = 606,
     kMenuExport = 607,
-    kMenuImport = 608
+    kMenuImport = 608,
+    kMenuLink = 609
   };
   static constexpr int kMaxProfiles = 200;
   static constexpr int kMaxNameNumber = 1000;
@@ -61,6 +65,18 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   void AddProfileToList(int profile, const std::string& name) override;
   void ShowProfile(int profile) override;
 
+  // FollowTarget.
+  bool SwitchWaits() const override;
+  void ShowLinkedProfile(int linked) override;
+  // The profile the user chose last, which a linked profile only stands in for.
+  int ChosenProfile() const { return m_chosen; }
+
+  // Where the link dialog finds the open windows; null when the desktop does
+  // not report them (the menu item then says so).
+  void SetFocusWatcher(FocusWatcher* watcher) { m_watcher = watcher; }
+  // The window the list is in; null before Build.
+  MWindow* Window() const;
+
  private:
   void AddProfile();
   void DeleteProfile();
@@ -72,8 +88,12 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   void ExportProfile();
   void ImportProfile();
   void TellImportProblem(const ProfileImportOutcome& outcome);
-  // The selected row's profile becomes current and active, shown and applied.
+  // The selected row's profile becomes the user's choice: current and
+  // active, shown and applied.
   void MakeSelectionCurrent();
+  // The selected row's profile becomes current, shown and applied.
+  void ShowSelection();
+  void LinkToApplications();
   std::vector<std::string> ItemTexts() const;
   void ShowNotice(int text, int caption) override;
 
@@ -84,6 +104,8 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   MacroListView& m_macro_list;
   PageDialogs& m_dialogs;
   KeyAssignPanel& m_keys;
+  FocusWatcher* m_watcher = nullptr;
+  int m_chosen = 0;
   // Owned by the window's control tree.
   DListBox* m_list = nullptr;
 };

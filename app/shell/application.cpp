@@ -214,6 +214,7 @@ int Run(bool simulate) {
                                 program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
             return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
           },
+      .make_focus_watcher = {},
       .env = env,
       .program_dir = program_dir,
       .data_dir = GetDataDirectory(env),

@@ -333,7 +333,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // The key menu, the profile menu and the software key actions.
   if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
-  return MDialog::OnWindowMessage(msg, wParam, lParam);
+  const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
+  if (msg == WM_PAINT && m_after_first_frame) Ui().Post(std::exchange(m_after_first_frame, {}));
+  return result;
+}
+
+void KeyboardDlg::AfterFirstFrame(std::function<void()> task) {
+  m_after_first_frame = std::move(task);
 }
 
 void KeyboardDlg::StopMacroRecording() {

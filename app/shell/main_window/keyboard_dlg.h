@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -147,6 +148,10 @@ class KeyboardDlg final : public MDialog,
   // Ends a macro recording, records saved (before the program quits).
   void StopMacroRecording();
 
+  // Runs `task` on the UI thread once the window has painted its first frame (work that need not
+  // hold up the window's first appearance).
+  void AfterFirstFrame(std::function<void()> task);
+
   // MDialog.
   void InitUI(CRect client) override;
   void UISize(CRect client) override;
@@ -184,6 +189,7 @@ class KeyboardDlg final : public MDialog,
   std::unique_ptr<MacroPage> m_macro_page;
   std::unique_ptr<SettingsPage> m_settings_page;
   ProductStrings m_product;
+  std::function<void()> m_after_first_frame;
 
   // Owned by the window's control tree.
   MTabCtrl* m_strip = nullptr;

@@ -1,0 +1,58 @@
+// AppLinkDlg: links a profile to applications. It lists the open windows'
+// applications (icon, title, id) and the applications linked to the profile
+// that are not running, marks the linked ones, and a click on a row links or
+// unlinks it. OK gives the ids to link; Cancel and the close button change
+// nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QorUI/dialog.h"
+#include "keys/app_window_list.h"
+#include "platform/focus_watcher.h"
+#include "store/store_rows.h"
+
+class AppLinkDlg final : public MDialog {
+ public:
+  // The window title the main window finds the dialog by (to close it when the keyboard goes).
+  static constexpr const char* kTitle = "AppLinkDlg";
+  static constexpr int kWidth = 600;
+  static constexpr int kHeight = 480;
+  static constexpr UINT kHeading = 35;
+  static constexpr UINT kHint = 36;
+  static constexpr UINT kList = 37;
+  static constexpr UINT kOkButton = 44;
+  static constexpr UINT kCancelButton = 46;
+  static constexpr UINT kCloseButton = 45;
+
+  // `rows` as AppLinkRows() makes them.
+  AppLinkDlg(std::string profile_name, std::vector<AppLinkRow> rows);
+
+  // Creates the dialog centred on `owner` (not shown yet); false without a host.
+  bool Open(MWindow* owner);
+  // Opens it and runs it modally: the applications to link after OK, nothing
+  // after Cancel or close.
+  static std::optional<std::vector<std::string>> Run(MWindow* owner, std::string profile_name,
+                                                     std::vector<AppLinkRow> rows);
+
+  // The ids marked now.
+  std::vector<std::string> LinkedIds() const;
+  AppWindowList* List() const { return m_list; }
+
+  void InitUI(CRect client) override;
+  LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::string m_profile_name;
+  std::vector<AppLinkRow> m_rows;
+  AppWindowList* m_list = nullptr;
+};
+
+// The dialog's rows: each open window's application, marked when `profile`
+// is linked to it and noted with the profile it is linked to otherwise; then
+// the applications linked to `profile` that have no window, noted as not
+// running. `profiles` names the profiles (display names).
+std::vector<AppLinkRow> AppLinkRows(const std::vector<AppWindow>& windows,
+                                    const std::vector<ProfileRow>& profiles, int profile);
