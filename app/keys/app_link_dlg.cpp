@@ -102,7 +102,7 @@ std::optional<std::vector<std::string>> AppLinkDlg::Run(MWindow* owner, std::str
                                                         std::vector<AppLinkRow> rows) {
   AppLinkDlg dlg(std::move(profile_name), std::move(rows));
   if (!dlg.Open(owner) || dlg.ShowModal() != IDOK) return std::nullopt;
-  return dlg.LinkedIds();
+  return dlg.Result();
 }
 
 std::vector<std::string> AppLinkDlg::LinkedIds() const {
@@ -153,6 +153,7 @@ LRESULT AppLinkDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
   if (code != kNotifyClicked) return 0;
   switch (id) {
     case kOkButton:
+      m_result = LinkedIds();
       DoOK();
       return 1;
     case kCancelButton:

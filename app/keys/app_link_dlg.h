@@ -37,9 +37,11 @@ class AppLinkDlg final : public MDialog {
   static std::optional<std::vector<std::string>> Run(MWindow* owner, std::string profile_name,
                                                      std::vector<AppLinkRow> rows);
 
-  // The ids marked now.
+  // The ids marked now; only while the dialog is open.
   std::vector<std::string> LinkedIds() const;
   AppWindowList* List() const { return m_list; }
+  // The ids marked when OK was clicked.
+  const std::optional<std::vector<std::string>>& Result() const { return m_result; }
 
   void InitUI(CRect client) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -47,6 +49,8 @@ class AppLinkDlg final : public MDialog {
  private:
   std::string m_profile_name;
   std::vector<AppLinkRow> m_rows;
+  std::optional<std::vector<std::string>> m_result;
+  // Owned by the window's control tree.
   AppWindowList* m_list = nullptr;
 };
 
