@@ -25,3 +25,5 @@ target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)
 target_include_directories(bench_key_page PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # The lighting page benchmark draws on the screen to change it.
 target_link_libraries(bench_light_page PRIVATE PkgConfig::X11)
+# The focus benchmark drives fake_desktop, one of the tests' tools.
+add_dependencies(bench_focus_switch fake_desktop)

@@ -9,7 +9,8 @@ include(${CMAKE_SOURCE_DIR}/cmake/vm.cmake)
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
   get_filename_component(area ${dir} NAME)
-  if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "data" OR area STREQUAL "fuzz")
+  if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "data" OR area STREQUAL "fuzz" OR
+     area STREQUAL "tools")
     continue()
   endif()
   file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -34,3 +35,5 @@ endforeach()
 
 # tests/fuzz holds no GoogleTest sources; its tests.cmake adds the fuzz run.
 include(${CMAKE_SOURCE_DIR}/tests/fuzz/tests.cmake)
+# tests/tools holds programs the tests drive, not tests.
+include(${CMAKE_SOURCE_DIR}/tests/tools/tools.cmake)

@@ -24,6 +24,15 @@ std::string PathOf(int keyboard, int interface_number) {
   return path;
 }
 
+// A sysfs path of the form udev reports for a HID interface's hidraw node.
+std::string SyspathOf(int keyboard, const SimKeyboardConfig& config, int interface_number) {
+  const int node = keyboard * 16 + interface_number;
+  char path[96];
+  std::snprintf(path, sizeof path, "/sys/devices/virtual/sim/0003:%04X:%04X.%04X/hidraw/hidraw%d",
+                config.vendor_id, config.product_id, node, node);
+  return path;
+}
+
 }  // namespace
 
 class SimHandle final : public HidHandle {
@@ -84,10 +93,29 @@ void KeyboardSimulator::AddKeyboardsFor(const std::vector<DeviceFilter>& filters
 
 void KeyboardSimulator::SetPlugged(int keyboard, bool plugged) {
   std::lock_guard<std::mutex> lock(m_state_lock);
-  Keyboard& k = *m_keyboards.at(keyboard);
+  SetPluggedLocked(*m_keyboards.at(keyboard), plugged);
+}
+
+void KeyboardSimulator::SetPluggedLocked(Keyboard& k, bool plugged) {
   if (k.plugged && !plugged) ++k.generation;
   k.plugged = plugged;
   k.transfers_until_unplug = -1;
+}
+
+std::vector<DeviceNotice> KeyboardSimulator::SetAllPlugged(bool plugged) {
+  std::lock_guard<std::mutex> lock(m_state_lock);
+  std::vector<DeviceNotice> notices;
+  for (std::size_t i = 0; i < m_keyboards.size(); ++i) {
+    Keyboard& k = *m_keyboards[i];
+    if (k.plugged == plugged) continue;
+    SetPluggedLocked(k, plugged);
+    for (const SimInterface& itf : k.config.interfaces) {
+      notices.push_back(
+          {plugged ? NoticeKind::kArrival : NoticeKind::kRemoval,
+           NoticePathFromSyspath(SyspathOf(static_cast<int>(i), k.config, itf.interface_number))});
+    }
+  }
+  return notices;
 }
 
 void KeyboardSimulator::UnplugAfter(int keyboard, int transfers) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/clock.h"
+#include "device/device_notice.h"
 #include "device/hid_backend.h"
 #include "device/hid_device_manager.h"
 #include "sim/keyboard_firmware.h"
@@ -57,6 +58,9 @@ class KeyboardSimulator final : public HidBackend {
   void AddKeyboardsFor(const std::vector<DeviceFilter>& filters);
 
   void SetPlugged(int keyboard, bool plugged);
+  // Unplugs or plugs in again every keyboard whose state differs, and returns the hot-plug
+  // notices the system would give: one per interface, as udev reports each hidraw node.
+  std::vector<DeviceNotice> SetAllPlugged(bool plugged);
   // After `transfers` more transfers succeed, the keyboard is unplugged.
   void UnplugAfter(int keyboard, int transfers);
   void SetReadBehaviour(int keyboard, ReadBehaviour behaviour);
@@ -88,6 +92,9 @@ class KeyboardSimulator final : public HidBackend {
     // Bumped at each unplug, so handles opened before it stay dead after a replug.
     int generation = 0;
   };
+
+  // With m_state_lock held.
+  static void SetPluggedLocked(Keyboard& k, bool plugged);
 
   Clock& m_clock;
   // Guards the keyboards and the log: the worker, the window thread and tests touch them.

@@ -19,6 +19,7 @@ constexpr int kKeyText = 1;
 constexpr int kApplyText = 22;
 constexpr int kMacroText = 206;
 constexpr int kShortcutText = 209;
+constexpr int kSwitchProfileKindText = 213;
 constexpr int kEmptyMacroText = 293;
 
 constexpr ARGB kWhite = 0xFFFFFFFF;
@@ -29,6 +30,17 @@ constexpr int kBoxHeight = 38;
 
 std::string Text(int number) {
   return LoadText(kTextSection, number);
+}
+
+int KindText(int kind) {
+  switch (static_cast<AssignmentKind>(kind)) {
+    case AssignmentKind::kMacro:
+      return kMacroText;
+    case AssignmentKind::kSwitchProfile:
+      return kSwitchProfileKindText;
+    default:
+      return kShortcutText;
+  }
 }
 
 template <typename T>
@@ -72,6 +84,15 @@ std::optional<KeyAssignmentRow> CustomKeyDlg::Run(MWindow* owner, ProfileStore& 
   return dlg.Result();
 }
 
+std::optional<int> CustomKeyDlg::ChooseProfileSwitch(MWindow* owner, ProfileStore& store,
+                                                     PageDialogs& dialogs, int key_code,
+                                                     std::vector<ProfileChoice> choices) {
+  CustomKeyDlg dlg(store, dialogs, key_code, 0, static_cast<int>(AssignmentKind::kSwitchProfile));
+  dlg.SetProfileChoices(std::move(choices));
+  if (!dlg.Open(owner) || dlg.ShowModal() != IDOK) return std::nullopt;
+  return dlg.m_target;
+}
+
 void CustomKeyDlg::InitUI(CRect client) {
   LoadBKImage("bk_prompt.png");
   SetBackMode(BACK_MODE_FRAME, kBackCorner);
@@ -85,9 +106,8 @@ void CustomKeyDlg::InitUI(CRect client) {
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {
     close->SetImage("img_sys_close.png", 4);
   }
-  const bool macro = m_kind == static_cast<int>(AssignmentKind::kMacro);
   if (MComboBox* kinds = CreateBox(*this, kKindBox, 96)) {
-    kinds->AddItem(Text(macro ? kMacroText : kShortcutText).c_str(), m_kind);
+    kinds->AddItem(Text(KindText(m_kind)).c_str(), m_kind);
     kinds->SetCurSel(0);
   }
   m_values = CreateBox(*this, kValueBox, 156);
@@ -121,7 +141,9 @@ void CustomKeyDlg::CreateHiddenControls() {
 
 void CustomKeyDlg::FillValues() {
   if (!m_values) return;
-  if (m_kind == static_cast<int>(AssignmentKind::kMacro)) {
+  if (m_kind == static_cast<int>(AssignmentKind::kSwitchProfile)) {
+    for (const auto& [target, name] : m_profile_choices) m_values->AddItem(name.c_str(), target);
+  } else if (m_kind == static_cast<int>(AssignmentKind::kMacro)) {
     std::vector<MacroRow> macros;
     m_store.GetMacros(macros);
     for (const MacroRow& macro : macros) {
@@ -155,7 +177,9 @@ void CustomKeyDlg::Apply() {
   if (index < 0) return;
   const int value = static_cast<int>(m_values->GetItemData(index));
   std::string desc = m_values->GetItemText(index);
-  if (m_kind == static_cast<int>(AssignmentKind::kMacro)) {
+  if (m_kind == static_cast<int>(AssignmentKind::kSwitchProfile)) {
+    m_target = value;
+  } else if (m_kind == static_cast<int>(AssignmentKind::kMacro)) {
     if (m_store.CountMacroActions(value) == 0) {
       m_dialogs.ShowMessageBox(kEmptyMacroText, kMacroText, kMessageBoxOk);
       return;

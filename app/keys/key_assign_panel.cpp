@@ -31,6 +31,7 @@ constexpr int kNoKeyCaption = 366;
 constexpr int kRestoreText = 201;
 constexpr int kMacroText = 206;
 constexpr int kShortcutText = 209;
+constexpr int kChooseProfileText = 216;
 
 constexpr int kMenuWidth = 180;
 constexpr int kMenuCorner = 8;
@@ -252,15 +253,15 @@ void KeyAssignPanel::OpenKeyMenu() {
     menu->AddMenu(LoadText(kTextSection, text), static_cast<UINT>(command));
   }
   menu->AddMenu(LoadText(kTextSection, kNextProfileText), kNextProfileCommand);
-  // The other profiles, in the store's order; the current one would switch to itself.
-  std::vector<ProfileRow> profiles;
-  m_store.GetProfiles(profiles);
+  // The profiles that follow the current one in the list, as "next profile" would reach them.
+  const std::vector<std::pair<int, std::string>> others = OtherProfiles();
   const std::string switch_to = LoadText(kTextSection, kSwitchToProfileText);
-  for (const ProfileRow& profile : profiles) {
-    if (profile.profile == m_state.CurrentProfile()) continue;
-    menu->AddMenu(FillText(switch_to, {DisplayName(profile.name, kProfileNamePrefix)}),
-                  static_cast<UINT>(kSwitchProfileBase + profile.profile));
+  for (std::size_t i = 0; i < others.size() && i < kMenuProfiles; ++i) {
+    menu->AddMenu(FillText(switch_to, {others[i].second}),
+                  static_cast<UINT>(kSwitchProfileBase + others[i].first));
   }
+  if (others.size() > kMenuProfiles)
+    menu->AddMenu(LoadText(kTextSection, kChooseProfileText), kChooseProfileCommand);
   menu->ShowWindow(SW_SHOW);
 }
 
@@ -284,6 +285,9 @@ bool KeyAssignPanel::OnMenuCommand(int command) {
     case kNextProfileCommand:
       AssignProfileSwitch(kNextProfile);
       break;
+    case kChooseProfileCommand:
+      ChooseProfileSwitch();
+      break;
     default:
       if (command <= kSwitchProfileBase) return false;
       AssignProfileSwitch(command - kSwitchProfileBase);
@@ -293,12 +297,41 @@ bool KeyAssignPanel::OnMenuCommand(int command) {
   return true;
 }
 
+MWindow* KeyAssignPanel::DialogOwner() const {
+  return m_picture && m_picture->GetManager() ? m_picture->GetManager()->GetWindow() : nullptr;
+}
+
 void KeyAssignPanel::RunCustomKeyDialog(int kind) {
-  MWindow* owner =
-      m_picture && m_picture->GetManager() ? m_picture->GetManager()->GetWindow() : nullptr;
-  const std::optional<KeyAssignmentRow> row =
-      CustomKeyDlg::Run(owner, m_store, m_dialogs, m_selected_key, m_state.CurrentProfile(), kind);
+  const std::optional<KeyAssignmentRow> row = CustomKeyDlg::Run(
+      DialogOwner(), m_store, m_dialogs, m_selected_key, m_state.CurrentProfile(), kind);
   if (row) StoreAssignment(*row);
+}
+
+std::vector<std::pair<int, std::string>> KeyAssignPanel::OtherProfiles() {
+  std::vector<ProfileRow> rows;
+  m_store.GetProfiles(rows);
+  std::map<int, std::string> names;
+  std::vector<int> stored;
+  for (const ProfileRow& row : rows) {
+    names[row.profile] = DisplayName(row.name, kProfileNamePrefix);
+    stored.push_back(row.profile);
+  }
+  const int current = m_state.CurrentProfile();
+  std::vector<std::pair<int, std::string>> others;
+  for (int profile : ProfileCycleAfter(m_profile_order ? m_profile_order() : stored, current)) {
+    const auto name = names.find(profile);
+    if (profile != current && name != names.end()) others.emplace_back(profile, name->second);
+  }
+  return others;
+}
+
+void KeyAssignPanel::ChooseProfileSwitch() {
+  std::vector<std::pair<int, std::string>> choices{
+      {kNextProfile, LoadText(kTextSection, kNextProfileText)}};
+  for (auto& other : OtherProfiles()) choices.push_back(std::move(other));
+  const std::optional<int> target =
+      CustomKeyDlg::ChooseProfileSwitch(DialogOwner(), m_store, m_dialogs, m_selected_key, choices);
+  if (target) AssignProfileSwitch(*target);
 }
 
 void KeyAssignPanel::AssignProfileSwitch(int target) {

@@ -4,9 +4,13 @@
 // and handing the profile's assignments to the key filter at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "QorUI/types.h"
 #include "keys/keyboard_ctrl_picture.h"
@@ -16,6 +20,7 @@ class KeyFilter;
 class KeyFuncControl;
 class KeyboardCtrl;
 class MTabLayout;
+class MWindow;
 class PageDialogs;
 class ProfileStore;
 class SharedState;
@@ -32,9 +37,17 @@ class KeyAssignPanel {
     kMacro = 608,
     kShortcut = 609,
     kNextProfileCommand = 610,
+    // Opens the chooser of every profile switch, when the menu cannot name every profile.
+    kChooseProfileCommand = 611,
     // Plus the profile id: switch to that profile.
     kSwitchProfileBase = 0x10000,
   };
+
+  // The most other profiles the key menu names; more go to the chooser, so that the menu stays
+  // within the screen.
+  static constexpr std::size_t kMenuProfiles = 8;
+  // The profile ids in the profile list's order.
+  using ProfileOrder = std::function<std::vector<int>()>;
 
   KeyAssignPanel(ProfileStore& store, SharedState& state, KeyFilter& key_filter,
                  PageDialogs& dialogs);
@@ -47,6 +60,8 @@ class KeyAssignPanel {
   // A command of the key menu.
   bool OnMenuCommand(int command);
   void Relabel();
+  // Where the profile list's order comes from; until set, the store's order.
+  void SetProfileOrder(ProfileOrder order) { m_profile_order = std::move(order); }
 
   // The marks and tips of the current profile's assigned keys.
   void RefreshKeyMarks();
@@ -68,9 +83,14 @@ class KeyAssignPanel {
   void SelectKey(bool open_menu);
   void OpenKeyMenu();
   void AssignPickedFunction();
+  MWindow* DialogOwner() const;
   void RunCustomKeyDialog(int kind);
   // Gives the selected key a kind 11 action for `target` (a profile id or kNextProfile).
   void AssignProfileSwitch(int target);
+  // The profiles but the current one with their shown names, in the order "next profile"
+  // visits them.
+  std::vector<std::pair<int, std::string>> OtherProfiles();
+  void ChooseProfileSwitch();
   // Saves the row for the selected key of the current profile and layer,
   // marks or unmarks the key, and applies the assignments.
   void StoreAssignment(KeyAssignmentRow row);
@@ -84,6 +104,7 @@ class KeyAssignPanel {
   SharedState& m_state;
   KeyFilter& m_key_filter;
   PageDialogs& m_dialogs;
+  ProfileOrder m_profile_order;
   int m_selected_key;
   // Owned by the window's control tree.
   KeyboardCtrl* m_picture = nullptr;

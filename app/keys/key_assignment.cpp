@@ -1,6 +1,7 @@
 // Builders of the program's own assignment rows.
 #include "keys/key_assignment.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "keys/assignment_kind.h"
@@ -49,4 +50,12 @@ KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_da
                                          std::string desc) {
   return Row(profile, key_code, AssignmentKind::kSwitchProfile, other_data_id, 0, 0,
              std::move(desc));
+}
+
+std::vector<int> ProfileCycleAfter(const std::vector<int>& listed, int current) {
+  const auto at = std::find(listed.begin(), listed.end(), current);
+  if (at == listed.end()) return listed;
+  std::vector<int> cycle(at + 1, listed.end());
+  cycle.insert(cycle.end(), listed.begin(), at + 1);
+  return cycle;
 }

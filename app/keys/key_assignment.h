@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/store_rows.h"
 
@@ -28,3 +29,8 @@ KeyAssignmentRow ShortcutAssignment(int profile, int key_code, int shortcut, std
 // parameter is the profile to switch to or kNextProfile; `desc` names it.
 KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_data_id,
                                          std::string desc);
+
+// The listed profiles in the order "next profile" visits them from `current`: the one below it
+// first, from the top again after the bottom, `current` itself last. The list as it is when
+// `current` is not in it.
+std::vector<int> ProfileCycleAfter(const std::vector<int>& listed, int current);

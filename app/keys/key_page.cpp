@@ -24,7 +24,10 @@ KeyPage::KeyPage(const KeyPageServices& services, PageRequests& requests, PageDi
           services.store, services.state, services.jobs, services.files,
           static_cast<MacroListView&>(*this), dialogs, *m_keys)),
       m_actions(services.store, services.shell_open, services.programs, services.typing, *this),
-      m_follower(services.store, *m_profiles) {}
+      m_follower(services.store, *m_profiles) {
+  // One order for the key menu and for "next profile": the list's.
+  m_keys->SetProfileOrder([this] { return m_profiles->ListedProfiles(); });
+}
 
 KeyPage::~KeyPage() = default;
 

@@ -16,6 +16,7 @@
 #include "keys/app_link_dlg.h"
 #include "keys/app_links.h"
 #include "keys/key_assign_panel.h"
+#include "keys/key_assignment.h"
 #include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
@@ -445,10 +446,15 @@ bool ProfileListPanel::SwitchTo(int profile) {
 }
 
 bool ProfileListPanel::SwitchToNext() {
-  if (!m_list || m_list->GetItemCount() == 0) return false;
-  const int count = m_list->GetItemCount();
-  const int current = m_list->FindItemData(m_state.CurrentProfile());
-  return SwitchTo(static_cast<int>(m_list->GetItemData((current + 1) % count)));
+  const std::vector<int> cycle = ProfileCycleAfter(ListedProfiles(), m_state.CurrentProfile());
+  return !cycle.empty() && SwitchTo(cycle.front());
+}
+
+std::vector<int> ProfileListPanel::ListedProfiles() const {
+  std::vector<int> profiles;
+  for (int row = 0; m_list && row < m_list->GetItemCount(); ++row)
+    profiles.push_back(static_cast<int>(m_list->GetItemData(row)));
+  return profiles;
 }
 
 MWindow* ProfileListPanel::Window() const {

@@ -60,6 +60,8 @@ class ProfileListPanel final : public ProfileListView, public FollowTarget, priv
   // The profile below the current one in the list, the top one after the
   // bottom one, as SwitchTo; false when the list is empty.
   bool SwitchToNext();
+  // The profiles in the order the list shows them, which the key menu offers them in too.
+  std::vector<int> ListedProfiles() const;
 
   // ProfileListView (a profile import).
   void AddProfileToList(int profile, const std::string& name) override;

@@ -28,7 +28,8 @@ class FocusWatcher {
 
   virtual ~FocusWatcher() = default;
   // The open top-level windows the desktop lists, one per application id, in
-  // the desktop's order; the program's own windows are left out.
+  // the desktop's order; the program's own windows are left out. Called on
+  // the thread of GLib's default main context, like the handler.
   virtual std::vector<AppWindow> ListWindows() = 0;
 };
 

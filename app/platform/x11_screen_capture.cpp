@@ -16,66 +16,14 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/screen_capture.h"
+#include "platform/x11_error_watch.h"
+#include "platform/x11_handles.h"
 
 namespace {
 
-// Xlib's error handler is process-wide and its default ends the process. Errors
-// on capture connections are recorded for their capture instead; any other
-// connection's errors go to the handler that was installed before.
-class CaptureErrors {
- public:
-  static void Watch(Display* display, int* last_error) {
-    static std::once_flag installed;
-    std::call_once(installed, [] { Previous() = XSetErrorHandler(&CaptureErrors::Handle); });
-    std::lock_guard lock(Lock());
-    Watched().push_back({display, last_error});
-  }
-
-  static void Forget(Display* display) {
-    std::lock_guard lock(Lock());
-    std::erase_if(Watched(), [display](const Entry& e) { return e.display == display; });
-  }
-
- private:
-  struct Entry {
-    Display* display;
-    int* last_error;
-  };
-
-  static int Handle(Display* display, XErrorEvent* event) {
-    {
-      std::lock_guard lock(Lock());
-      for (const Entry& e : Watched()) {
-        if (e.display == display) {
-          *e.last_error = event->error_code;
-          return 0;
-        }
-      }
-    }
-    return Previous() ? Previous()(display, event) : 0;
-  }
-
-  static std::mutex& Lock() {
-    static std::mutex lock;
-    return lock;
-  }
-  static std::vector<Entry>& Watched() {
-    static std::vector<Entry> watched;
-    return watched;
-  }
-  static XErrorHandler& Previous() {
-    static XErrorHandler previous = nullptr;
-    return previous;
-  }
-};
-
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
@@ -101,15 +49,15 @@ class X11ScreenCapture final : public ScreenCapture {
       : m_display(display),
         m_screen(DefaultScreen(display)),
         m_root(RootWindow(display, m_screen)),
-        m_try_shm(shm == X11SharedMemory::kUseWhenPresent && XShmQueryExtension(display)) {
-    CaptureErrors::Watch(display, &m_last_error);
+        m_try_shm(shm == X11SharedMemory::kUseWhenPresent && XShmQueryExtension(display)),
+        m_errors(display) {
     int event_base = 0;
     int error_base = 0;
     if (XDamageQueryExtension(display, &event_base, &error_base)) {
       m_damage_notify = event_base + XDamageNotify;
       m_damage = XDamageCreate(display, m_root, XDamageReportNonEmpty);
       XSync(display, False);
-      if (m_last_error) m_damage = 0;
+      if (m_errors.LastError()) m_damage = 0;
     }
   }
 
@@ -117,7 +65,6 @@ class X11ScreenCapture final : public ScreenCapture {
     if (m_damage) XDamageDestroy(m_display.get(), m_damage);
     DropSharedImage();
     m_plain.reset();
-    CaptureErrors::Forget(m_display.get());
   }
 
   X11ScreenCapture(const X11ScreenCapture&) = delete;
@@ -166,8 +113,9 @@ class X11ScreenCapture final : public ScreenCapture {
         return nullptr;
       }
     }
-    m_last_error = 0;
-    if (!XShmGetImage(m_display.get(), m_root, m_shared.get(), 0, 0, AllPlanes) || m_last_error) {
+    m_errors.Clear();
+    if (!XShmGetImage(m_display.get(), m_root, m_shared.get(), 0, 0, AllPlanes) ||
+        m_errors.LastError()) {
       return nullptr;
     }
     return m_shared.get();
@@ -191,10 +139,10 @@ class X11ScreenCapture final : public ScreenCapture {
       return DropSharedImage(), false;
     }
     m_segment.readOnly = False;
-    m_last_error = 0;
+    m_errors.Clear();
     XShmAttach(d, &m_segment);
     XSync(d, False);
-    if (m_last_error) return DropSharedImage(), false;
+    if (m_errors.LastError()) return DropSharedImage(), false;
     m_attached = true;
     return true;
   }
@@ -213,9 +161,9 @@ class X11ScreenCapture final : public ScreenCapture {
   }
 
   XImage* CapturePlain(unsigned width, unsigned height) {
-    m_last_error = 0;
+    m_errors.Clear();
     m_plain.reset(XGetImage(m_display.get(), m_root, 0, 0, width, height, AllPlanes, ZPixmap));
-    if (m_last_error) m_plain.reset();
+    if (m_errors.LastError()) m_plain.reset();
     return m_plain.get();
   }
 
@@ -236,11 +184,11 @@ class X11ScreenCapture final : public ScreenCapture {
     return {m_converted.data(), image.width, image.height, image.width};
   }
 
-  std::unique_ptr<Display, DisplayCloser> m_display;
+  X11DisplayPtr m_display;
   int m_screen;
   Window m_root;
   bool m_try_shm;
-  int m_last_error = 0;  // set by the error handler while this thread waits on the server
+  X11ErrorWatch m_errors;  // declared after the display, so it is forgotten before the close
   Damage m_damage = 0;
   int m_damage_notify = 0;
   bool m_damaged = true;  // nothing was read yet

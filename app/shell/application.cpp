@@ -22,6 +22,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
+#include "platform/focus_watcher.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
 #include "platform/resume_watcher.h"
@@ -214,7 +215,7 @@ int Run(bool simulate) {
                                 program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
             return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
           },
-      .make_focus_watcher = {},
+      .make_focus_watcher = CreateFocusWatcher,
       .env = env,
       .program_dir = program_dir,
       .data_dir = GetDataDirectory(env),
@@ -238,7 +239,14 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
-  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence);
+  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence,
+                            program.Models());
+  if (simulator) {
+    // The notices stand in for the hot-plug monitor's, which sees no simulated keyboard.
+    commands.SetSimulatedPlug([simulator, &program](bool plugged) {
+      program.OnDeviceNotices(simulator->SetAllPlugged(plugged));
+    });
+  }
   if (server) {
     server->ServeAnswering(*loop, kCommandDeadline, InstanceRequestVerbs(),
                            [&commands](const std::string& line) { return commands.Answer(line); });

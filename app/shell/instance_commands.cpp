@@ -46,6 +46,10 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
       return SetBrightness(request.number);
     case InstanceRequest::Verb::kStatus:
       return Status();
+    case InstanceRequest::Verb::kSimUnplug:
+      return PlugSimulated(false);
+    case InstanceRequest::Verb::kSimPlug:
+      return PlugSimulated(true);
   }
   return Refuse("unknown request");
 }
@@ -101,13 +105,26 @@ InstanceAnswer InstanceCommands::SetBrightness(int brightness) {
   }
 }
 
+InstanceAnswer InstanceCommands::PlugSimulated(bool plugged) {
+  if (!m_plug) return Refuse("only a --simulate run has simulated keyboards to unplug or plug in");
+  m_plug(plugged);
+  return {OkAnswer({}), {}};
+}
+
 InstanceAnswer InstanceCommands::Status() {
   const bool connected = m_state.IsConnected();
   const int profile = m_state.CurrentProfile();
   std::string name;
   const bool named = m_store.GetProfileName(profile, name);
   std::string json = "{\"connected\":" + std::string(connected ? "true" : "false");
-  json += ",\"keyboard\":" + (connected ? std::to_string(m_state.DeviceType()) : "null");
+  // The model by the name the window shows, and by its number for scripts that need it.
+  const int type = m_state.DeviceType();
+  std::string model = "null";
+  for (const KeyboardModel& m : m_models) {
+    if (connected && m.device_type == type) model = JsonString(m.name);
+  }
+  json += ",\"keyboard\":" + model;
+  json += ",\"keyboard_type\":" + (connected ? std::to_string(type) : "null");
   json += ",\"profile\":" + (named ? JsonString(name) : "null");
   // The lighting is kept apart from the key profiles.
   const int light_profile = m_state.LightingProfile();

@@ -3,8 +3,11 @@
 // store, the keyboard and the window never disagree.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "keys/keyboard_model.h"
 #include "platform/instance_channel.h"
 
 class ExitSequence;
@@ -14,9 +17,18 @@ class SharedState;
 
 class InstanceCommands {
  public:
+  // `models`: config.xml's keyboards, whose names the status gives.
   InstanceCommands(ProfileStore& store, SharedState& state, KeyboardDlg& window,
-                   ExitSequence& exit_sequence)
-      : m_store(store), m_state(state), m_window(window), m_exit_sequence(exit_sequence) {}
+                   ExitSequence& exit_sequence, const std::vector<KeyboardModel>& models)
+      : m_store(store),
+        m_state(state),
+        m_window(window),
+        m_exit_sequence(exit_sequence),
+        m_models(models) {}
+
+  // A --simulate run unplugs its simulated keyboards (false) or plugs them in again (true)
+  // through `plug`; without it those requests are refused.
+  void SetSimulatedPlug(std::function<void(bool plugged)> plug) { m_plug = std::move(plug); }
 
   // On the main loop's thread: carries out one request line and answers it.
   InstanceAnswer Answer(const std::string& line);
@@ -27,9 +39,12 @@ class InstanceCommands {
   InstanceAnswer ChooseLightMode(int mode);
   InstanceAnswer SetBrightness(int brightness);
   InstanceAnswer Status();
+  InstanceAnswer PlugSimulated(bool plugged);
 
   ProfileStore& m_store;
   SharedState& m_state;
   KeyboardDlg& m_window;
   ExitSequence& m_exit_sequence;
+  const std::vector<KeyboardModel>& m_models;
+  std::function<void(bool)> m_plug;
 };

@@ -18,7 +18,7 @@ struct VerbInfo {
   Argument argument;
 };
 
-constexpr std::array<VerbInfo, 7> kVerbs{{
+constexpr std::array<VerbInfo, 9> kVerbs{{
     {"activate", Verb::kActivate, Argument::kNone},
     {"quit", Verb::kQuit, Argument::kNone},
     {"profile", Verb::kProfile, Argument::kName},
@@ -26,6 +26,8 @@ constexpr std::array<VerbInfo, 7> kVerbs{{
     {"light-mode", Verb::kLightMode, Argument::kNumber},
     {"brightness", Verb::kBrightness, Argument::kNumber},
     {"status", Verb::kStatus, Argument::kNone},
+    {"sim-unplug", Verb::kSimUnplug, Argument::kNone},
+    {"sim-plug", Verb::kSimPlug, Argument::kNone},
 }};
 
 ParsedRequest Refused(std::string error) {

@@ -18,7 +18,17 @@ inline constexpr int kExitNoInstance = 1;
 inline constexpr int kExitRefused = 2;
 
 struct InstanceRequest {
-  enum class Verb { kActivate, kQuit, kProfile, kListProfiles, kLightMode, kBrightness, kStatus };
+  enum class Verb {
+    kActivate,
+    kQuit,
+    kProfile,
+    kListProfiles,
+    kLightMode,
+    kBrightness,
+    kStatus,
+    kSimUnplug,  // a --simulate run: its simulated keyboards are unplugged
+    kSimPlug,    // and plugged in again
+  };
 
   Verb verb = Verb::kActivate;
   std::string name;  // kProfile

@@ -7,6 +7,8 @@
 #include "keys/assignment_kind.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_page_jobs.h"
+#include "keys/profile_list_panel.h"
+#include "language/language_text.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/offline_key_services.h"
@@ -22,6 +24,7 @@ constexpr int kKeyD = 0x07;
 constexpr int kKeyF1 = 0x3A;
 constexpr int kKeyF2 = 0x3B;
 constexpr int kKeyG = 0x0A;
+constexpr int kKeySpace = 0x2C;
 constexpr int kVolumeUp = 234;
 
 CPoint KeyCentre(KeyboardDlg& dlg, int code) {
@@ -53,6 +56,19 @@ int AddMacro(OfflineKeyServices& keys) {
   return macro;
 }
 
+// Profiles up to the most the list takes, named as the list names new ones.
+void AddProfiles(KeyboardDlg& dlg, OfflineKeyServices& keys) {
+  ProfileStore& store = keys.Services().store;
+  std::vector<ProfileRow> rows;
+  store.GetProfiles(rows);
+  for (int n = static_cast<int>(rows.size()) + 1; n <= ProfileListPanel::kMaxProfiles; ++n) {
+    ProfileRow row;
+    row.name = "Profile " + std::to_string(n);
+    store.AddProfile(row);
+  }
+  dlg.KeyJobs().ReloadProfileList();
+}
+
 std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host,
                                    int key, AssignmentKind kind) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, key));
@@ -70,6 +86,30 @@ std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&, Head
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   return nullptr;
+}
+
+std::unique_ptr<MWindow> KeyMenuOfManyProfiles(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                               HeadlessHost& host) {
+  AddProfiles(dlg, keys);
+  host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeySpace));
+  host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeySpace));
+  return nullptr;
+}
+
+std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                              HeadlessHost& host) {
+  AddProfiles(dlg, keys);
+  host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyF2));
+  std::vector<ProfileRow> rows;
+  keys.Services().store.GetProfiles(rows);
+  std::vector<CustomKeyDlg::ProfileChoice> choices{{kNextProfile, LoadText(kTextSection, 214)}};
+  for (std::size_t i = 1; i < rows.size(); ++i) choices.emplace_back(rows[i].profile, rows[i].name);
+  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), kKeyF2, 0,
+                                               static_cast<int>(AssignmentKind::kSwitchProfile));
+  custom->SetProfileChoices(std::move(choices));
+  if (!custom->Open(&dlg)) return nullptr;
+  custom->ShowWindow(SW_SHOW);
+  return custom;
 }
 
 std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,

@@ -12,9 +12,17 @@ class KeyboardDlg;
 class MWindow;
 class OfflineKeyServices;
 
-std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                     HeadlessHost& host);
 std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                              HeadlessHost& host);
-std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host);
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                        HeadlessHost& host);
+// With the most profiles a database may hold: the key menu opened on the space bar names a
+// few of them, and the chooser of every profile switch.
+std::unique_ptr<MWindow> KeyMenuOfManyProfiles(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                               HeadlessHost& host);
+std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                              HeadlessHost& host);
 std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                            HeadlessHost& host);

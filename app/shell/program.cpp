@@ -168,8 +168,7 @@ void Program::DropFocusWatcher() {
 void Program::OnDeviceNotices(const std::vector<DeviceNotice>& notices) {
   bool arrived = false;
   for (const DeviceNotice& notice : notices) arrived |= m_connection.OnDeviceChange(notice);
-  // Once after the burst of a keyboard's nodes, so the scans have seen all of them.
-  if (arrived) m_worker.EnqueueJob(JobCode::kRestoreState);
+  if (arrived) m_restore_after_plug.OnArrival();
 }
 
 void Program::OnResume() {

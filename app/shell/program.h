@@ -42,6 +42,7 @@
 #include "shell/main_window/window_bridge.h"
 #include "shell/model_loader.h"
 #include "shell/program_settings_actions.h"
+#include "shell/restore_after_plug.h"
 #include "shell/update_view.h"
 #include "shell/worker_jobs.h"
 #include "state/shared_state.h"
@@ -116,6 +117,8 @@ class Program final : public DriverHost {
 
   KeyboardDlg& Window() { return m_window; }
   SharedState& State() { return m_state; }
+  // config.xml's keyboard models, once StartUp has read it.
+  const std::vector<KeyboardModel>& Models() const { return m_config.models; }
   CloseAndTray& CloseBehaviour() { return m_close; }
   bool RemappingOn() const { return m_remapping_on; }
   const Worker& GetWorker() const { return m_worker; }
@@ -182,6 +185,7 @@ class Program final : public DriverHost {
   JobTable m_jobs;
   MacroPlayer m_player;
   Worker m_worker;
+  RestoreAfterPlug m_restore_after_plug{m_worker};
   KeyHandler m_key_handler;
   DriverSetup m_driver_setup;
   bool m_remapping_on = false;

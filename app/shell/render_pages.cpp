@@ -256,6 +256,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   if (state.seed) state.seed(keys.Services().store);
   // Shown first, so that a popup a state opens stays open.
   dlg.ShowWindow(SW_SHOW);
+  // The picture is the screen: menus keep within it as they keep within a real one.
+  host.SetWorkArea(dlg.GetWindowRect());
   host.Pump();
   RenderContext context{dlg, config, rig};
   state.setup(context);
@@ -339,6 +341,9 @@ const std::vector<RenderState>& RenderStates() {
        }},
       {"key-page", ConnectedOn(kTabIndexKeys)},
       {"key-page-key-menu", ConnectedOn(kTabIndexKeys), nullptr, KeyMenuOpen},
+      {"key-page-key-menu-many-profiles", ConnectedOn(kTabIndexKeys), nullptr,
+       KeyMenuOfManyProfiles},
+      {"key-page-profile-chooser", ConnectedOn(kTabIndexKeys), nullptr, ProfileSwitchChooser},
       {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
       {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
       {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},

@@ -126,8 +126,9 @@ class CommandLine(Scenario):
         self.assertEqual(self.session.trace.matching(light_feature(SCAN))[-1].data[6], 1)
 
         status = json.loads(self.command("--status")[0])
-        self.assertEqual((status["connected"], status["light_mode"], status["brightness"]),
-                         (True, SCAN, 2))
+        self.assertEqual((status["connected"], status["keyboard"], status["keyboard_type"],
+                          status["light_mode"], status["brightness"]),
+                         (True, "Tervane K201", 201, SCAN, 2))
         # The lighting does not follow the key profile.
         second = self.db.query("SELECT name FROM t_profile_data WHERE profile = 2")[0][0]
         self.command("--profile", second)

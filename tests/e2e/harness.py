@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import sqlite3
 import subprocess
 import tempfile
@@ -330,13 +331,15 @@ class Window:
 class Session:
     """Private X server, folders and optional services for one scenario."""
 
-    def __init__(self, folder, bin_dir, language="en", pulse=False, session_bus=False):
+    def __init__(self, folder, bin_dir, language="en", pulse=False, session_bus=False,
+                 system_bus=False):
         self.folder = os.path.abspath(folder)
         self.bin_dir = bin_dir
         self.programs = []
         self._services = []
         self._clipboard = None
         self._rendered = None
+        self._logind = None
         self.shots = os.path.join(self.folder, "shots")
         home = os.path.join(self.folder, "home")
         for sub in ("shots", "home/.config/pulse", "home/.local/share", "home/.cache"):
@@ -368,7 +371,10 @@ class Session:
             if pulse:
                 self._start_pulseaudio()
             if session_bus:
-                self._start_session_bus()
+                self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("bus")
+            if system_bus:
+                # The program's resume watcher takes this bus for the system bus.
+                self.env["TERVANE_TEST_SYSTEM_BUS"] = self._start_bus("system-bus")
         except BaseException:
             self.close()
             raise
@@ -403,14 +409,31 @@ class Session:
         if not poll(lambda: os.path.exists(native), DEFAULT_TIMEOUT):
             raise RuntimeError(f"PulseAudio did not start; see {log}")
 
-    def _start_session_bus(self):
-        address = f"unix:path={self.runtime}/bus"
+    def _start_bus(self, name):
+        """A private dbus-daemon listening at the runtime folder's `name`; its address."""
+        path = os.path.join(self.runtime, name)
+        address = f"unix:path={path}"
         self._services.append(subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        if not poll(lambda: os.path.exists(f"{self.runtime}/bus"), DEFAULT_TIMEOUT):
+        if not poll(lambda: os.path.exists(path), DEFAULT_TIMEOUT):
             raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
+
+    def wake_from_sleep(self):
+        """logind on the private system bus (session made with system_bus=True) reports
+        PrepareForSleep(false), as after a resume; returns once the signal is sent."""
+        if self._logind is None:
+            self._logind = subprocess.Popen(
+                [os.path.join(self.bin_dir, "fake_logind"), self.env["TERVANE_TEST_SYSTEM_BUS"]],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            self._services.append(self._logind)
+            if self._logind.stdout.readline().strip() != "ready":
+                raise RuntimeError("fake_logind could not own logind's name")
+        self._logind.stdin.write("wake\n")
+        self._logind.stdin.flush()
+        if self._logind.stdout.readline().strip() != "sent":
+            raise RuntimeError("fake_logind could not send PrepareForSleep")
 
     def play_sound(self, seconds=2, frequency=440):
         """Plays a sine into the private PulseAudio server (session made with pulse=True)."""
@@ -439,6 +462,21 @@ class Session:
         done = self.start(*args)
         code = done.wait_exit(timeout)
         return code, done.stdout(), done.stderr()
+
+    def request(self, line, timeout=DEFAULT_TIMEOUT):
+        """One request line on the running instance's socket, as a later start sends it
+        (also those no command-line option sends, such as sim-unplug); its answer line."""
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as channel:
+            channel.settimeout(timeout)
+            channel.connect(os.path.join(self.runtime, "Tervane.sock"))
+            channel.sendall(line.encode() + b"\n")
+            answer = b""
+            while not answer.endswith(b"\n"):
+                part = channel.recv(4096)
+                if not part:
+                    break
+                answer += part
+        return answer.decode().strip()
 
     def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
@@ -560,23 +598,27 @@ class Scenario(unittest.TestCase):
 
     Class attributes choose the session: language ('en' or 'zh', through LANG
     at the first start), pulse (a private PulseAudio server), session_bus (a
-    private D-Bus session bus; without it, there is none, as on CI machines).
+    private D-Bus session bus; without it, there is none, as on CI machines), system_bus (a
+    private bus the program takes for the system bus, where session.wake_from_sleep() plays
+    logind).
     """
 
     language = "en"
     pulse = False
     session_bus = False
+    system_bus = False
 
     def setUp(self):
         needed = list(NEEDED_TOOLS)
         needed += ["pulseaudio", "paplay", "sox"] if self.pulse else []
-        needed += ["dbus-daemon"] if self.session_bus else []
+        needed += ["dbus-daemon"] if self.session_bus or self.system_bus else []
         missing = missing_tools(needed)
         if missing:
             raise unittest.SkipTest("not installed: " + ", ".join(missing))
         folder = os.environ.get("TERVANE_E2E_FOLDER") or tempfile.mkdtemp(prefix="e2e-")
         bin_dir = os.environ.get("TERVANE_BIN_DIR", os.path.join(os.getcwd(), "build", "bin"))
-        self.session = Session(folder, bin_dir, self.language, self.pulse, self.session_bus)
+        self.session = Session(folder, bin_dir, self.language, self.pulse, self.session_bus,
+                               self.system_bus)
         self.addCleanup(self.session.close)
 
     def start_simulated(self, *args):

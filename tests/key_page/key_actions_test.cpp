@@ -261,3 +261,102 @@ TEST_F(KeyActionsTest, NextProfileWrapsAroundTheListAndAMissingTargetIsToldOnce)
   EXPECT_EQ(m_boxes, std::vector{Box(649, 366, kMessageBoxOk)});
   ExpectProfileEverywhere(rows[0].profile);
 }
+
+namespace {
+
+// The profile ids in the list's order.
+std::vector<int> ListedProfiles(const DListBox& list) {
+  std::vector<int> ids;
+  for (int row = 0; row < list.GetItemCount(); ++row)
+    ids.push_back(static_cast<int>(list.GetItemData(row)));
+  return ids;
+}
+
+// The profiles the open key menu names, in its order.
+std::vector<int> OfferedProfiles(const MenuWnd& menu) {
+  std::vector<int> ids;
+  for (const MenuItem* item : menu.GetItems()) {
+    const int id = static_cast<int>(item->GetControlID());
+    if (id > KeyAssignPanel::kSwitchProfileBase)
+      ids.push_back(id - KeyAssignPanel::kSwitchProfileBase);
+  }
+  return ids;
+}
+
+}  // namespace
+
+// The menu names the other profiles in the order "next profile" visits them: from the one below
+// the current one in the list, around to the one above it.
+TEST_F(KeyActionsTest, TheKeyMenuNamesTheProfilesInTheOrderNextProfileVisitsThem) {
+  ClickControl(ProfileListPanel::kAdd);
+  const std::vector<int> listed = ListedProfiles(List());
+  ASSERT_EQ(listed.size(), 4u);
+  std::vector<std::vector<int>> offered;
+  for (int row = 0; row < 4; ++row) {
+    ClickRow(row);
+    RightClickKey(kKeyF1);
+    offered.push_back(OfferedProfiles(*FindWindow<MenuWnd>()));
+    ChooseMenuItem(KeyAssignPanel::kNextProfileCommand);
+  }
+  EXPECT_EQ(offered[2], (std::vector{listed[3], listed[0], listed[1]}));
+  ClickRow(2);
+  for (int visited : offered[2]) {
+    Press(kKeyF1);
+    Press(kKeyF1, false);
+    ExpectProfileEverywhere(visited);
+  }
+  EXPECT_TRUE(HeldKeys().empty());
+}
+
+// Two hundred profiles: the menu names a few and stays on the screen; its last item opens the
+// chooser, which offers every profile switch.
+TEST_F(KeyActionsTest, WithManyProfilesTheKeyMenuFitsTheScreenAndTheChooserReachesEveryProfile) {
+  for (int n = 4; n <= ProfileListPanel::kMaxProfiles; ++n) {
+    ProfileRow row;
+    row.name = "Profile " + std::to_string(n);
+    ASSERT_GT(Store().AddProfile(row), 0);
+  }
+  m_dlg->KeyJobs().ReloadProfileList();
+  m_host->Pump();
+  const std::vector<int> listed = ListedProfiles(List());
+  ASSERT_EQ(listed.size(), static_cast<std::size_t>(ProfileListPanel::kMaxProfiles));
+  const CRect work(0, 0, 1280, 720);
+  m_host->SetWorkArea(work);
+  RightClickKey(kKeyF1);
+  const MenuWnd* menu = FindWindow<MenuWnd>();
+  ASSERT_NE(menu, nullptr);
+  CRect within;
+  within.IntersectRect(menu->GetWindowRect(), work);
+  EXPECT_EQ(within, menu->GetWindowRect()) << "the menu is on the screen";
+  const std::vector<int> others(listed.begin() + 1, listed.end());
+  EXPECT_EQ(OfferedProfiles(*menu),
+            std::vector(others.begin(), others.begin() + KeyAssignPanel::kMenuProfiles));
+  ASSERT_EQ(menu->GetItems().back()->GetControlID(), KeyAssignPanel::kChooseProfileCommand);
+  EXPECT_EQ(menu->GetItems().back()->GetTitle(), Text(216));
+
+  WithCustomKeyDialog(
+      [&] { ChooseMenuItem(KeyAssignPanel::kChooseProfileCommand); },
+      [&](CustomKeyDlg& dlg) {
+        auto* kinds = dynamic_cast<MComboBox*>(dlg.GetControl(CustomKeyDlg::kKindBox));
+        auto* values = dynamic_cast<MComboBox*>(dlg.GetControl(CustomKeyDlg::kValueBox));
+        EXPECT_EQ(kinds->GetItemText(0), Text(213));
+        ASSERT_EQ(values->GetCount(), static_cast<int>(others.size()) + 1);
+        EXPECT_EQ(values->GetItemData(0), kNextProfile);
+        EXPECT_EQ(values->GetItemText(0), Text(214));
+        for (std::size_t i = 0; i < others.size(); ++i)
+          EXPECT_EQ(values->GetItemData(static_cast<int>(i) + 1), others[i]);
+        values->SetCurSel(values->GetCount() - 1);
+        m_host->Click(dlg.GetSafeHwnd(),
+                      dlg.GetControl(CustomKeyDlg::kApplyButton)->GetRect().CenterPoint());
+      });
+  const std::vector<KeyAssignmentRow> stored = Assignments(listed[0]);
+  ASSERT_EQ(stored.size(), 1u);
+  std::string desc, param;
+  int type = 0;
+  ASSERT_TRUE(Store().GetKeyOtherData(stored[0].macro_value, desc, param, type));
+  EXPECT_EQ(param, std::to_string(listed.back()));
+  EXPECT_EQ(desc, "Profile 200");
+  Press(kKeyF1);
+  Press(kKeyF1, false);
+  ExpectProfileEverywhere(listed.back());
+}

@@ -20,6 +20,7 @@
 #include "shell/exit_sequence.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/program.h"
+#include "shell/restore_after_plug.h"
 #include "shell/shell_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
@@ -367,6 +368,31 @@ TEST_F(ProgramTest, ALanguageSwitchRelabelsTheTrayMenu) {
   EXPECT_EQ(m_tray->labels[2], LoadText(kTextSection, 11));
 }
 
+TEST_F(ProgramTest, TheInterfacesOfOnePlugInQueueOneRestore) {
+  Start();
+  ASSERT_TRUE(Settled());
+  m_program->OnDeviceNotices(m_sim->SetAllPlugged(false));
+  ASSERT_TRUE(PumpUntil([this] { return Status() != LoadText(kTextSection, 60); }));
+  ASSERT_TRUE(PumpUntil([this] { return !m_program->GetWorker().HasJobs(); }));
+  m_sim->ClearLog();
+  // The kernel adds the interfaces one after another, so the monitor may read each on its own.
+  const std::vector<DeviceNotice> arrivals = m_sim->SetAllPlugged(true);
+  ASSERT_GT(arrivals.size(), 4u) << "both models' keyboards, each with its interfaces";
+  for (const DeviceNotice& notice : arrivals) {
+    m_program->OnDeviceNotices({notice});
+    m_host->AdvanceTime(RestoreAfterPlug::kQuietMs / 5);
+  }
+  m_host->AdvanceTime(RestoreAfterPlug::kQuietMs);
+  ASSERT_TRUE(Settled());
+  constexpr std::uint8_t kLightModeReport = 0xF7;
+  int light_modes = 0;
+  for (const SimReport& report : m_sim->GetLog())
+    light_modes += report.op == SimOp::kSetFeature && report.bytes.size() > 1 &&
+                   report.bytes[1] == kLightModeReport;
+  EXPECT_EQ(light_modes, 1) << "the stored light mode is sent again once, not once per interface";
+  EXPECT_TRUE(Window().IsWindowEnabled());
+}
+
 TEST_F(ProgramTest, ChoosingTheOtherModelSwitchesTheKeyboardCommandsGoTo) {
   Start();
   ASSERT_TRUE(Settled());
@@ -388,4 +414,3 @@ TEST_F(ProgramTest, ChoosingTheOtherModelSwitchesTheKeyboardCommandsGoTo) {
 }
 
 }  // namespace
-

@@ -361,6 +361,32 @@ TEST_F(ContainersTest, MenuPostsTheItemIdAndClosesOnClick) {
   EXPECT_EQ(owner.posted[0].lParam, 303);
 }
 
+TEST_F(ContainersTest, AMenuOpenedNearTheWorkAreasEdgesStaysWithinIt) {
+  TestDialog owner;
+  const HWND owner_hwnd = Open(owner);
+  host->SetWorkArea(CRect(0, 0, 800, 600));
+  struct Case {
+    CPoint pos;
+    CRect expected;  // two items: 180 x 82
+  };
+  const Case cases[] = {
+      {{100, 100}, {100, 100, 280, 182}},  // room below and to the right
+      {{100, 560}, {100, 478, 280, 560}},  // opens upward from the point
+      {{750, 100}, {620, 100, 800, 182}},  // moved in from the right edge
+      {{790, 590}, {620, 508, 800, 590}},  // both
+      {{100, 50}, {100, 50, 280, 132}},    // no room above: below
+  };
+  for (const Case& c : cases) {
+    auto* menu = new MenuWnd(&owner);
+    ASSERT_EQ(menu->Create(owner_hwnd, c.pos, WM_USER + 77, "", 4, 180, BACK_MODE_NORMAL), 1);
+    menu->AddMenu("Open", 301);
+    menu->AddMenu("Exit", 303);
+    EXPECT_EQ(menu->GetWindowRect(), c.expected) << c.pos.x << "," << c.pos.y;
+    menu->CloseWindow();
+    host->Pump();
+  }
+}
+
 TEST_F(ContainersTest, MenuClosesUnderTheModalDialogItsCommandOpens) {
   // The owner runs a dialog modally when the command arrives, as a page does;
   // the menu's own close, posted after the command, must not wait for it.

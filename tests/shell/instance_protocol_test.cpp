@@ -23,9 +23,12 @@ TEST(InstanceProtocol, RequestLinesAreCheckedBeforeAnythingIsDone) {
       {"light-mode 0", InstanceRequest{Verb::kLightMode, {}, 0}},
       {"light-mode 12", InstanceRequest{Verb::kLightMode, {}, 12}},
       {"brightness 9999", InstanceRequest{Verb::kBrightness, {}, 9999}},
+      {"sim-unplug", InstanceRequest{Verb::kSimUnplug, {}, 0}},
+      {"sim-plug", InstanceRequest{Verb::kSimPlug, {}, 0}},
       // Arguments that are missing, surplus, too long or not what they must be.
       {"quit now", std::nullopt},
       {"status ", std::nullopt},
+      {"sim-plug 1", std::nullopt},
       {"profile", std::nullopt},
       {"profile ", std::nullopt},
       {"profile " + longest + "n", std::nullopt},

@@ -11,44 +11,11 @@
 #include <iostream>
 #include <string>
 
+#include "support/fake_logind.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A connection of its own to the test bus, optionally owning logind's name.
-class FakeLogind {
- public:
-  explicit FakeLogind(bool owns_name) {
-    m_bus = g_dbus_connection_new_for_address_sync(
-        std::getenv("TERVANE_TEST_SYSTEM_BUS"),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (m_bus && owns_name) {
-      GVariant* reply = g_dbus_connection_call_sync(
-          m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.login1", 0u), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-      if (reply) g_variant_unref(reply);
-    }
-  }
-  ~FakeLogind() {
-    if (m_bus) g_object_unref(m_bus);
-  }
-  FakeLogind(const FakeLogind&) = delete;
-  FakeLogind& operator=(const FakeLogind&) = delete;
-
-  bool Emit(bool going_to_sleep) {
-    return m_bus &&
-           g_dbus_connection_emit_signal(m_bus, nullptr, "/org/freedesktop/login1",
-                                         "org.freedesktop.login1.Manager", "PrepareForSleep",
-                                         g_variant_new("(b)", going_to_sleep), nullptr) &&
-           g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
-  }
-
- private:
-  GDBusConnection* m_bus = nullptr;
-};
 
 // Runs the default main context until `done` or the time is up.
 template <typename Done>
@@ -75,7 +42,8 @@ class ResumeWatcherTest : public ::testing::Test {
 };
 
 TEST_F(ResumeWatcherTest, OnlyLogindWakingUpCounts) {
-  FakeLogind logind(true);
+  FakeLogind logind(std::getenv("TERVANE_TEST_SYSTEM_BUS"), true);
+  ASSERT_TRUE(logind.OwnsName());
   // The watcher's match rule reaches the bus on its own time: the first resume is repeated
   // until it is heard.
   for (int i = 0; i < 20 && resumes == 0; ++i) {
@@ -85,7 +53,7 @@ TEST_F(ResumeWatcherTest, OnlyLogindWakingUpCounts) {
   ASSERT_GE(resumes, 1);
   resumes = 0;
 
-  FakeLogind impostor(false);
+  FakeLogind impostor(std::getenv("TERVANE_TEST_SYSTEM_BUS"), false);
   ASSERT_TRUE(logind.Emit(true));
   ASSERT_TRUE(impostor.Emit(false));
   const Clock::time_point sent = Clock::now();

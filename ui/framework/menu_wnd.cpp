@@ -99,6 +99,7 @@ int MenuWnd::Create(HWND owner, CPoint pos, UINT notify_message, const std::stri
                     int corner, int width, enumBackMode mode) {
   m_owner_hwnd = owner;
   m_notify = notify_message;
+  m_anchor = pos;
   if (width > 0) m_width = width;
   EnableWndDrag(0);
   if (!back_image.empty()) LoadBKImage(back_image);
@@ -208,8 +209,15 @@ void MenuWnd::SetMenuPoint() {
     item->SetUpdate(0);
   }
   if (!GetSafeHwnd()) return;
-  const CRect now = GetWindowRect();
-  MoveWindow(now.left, now.top, m_width, y + (m_bottom_margin > 0 ? m_bottom_margin : 2));
+  const CSize size(m_width, y + (m_bottom_margin > 0 ? m_bottom_margin : 2));
+  CPoint at = m_anchor;
+  if (Host* host = Host::Current()) {
+    const CRect work = host->GetWorkArea(CRect(m_anchor, size));
+    if (at.y + size.cy > work.bottom) at.y -= size.cy;
+    at.x = std::max(work.left, std::min(at.x, work.right - size.cx));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - size.cy));
+  }
+  MoveWindow(at.x, at.y, size.cx, size.cy);
   m_pm.Invalidate();
 }
 

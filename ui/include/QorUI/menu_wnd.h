@@ -60,7 +60,8 @@ class MenuWnd : public MPopupWnd {
  public:
   explicit MenuWnd(MObject* owner);
 
-  // The window's top-left is at the screen point; 1 on success.
+  // The window's top-left is at the screen point, or its bottom-left when the menu would reach
+  // below the work area there, and moved in as far as needed to stay within it; 1 on success.
   int Create(HWND owner, CPoint pos, UINT notify_message, const std::string& back_image, int corner,
              int width, enumBackMode mode);
   // Returns the new item's index, -1 when it cannot be made.
@@ -72,7 +73,7 @@ class MenuWnd : public MPopupWnd {
   void SetItemVisible(const std::string& title, int visible);
   void SetItemEnable(const std::string& title, int enabled);
   void SetItemCheck(const std::string& title, int check);
-  // Lays the items out and sizes the window to them.
+  // Lays the items out, sizes the window to them and places it (see Create).
   void SetMenuPoint();
   void SendMessageToParent(UINT id, WPARAM wParam);
   void CloseWindow() override;
@@ -96,6 +97,7 @@ class MenuWnd : public MPopupWnd {
 
   HWND m_owner_hwnd = 0;
   UINT m_notify = 0;
+  CPoint m_anchor;
   std::string m_font_face;
   int m_font_size;
   int m_font_style = 0;

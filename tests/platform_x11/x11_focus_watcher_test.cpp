@@ -1,0 +1,253 @@
+// The X11 focus watcher and window list under a private Xvfb, with
+// fake_desktop keeping the root window's properties as a window manager would.
+// GoogleTest comes before Xlib, whose None macro it would trip on.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/focus_watcher.h"
+#include "qorui_gtk/xvfb_session.h"
+#include "support/fake_desktop_process.h"
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class X11Focus : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(SharedXvfb(), nullptr) << "Xvfb did not start";
+    m_display = XOpenDisplay(nullptr);
+    ASSERT_NE(m_display, nullptr);
+  }
+  void TearDown() override {
+    for (Window window : m_windows) XDestroyWindow(m_display, window);
+    if (m_display) XCloseDisplay(m_display);
+  }
+
+  bool StartDesktop(const std::vector<std::string>& windows) { return m_desktop.Start(windows); }
+  std::unique_ptr<FocusWatcher> Watch() {
+    return CreateFocusWatcher([this](const std::string& id) { m_told.push_back(id); });
+  }
+
+  // Once this connection's round trip is back, the server has sent the
+  // watcher the events of every change made before; they are taken here.
+  void TakeSentEvents() {
+    XSync(m_display, False);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
+  // Turns the default main context until `count` ids were told, 10 s at most.
+  const Ids& WaitForIds(std::size_t count) {
+    bool expired = false;
+    const guint guard = g_timeout_add_seconds(
+        10,
+        [](gpointer flag) {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &expired);
+    while (m_told.size() < count && !expired) g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(guard);
+    return m_told;
+  }
+
+  // A top-level window of this process's client, mapped before fake_desktop
+  // starts so that it lists it.
+  Window MapWindow(const char* app_class, const char* name, bool with_pid) {
+    const Window window =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
+    std::string instance = app_class;
+    XClassHint hint{instance.data(), const_cast<char*>(app_class)};
+    XSetClassHint(m_display, window, &hint);
+    XStoreName(m_display, window, name);
+    if (with_pid) {
+      const long pid = getpid();
+      XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL,
+                      32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
+    m_windows.push_back(window);
+    return window;
+  }
+
+  void SetRootActiveWindow(unsigned long window) {
+    const long value = static_cast<long>(window);
+    XChangeProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(m_display, False);
+  }
+
+  void SetIcon(unsigned long window, const std::vector<long>& data) {
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_ICON", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+    XSync(m_display, False);
+  }
+
+  Display* m_display = nullptr;
+  std::vector<Window> m_windows;
+  FakeDesktopProcess m_desktop{TERVANE_BIN_DIR "/fake_desktop"};
+  Ids m_told;
+};
+
+// Whether the default main context would now sleep until a descriptor wakes
+// it: no source ready, none dispatched, none with a timeout.
+bool SleepsUntilWoken() {
+  GMainContext* context = g_main_context_default();
+  for (int i = 0; i < 20; ++i) {
+    if (g_main_context_iteration(context, FALSE)) return false;
+  }
+  if (!g_main_context_acquire(context)) return false;
+  gint priority = 0;
+  const bool ready = g_main_context_prepare(context, &priority);
+  gint timeout = 0;
+  GPollFD fds[64] = {};
+  const gint count = g_main_context_query(context, priority, &timeout, fds, 64);
+  g_main_context_check(context, priority, fds, std::min(count, 64));
+  g_main_context_release(context);
+  return !ready && timeout == -1;
+}
+
+unsigned long WindowOf(const std::string& answer) {
+  return answer.starts_with("ok 0x") ? std::stoul(answer.substr(3), nullptr, 16) : 0;
+}
+
+TEST_F(X11Focus, TellsEachChangeOfApplicationOnceAndWaitsForTheNext) {
+  ASSERT_TRUE(StartDesktop({"Alpha:First", "Beta:Second"}));
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_EQ(WaitForIds(1), Ids({""})) << "nothing has the focus yet";
+
+  EXPECT_TRUE(m_desktop.Send("focus Alpha").starts_with("ok 0x"));
+  EXPECT_EQ(WaitForIds(2).back(), "Alpha");
+  // The same application again is no change.
+  EXPECT_TRUE(m_desktop.Send("focus Alpha").starts_with("ok 0x"));
+  TakeSentEvents();
+  EXPECT_TRUE(m_desktop.Send("focus Beta").starts_with("ok 0x"));
+  WaitForIds(3);
+  EXPECT_EQ(m_desktop.Send("focus none"), "ok");
+  WaitForIds(4);
+  EXPECT_TRUE(m_desktop.Send("focus Beta").starts_with("ok 0x"));
+  EXPECT_EQ(WaitForIds(5), Ids({"", "Alpha", "Beta", "", "Beta"}));
+
+  EXPECT_TRUE(SleepsUntilWoken()) << "the watcher polls or left events unread";
+  EXPECT_EQ(m_told.size(), 5u);
+}
+
+TEST_F(X11Focus, AWindowThatIsGoneReadsAsNoApplication) {
+  ASSERT_TRUE(StartDesktop({"Alpha:First", "Beta:Second"}));
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  const unsigned long beta = WindowOf(m_desktop.Send("focus Beta"));
+  ASSERT_NE(beta, 0u);
+  WaitForIds(2);
+  // Closed while active: the desktop makes no window active.
+  EXPECT_EQ(m_desktop.Send("close Beta"), "ok");
+  WaitForIds(3);
+  // The property names a window destroyed before the watcher reads it.
+  m_desktop.Send("focus Alpha");
+  WaitForIds(4);
+  SetRootActiveWindow(beta);
+  WaitForIds(5);
+  // A window that never existed.
+  m_desktop.Send("focus Alpha");
+  WaitForIds(6);
+  SetRootActiveWindow(0x7ffff0);
+  WaitForIds(7);
+  m_desktop.Send("focus Alpha");
+  EXPECT_EQ(WaitForIds(8), Ids({"", "Beta", "", "Alpha", "", "Alpha", "", "Alpha"}));
+}
+
+TEST_F(X11Focus, ListsEachApplicationOnceWithItsTitleAndIconLeavingOutOwnWindows) {
+  MapWindow("Tervane", "Own window", true);
+  MapWindow("Plain", "Plain name", false);
+  ASSERT_TRUE(StartDesktop({"Alpha:First window:ff0000", "Alpha:Another window:0000ff",
+                            "Beta:Zweites Fenster \xC3\xBC:00ff00"}));
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+
+  const std::vector<AppWindow> list = watcher->ListWindows();
+  ASSERT_EQ(list.size(), 3u);
+  struct Expected {
+    const char* app_id;
+    const char* title;
+    std::uint32_t colour;  // 0 for no icon
+  };
+  const Expected expected[] = {{"Plain", "Plain name", 0},
+                               {"Alpha", "First window", 0xFFFF0000},
+                               {"Beta", "Zweites Fenster \xC3\xBC", 0xFF00FF00}};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(expected[i].app_id);
+    EXPECT_EQ(list[i].app_id, expected[i].app_id);
+    EXPECT_EQ(list[i].title, expected[i].title);
+    if (!expected[i].colour) {
+      EXPECT_TRUE(list[i].icon_argb.empty());
+      continue;
+    }
+    EXPECT_EQ(list[i].icon_width, 32);
+    EXPECT_EQ(list[i].icon_height, 32);
+    EXPECT_EQ(list[i].icon_argb, std::vector<std::uint32_t>(32 * 32, expected[i].colour));
+  }
+
+  // An icon that claims far more pixels than it holds is left out, the window is not.
+  const unsigned long beta = WindowOf(m_desktop.Send("focus Beta"));
+  ASSERT_NE(beta, 0u);
+  SetIcon(beta, {10000, 10000, 0x7fffffff});
+  const std::vector<AppWindow> after = watcher->ListWindows();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].app_id, "Beta");
+  EXPECT_EQ(after[2].icon_width, 0);
+  EXPECT_TRUE(after[2].icon_argb.empty());
+}
+
+TEST_F(X11Focus, AWindowWithoutAClassIsNamedByItsClientLeader) {
+  const Window leader = MapWindow("Leader", "Leader", false);
+  const Window dialog =
+      XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 20, 20, 0, 0, 0);
+  m_windows.push_back(dialog);
+  const long value = static_cast<long>(leader);
+  XChangeProperty(m_display, dialog, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  SetRootActiveWindow(dialog);
+  EXPECT_EQ(WaitForIds(2), Ids({"", "Leader"}));
+}
+
+// The list's round trips take the change's event off the connection before the
+// main context sees the descriptor readable; it is told all the same.
+TEST_F(X11Focus, AChangeReadAlongWithTheListIsStillTold) {
+  ASSERT_TRUE(StartDesktop({"Alpha:First"}));
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  m_desktop.Send("focus Alpha");
+  XSync(m_display, False);
+  EXPECT_EQ(watcher->ListWindows().size(), 1u);
+  EXPECT_EQ(WaitForIds(2), Ids({"", "Alpha"}));
+}
+
+TEST(X11FocusWatcher, IsNullWithoutADisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  EXPECT_EQ(CreateFocusWatcher([](const std::string&) {}), nullptr);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+# Programs the tests, the end-to-end scenarios and the benchmarks drive.
+add_executable(fake_desktop ${CMAKE_SOURCE_DIR}/tests/tools/fake_desktop.cpp)
+target_link_libraries(fake_desktop PRIVATE PkgConfig::X11)
+# logind on a private bus standing in for the system bus, for the resume scenarios.
+add_executable(fake_logind ${CMAKE_SOURCE_DIR}/tests/tools/fake_logind.cpp)
+target_include_directories(fake_logind PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
