@@ -54,7 +54,8 @@ class KeyPage final : public Page,
   static constexpr UINT kSoftwareKeyActionMessage = 1092;
   // Posted to itself when the window is enabled again: a profile switch kept
   // while a dialog was open is applied once the dialog's handler has returned.
-  static constexpr UINT kFollowFocusMessage = 1827;
+  // (1827 is the macro page's menu.)
+  static constexpr UINT kFollowFocusMessage = 1828;
   // Texts of the question before a key starts a program.
   static constexpr int kProgramQuestionText = 647;
   static constexpr int kProgramQuestionCaption = 210;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/app_links.h"
-#include "keys/app_window_list.h"
+#include "keys/app_link_dlg.h"
 
 namespace {
 
