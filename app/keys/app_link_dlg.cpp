@@ -77,6 +77,21 @@ std::uint32_t Average(int width, const std::vector<std::uint32_t>& argb, int x0,
   return static_cast<std::uint32_t>((a / n) << 24 | (r / a) << 16 | (g / a) << 8 | (b / a));
 }
 
+// The heading with the profile's name shortened, with "…", until it fits `width`: a single-line
+// text would be cut off at the edge.
+std::string FittedHeading(const std::string& name, const FontSpec& font, int width) {
+  std::string shown = name;
+  std::string heading = FillText(Text(kHeadingText), {shown});
+  while (!shown.empty() && Canvas::MeasureText(heading, font).cx > width) {
+    // Back to the start of the last UTF-8 character.
+    std::size_t end = shown.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+    shown.resize(end);
+    heading = FillText(Text(kHeadingText), {shown + "…"});
+  }
+  return heading;
+}
+
 }  // namespace
 
 std::vector<AppLinkRow> AppLinkRows(const std::vector<AppWindow>& windows,
@@ -154,10 +169,12 @@ void AppLinkDlg::InitUI(CRect client) {
   SetBackMode(BACK_MODE_FRAME, kBackCorner);
   SetLayeredWindow(1);
   const int right = client.right - kMargin;
-  if (auto* heading = Make<MText>(*this, "MText", kHeading, CRect(30, 22, client.right - 60, 56),
-                                  FillText(Text(kHeadingText), {m_profile_name}))) {
+  const CRect heading_rect(30, 22, client.right - 60, 56);
+  if (auto* heading = Make<MText>(*this, "MText", kHeading, heading_rect)) {
     heading->SetTextColor(kWhite);
     heading->SetFont(nullptr, 18, FontStyleBold);
+    heading->SetTitle(
+        FittedHeading(m_profile_name, heading->GetFontSpec(), heading_rect.Width()).c_str());
   }
   if (auto* close = Make<MButton>(*this, "CImageButton", kCloseButton,
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {

@@ -113,6 +113,10 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& key
   std::vector<ProfileRow> rows;
   store.GetProfiles(rows);
   if (rows.size() < 3) return nullptr;
+  // A name too long for the dialog's heading, which shortens it.
+  store.RenameProfile(rows[1].profile, "Evening raids with the guild: ranked, no voice chat, "
+                                       "mouse on the left");
+  dlg.KeyJobs().ReloadProfileList();
   store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch");
   store.SetProfileApps(rows[2].profile, "org.gimp.GIMP");
   store.GetProfiles(rows);

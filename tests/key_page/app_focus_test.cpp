@@ -127,7 +127,15 @@ TEST_F(AppFocusTest, ADeletedProfileTakesItsLinksAlong) {
 
 TEST_F(AppFocusTest, TheLinkDialogListsTheOpenWindowsAndTheLinkedApplicationsNotRunning) {
   Link(0, "Editor\nold-tool");
+  const std::string long_name(120, 'W');
+  ASSERT_TRUE(Store().RenameProfile(Id(1), long_name));
+  m_dlg->KeyJobs().ReloadProfileList();
   OpenLinkDialog(1, [&](AppLinkDlg& dlg) {
+    auto* heading = dynamic_cast<MText*>(dlg.GetControl(AppLinkDlg::kHeading));
+    ASSERT_TRUE(heading);
+    EXPECT_NE(heading->GetTitle().find("W…"), std::string::npos) << "the long name is shortened";
+    EXPECT_LE(Canvas::MeasureText(heading->GetTitle(), heading->GetFontSpec()).cx,
+              heading->GetRect().Width());
     const std::vector<AppLinkRow>& rows = dlg.List()->Rows();
     ASSERT_EQ(rows.size(), 2u) << "the other profile's application not running is not offered";
     EXPECT_EQ(rows[0].title, "The Game");
