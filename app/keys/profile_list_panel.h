@@ -1,8 +1,11 @@
 // The key page's profile list and its five buttons (add, delete, rename,
-// import, export) with the list's right-click menu. The list's selection,
-// the current profile of the shared state and the store's active profile
-// always name the same profile: every operation that changes one changes
-// all three, and then the key marks and the key filter follow.
+// import, export) with the list's right-click menu, which also links a
+// profile to applications. The list's selection, the current profile of the
+// shared state and the store's active profile name the same profile, the
+// user's choice: every operation that changes one changes all three, and
+// then the key marks and the key filter follow. Only a profile linked to
+// the focused application stands in for it, in the list and the current
+// profile but never in the store.
 #pragma once
 
 #include <string>
