@@ -77,22 +77,20 @@ std::uint32_t Average(int width, const std::vector<std::uint32_t>& argb, int x0,
   return static_cast<std::uint32_t>((a / n) << 24 | (r / a) << 16 | (g / a) << 8 | (b / a));
 }
 
-// The heading with the profile's name shortened, with "…", until it fits `width`: a single-line
-// text would be cut off at the edge.
-std::string FittedHeading(const std::string& name, const FontSpec& font, int width) {
-  std::string shown = name;
-  std::string heading = FillText(Text(kHeadingText), {shown});
-  while (!shown.empty() && Canvas::MeasureText(heading, font).cx > width) {
+}  // namespace
+
+std::string FitToWidth(const std::string& text, const FontSpec& font, int width,
+                       const std::string& tail) {
+  if (Canvas::MeasureText(text + tail, font).cx <= width) return text + tail;
+  std::string shown = text;
+  while (!shown.empty() && Canvas::MeasureText(shown + "…" + tail, font).cx > width) {
     // Back to the start of the last UTF-8 character.
     std::size_t end = shown.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
     shown.resize(end);
-    heading = FillText(Text(kHeadingText), {shown + "…"});
   }
-  return heading;
+  return shown + "…" + tail;
 }
-
-}  // namespace
 
 std::vector<AppLinkRow> AppLinkRows(const std::vector<AppWindow>& windows,
                                     const std::vector<ProfileRow>& profiles, int profile) {
@@ -173,8 +171,13 @@ void AppLinkDlg::InitUI(CRect client) {
   if (auto* heading = Make<MText>(*this, "MText", kHeading, heading_rect)) {
     heading->SetTextColor(kWhite);
     heading->SetFont(nullptr, 18, FontStyleBold);
+    // The name gives way, so that the heading is not cut off at the edge.
+    const std::string frame = FillText(Text(kHeadingText), {""});
+    const int room =
+        heading_rect.Width() - Canvas::MeasureText(frame, heading->GetFontSpec()).cx;
     heading->SetTitle(
-        FittedHeading(m_profile_name, heading->GetFontSpec(), heading_rect.Width()).c_str());
+        FillText(Text(kHeadingText), {FitToWidth(m_profile_name, heading->GetFontSpec(), room)})
+            .c_str());
   }
   if (auto* close = Make<MButton>(*this, "CImageButton", kCloseButton,
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {

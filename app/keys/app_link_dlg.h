@@ -97,6 +97,10 @@ class AppLinkDlg final : public MDialog {
   AppWindowList* m_list = nullptr;
 };
 
+// `text`, then `tail`, in at most `width` pixels: `text` is shortened, with "…", until they fit.
+std::string FitToWidth(const std::string& text, const FontSpec& font, int width,
+                       const std::string& tail = {});
+
 // The dialog's rows: each open window's application, marked when `profile`
 // is linked to it and noted with the profile it is linked to otherwise; then
 // the applications linked to `profile` that have no window, noted as not

@@ -254,6 +254,7 @@ void ProfileListPanel::Reload() {
   for (const ProfileRow& row : rows) {
     m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(), row.profile);
   }
+  ShowLinks(rows);
   int active = m_store.GetActiveProfile();
   if (active == 0 && m_list->GetItemCount() > 0) {
     active = static_cast<int>(m_list->GetItemData(0));
@@ -496,7 +497,24 @@ void ProfileListPanel::LinkToApplications() {
   for (const auto& [id, app] : RelinkApps(profiles, profile, *ids)) {
     if (!m_store.SetProfileApps(id, app)) return;
   }
-  batch.Commit();
+  if (!batch.Commit()) return;
+  m_store.GetProfiles(profiles);
+  ShowLinks(profiles);
+}
+
+void ProfileListPanel::ShowLinks(const std::vector<ProfileRow>& profiles) {
+  for (const ProfileRow& row : profiles) {
+    const int item = m_list->FindItemData(row.profile);
+    if (item < 0) continue;
+    const std::vector<std::string> ids = ParseAppLinks(row.app);
+    std::string note;
+    if (!ids.empty()) {
+      // The first application, and how many more: the count stays when the id is shortened.
+      const std::string more = ids.size() > 1 ? " +" + std::to_string(ids.size() - 1) : "";
+      note = FitToWidth(ids.front(), m_list->GetNoteFont(), DListBox::kNoteMaxWidth, more);
+    }
+    m_list->SetItemNote(item, note);
+  }
 }
 
 void ProfileListPanel::ShowNotice(int text, int caption) {

@@ -17,6 +17,7 @@
 
 class DListBox;
 class FocusWatcher;
+struct ProfileRow;
 class MWindow;
 class KeyAssignPanel;
 class MTabLayout;
@@ -99,6 +100,8 @@ class ProfileListPanel final : public ProfileListView, public FollowTarget, priv
   // The selected row's profile becomes current, shown and applied.
   void ShowSelection();
   void LinkToApplications();
+  // Each row's note names the applications its profile is linked to.
+  void ShowLinks(const std::vector<ProfileRow>& profiles);
   std::vector<std::string> ItemTexts() const;
   void ShowNotice(int text, int caption) override;
 

@@ -116,9 +116,9 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& key
   // A name too long for the dialog's heading, which shortens it.
   store.RenameProfile(rows[1].profile, "Evening raids with the guild: ranked, no voice chat, "
                                        "mouse on the left");
-  dlg.KeyJobs().ReloadProfileList();
   store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch");
   store.SetProfileApps(rows[2].profile, "org.gimp.GIMP");
+  dlg.KeyJobs().ReloadProfileList();
   store.GetProfiles(rows);
   // Icons of the sizes windows offer (48, 32 and 16 pixels), one window without any, and a title
   // too long for its row.

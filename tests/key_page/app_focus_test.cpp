@@ -162,26 +162,36 @@ TEST_F(AppFocusTest, TheLinkDialogStoresWhatIsMarkedOnOkAndNothingOtherwise) {
     UINT button;
     const char* first_apps;
     const char* second_apps;
+    // What the profile list says of the two after the dialog.
+    const char* first_note;
+    const char* second_note;
   };
   const Case cases[] = {
-      {"linking a running application", 1, {0}, AppLinkDlg::kOkButton, "editor\nold-tool", "game"},
+      {"linking a running application", 1, {0}, AppLinkDlg::kOkButton, "editor\nold-tool", "game",
+       "editor +1", "game"},
       {"moving one from another profile", 1, {1, 0}, AppLinkDlg::kOkButton, "old-tool",
-       "game\neditor"},
-      {"unlinking one that is not running", 0, {2}, AppLinkDlg::kOkButton, "editor", ""},
-      {"a click twice changes nothing", 0, {0, 0}, AppLinkDlg::kOkButton, "editor\nold-tool", ""},
-      {"cancel", 1, {0, 1}, AppLinkDlg::kCancelButton, "editor\nold-tool", ""},
-      {"the close button", 0, {1, 2}, AppLinkDlg::kCloseButton, "editor\nold-tool", ""},
+       "game\neditor", "old-tool", "game +1"},
+      {"unlinking one that is not running", 0, {2}, AppLinkDlg::kOkButton, "editor", "", "editor",
+       ""},
+      {"a click twice changes nothing", 0, {0, 0}, AppLinkDlg::kOkButton, "editor\nold-tool", "",
+       "editor +1", ""},
+      {"cancel", 1, {0, 1}, AppLinkDlg::kCancelButton, "editor\nold-tool", "", "editor +1", ""},
+      {"the close button", 0, {1, 2}, AppLinkDlg::kCloseButton, "editor\nold-tool", "",
+       "editor +1", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Link(0, "editor\nold-tool");
     Link(1, "");
+    m_dlg->KeyJobs().ReloadProfileList();
     OpenLinkDialog(c.profile_row, [&](AppLinkDlg& dlg) {
       for (int row : c.clicks) ClickAppRow(dlg, row);
       ClickIn(dlg, c.button);
     });
     EXPECT_EQ(Apps(0), c.first_apps);
     EXPECT_EQ(Apps(1), c.second_apps);
+    EXPECT_EQ(List().GetItemNote(0), c.first_note);
+    EXPECT_EQ(List().GetItemNote(1), c.second_note);
     EXPECT_EQ(Store().GetActiveProfile(), Id(c.profile_row)) << "the menu's row was chosen";
   }
 }
