@@ -1,4 +1,4 @@
-// LoadText reads the language file at every call; this measures one lookup
+// LoadText keeps the texts of the file last read; this measures one lookup
 // of an early and a late text, and the ~100 lookups of a full relabel.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, for any prefix (the README's "Installing" says why):
-#   lib/tervane/     the executable, its private libqorui.so (found through RUNPATH $ORIGIN),
+#   lib/tervane/     the executable, its private libqorui.so (found through RUNPATH $ORIGIN), the
+#                    modules it loads when a part first needs them (tervane-http.so, -sound, -tray),
 #                    and links to the data set, since the program reads it from its own folder
 #   share/tervane/   the data set itself, the same on every architecture
 #   bin/tervane      a link to the executable
@@ -53,7 +54,11 @@ endfunction()
 set_target_properties(tervane PROPERTIES INSTALL_RPATH "$ORIGIN")
 target_link_options(tervane PRIVATE LINKER:-z,relro,-z,now)
 target_link_options(qorui PRIVATE LINKER:-z,relro,-z,now)
-install(TARGETS tervane qorui RUNTIME DESTINATION ${TERVANE_PROGRAM_DIR}
+foreach(module tervane-http tervane-sound tervane-tray)
+  target_link_options(${module} PRIVATE LINKER:-z,relro,-z,now)
+endforeach()
+install(TARGETS tervane qorui tervane-http tervane-sound tervane-tray
+                RUNTIME DESTINATION ${TERVANE_PROGRAM_DIR}
                               LIBRARY DESTINATION ${TERVANE_PROGRAM_DIR})
 tervane_install_link(../${TERVANE_PROGRAM_DIR}/tervane tervane bin)
 foreach(entry IN LISTS TERVANE_DATA_SET)

@@ -1,7 +1,8 @@
 // The program's user-visible texts, looked up by number (or by control
 // identifier) in the language file of the current program language. The
-// file is read on every call and nothing is cached, so a changed language
-// or file takes effect at the next lookup.
+// texts of the file last read are kept while the file stays the same on disk
+// (a page build looks up hundreds of texts); a changed language or file
+// takes effect at the next lookup.
 #pragma once
 
 #include <initializer_list>

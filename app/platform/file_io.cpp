@@ -67,6 +67,13 @@ FileReadStatus ReadWholeFile(const std::string& path, std::size_t max_bytes, std
   return FileReadStatus::kOk;
 }
 
+std::optional<FileStamp> GetFileStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = TemporaryNameFor(path);
   // 0666 lets the user's umask decide the permissions, as for any new file.

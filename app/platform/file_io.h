@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,18 @@ enum class FileReadStatus { kOk, kMissing, kTooLarge, kFailed };
 // Reads the whole file into `bytes`. Files above `max_bytes` are refused
 // rather than read, so a stray huge file cannot exhaust memory.
 FileReadStatus ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string& bytes);
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path`; none when it cannot be looked at.
+std::optional<FileStamp> GetFileStamp(const std::string& path);
 
 // Creates every missing folder of `path`; true when it is a folder afterwards.
 bool EnsureDirectory(const std::string& path);

@@ -25,6 +25,7 @@
 #include "platform/focus_watcher.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
+#include "platform/module_factories.h"
 #include "platform/resume_watcher.h"
 #include "platform/screen_capture.h"
 #include "platform/udev_monitor.h"
@@ -48,6 +49,8 @@ constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
 // How long a later start has to send its command once connected.
 constexpr std::chrono::milliseconds kCommandDeadline{500};
+// How long the rest of the start-up waits for the window's first frame at most.
+constexpr UINT kFirstFrameDeadlineMs = 500;
 
 // Where the lock and the socket of the single instance live, or why they
 // cannot.
@@ -180,7 +183,7 @@ int Run(bool simulate) {
   KeyboardSimulator* simulator = backend.simulator;
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   std::unique_ptr<ProcessRunner> runner = MakeSpawnProcessRunner();
-  std::unique_ptr<HttpClient> http = MakeCurlHttpClient();
+  std::unique_ptr<HttpClient> http = MakeModuleHttpClient(program_dir);
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
   // Titled "Export" and "Import" in the language of the moment.
@@ -205,15 +208,19 @@ int Run(bool simulate) {
       .files = *files,
       .key_names = *key_names,
       .clipboard = clipboard.get(),
-      .make_music_audio = [] { return CreatePulseFloatLoopback(Manager::GetDeviceName()); },
-      .make_level_audio = [] { return CreatePulsePcmLoopback(Manager::GetDeviceName()); },
+      .make_music_audio =
+          [program_dir] {
+            return CreateModuleFloatLoopback(program_dir, Manager::GetDeviceName());
+          },
+      .make_level_audio =
+          [program_dir] { return CreateModulePcmLoopback(program_dir, Manager::GetDeviceName()); },
       .make_screen_capture = [] { return CreateX11ScreenCapture(); },
       .make_tray =
           [program_dir](const std::vector<TrayMenuItem>& items, int activate,
                         Tray::CommandHandler handler) {
             const TrayIcon icon{Manager::GetDeviceName(), Manager::GetDeviceName(),
                                 program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
-            return CreateAppIndicatorTray(icon, items, activate, std::move(handler));
+            return CreateModuleTray(program_dir, icon, items, activate, std::move(handler));
           },
       .make_focus_watcher = CreateFocusWatcher,
       .env = env,
@@ -252,8 +259,11 @@ int Run(bool simulate) {
                            [&commands](const std::string& line) { return commands.Answer(line); });
   }
   // The rest of the window's initialisation; its messages (the driver's, the database's) run
-  // the main loop, so the socket and the signals are served meanwhile.
-  program.StartUp();
+  // the main loop, so the socket and the signals are served meanwhile. What the first frame
+  // does not show waits for it, so the window appears without waiting for the layout, the
+  // database, the tray or the keyboard.
+  program.StartBeforeFirstFrame();
+  window.AfterFirstFrame([&program] { program.StartAfterFirstFrame(); }, kFirstFrameDeadlineMs);
 
   // Keyboards plugged in or out become refresh jobs.
   std::unique_ptr<DeviceNoticeSource> notices = CreateUdevMonitor();

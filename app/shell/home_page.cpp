@@ -40,6 +40,9 @@ void HomePage::Build(MTabLayout& layout) {
     m_status->SetTextColor(kStatusColour);
     m_status->SetFont(nullptr, 20, FontStyleBold);
     m_status->SetAlignment(kAlignCenter);
+    // Shown once the first device scan has told which it is: the window's first frame comes
+    // before it, and a status that may be wrong would show there.
+    m_status->SetVisible(0);
   }
   m_devices = Create<CDeviceCtrl>(layout, "CDeviceCtrl", kCtrlDeviceList);
   if (m_devices) {
@@ -97,7 +100,7 @@ bool HomePage::OnModelChosen() {
 }
 
 void HomePage::Relabel() {
-  ShowConnectionStatus(m_connected);
+  LabelStatus();
   if (m_remapping_notice)
     m_remapping_notice->SetTitle(LoadText(kTextSection, kTextRemappingOff).c_str());
 }
@@ -114,9 +117,14 @@ void HomePage::AddDevice(const std::string& name, int a, int b, int device_type,
 
 void HomePage::ShowConnectionStatus(bool connected) {
   m_connected = connected;
+  LabelStatus();
+  if (m_status) m_status->SetVisible(1);
+}
+
+void HomePage::LabelStatus() {
   if (m_status)
     m_status->SetTitle(
-        LoadText(kTextSection, connected ? kTextConnected : kTextNotConnected).c_str());
+        LoadText(kTextSection, m_connected ? kTextConnected : kTextNotConnected).c_str());
 }
 
 void HomePage::ResetDeviceStatus() {

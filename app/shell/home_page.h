@@ -27,7 +27,7 @@ class HomePage final : public Page, public DeviceListSink {
   // One configured model, in configuration order.
   void AddDevice(const std::string& name, int a, int b, int device_type, bool unavailable) override;
 
-  // The status line for a connected keyboard or for none.
+  // The status line for a connected keyboard or for none; hidden until first called.
   void ShowConnectionStatus(bool connected);
   // No model shown as present / the models of a device type present.
   void ResetDeviceStatus();
@@ -43,6 +43,8 @@ class HomePage final : public Page, public DeviceListSink {
   // The model chosen in the list: its pages open, and a model other than the
   // one the pages show asks the worker to switch.
   bool OnModelChosen();
+  // Text 60 or 61, as the last status shown says.
+  void LabelStatus();
 
   PageRequests& m_requests;
   const SharedState& m_state;

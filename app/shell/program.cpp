@@ -93,14 +93,24 @@ bool Program::CreateWindow() {
 }
 
 void Program::StartUp() {
+  StartBeforeFirstFrame();
+  StartAfterFirstFrame();
+}
+
+void Program::StartBeforeFirstFrame() {
   StartVirtualKeyboard();
-  AddTray();
-  LoadConfiguration();
+  ReadModels();
+}
+
+void Program::StartAfterFirstFrame() {
+  m_models.Load(kStartupDeviceType);
   m_window.SetMTimer(kAnimationPeriodMs);
   m_worker.Start();
   m_worker.EnqueueJob(JobCode::kProgramCheck);
   m_worker.EnqueueJob(JobCode::kFirstSetup);
-  FollowFocusAfterFirstFrame();
+  // While the worker checks and connects: the desktop's tray takes a few milliseconds.
+  AddTray();
+  FollowFocus();
 }
 
 void Program::StartVirtualKeyboard() {
@@ -126,10 +136,10 @@ void Program::AddTray() {
       }));
 }
 
-void Program::LoadConfiguration() {
-  const bool read =
-      ::LoadConfiguration(m_platform.program_dir, m_config, m_manager, m_window.DeviceList(),
-                          [this](int device_type) { m_models.Load(device_type); });
+void Program::ReadModels() {
+  // The layout is loaded after the first frame, which does not show it.
+  const bool read = ::LoadConfiguration(m_platform.program_dir, m_config, m_manager,
+                                        m_window.DeviceList(), nullptr);
   if (!read) {
     std::cerr << "tervane: the configuration " << ConfigurationFilePath(m_platform.program_dir)
               << " could not be read (" << m_config.read_problem
@@ -151,13 +161,11 @@ void Program::AddExitSteps() {
   m_exit.AddStep([this] { DropFocusWatcher(); });
 }
 
-void Program::FollowFocusAfterFirstFrame() {
+void Program::FollowFocus() {
   if (!m_platform.make_focus_watcher) return;
-  m_window.AfterFirstFrame([this] {
-    m_focus = m_platform.make_focus_watcher(
-        [this](const std::string& app_id) { m_window.Keys().OnAppFocus(app_id); });
-    m_window.Keys().SetFocusWatcher(m_focus.get());
-  });
+  m_focus = m_platform.make_focus_watcher(
+      [this](const std::string& app_id) { m_window.Keys().OnAppFocus(app_id); });
+  m_window.Keys().SetFocusWatcher(m_focus.get());
 }
 
 void Program::DropFocusWatcher() {

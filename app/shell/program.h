@@ -1,9 +1,10 @@
 // Program: one run of the program with its window, put together from its parts, and the main
 // window's start-up in the order the window's initialisation takes: the window with its pages,
-// the virtual keyboard and the key filter monitor, the family 2 level capture, the tray icon,
-// the configuration (models, layout, database), the animation timer, the worker, then the
-// program check and the first device set-up. What is outside the process (HID devices, uinput
-// and evdev, the sound server, HTTP, the desktop's tray) comes in through ProgramPlatform.
+// the virtual keyboard and the key filter monitor, the configuration's models, then (after the
+// window's first frame, when the program runs on a desktop) the layout with its database, the
+// animation timer, the worker with the program check and the first device set-up, the tray icon.
+// What is outside the process (HID devices, uinput and evdev, the sound server, HTTP, the
+// desktop's tray) comes in through ProgramPlatform.
 #pragma once
 
 #include <cstdint>
@@ -105,19 +106,21 @@ class Program final : public DriverHost {
 
   // Creates the window with its pages; false when it cannot be made.
   bool CreateWindow();
-  // The start-up steps after the window (the rest of the window's initialisation).
+  // The start-up steps after the window (the rest of the window's initialisation), at once.
   void StartUp();
+  // The same steps in two parts. Before the first frame: what it shows and what must be up
+  // before a key is pressed (the virtual keyboard and key filter, the "remapping off" note, the
+  // model list, the product strings). After it: the rest, which the connection then shows.
+  void StartBeforeFirstFrame();
+  void StartAfterFirstFrame();
   // Hot-plug notices, on the UI thread.
   void OnDeviceNotices(const std::vector<DeviceNotice>& notices);
   // The system woke from suspend: the keyboard gets its lighting and key filter back.
   void OnResume();
-  // Starts watching the focus once the window has drawn its first frame, so linked profiles
-  // follow the focused application.
-  void FollowFocusAfterFirstFrame();
 
   KeyboardDlg& Window() { return m_window; }
   SharedState& State() { return m_state; }
-  // config.xml's keyboard models, once StartUp has read it.
+  // config.xml's keyboard models, once the start-up has read them (before the first frame).
   const std::vector<KeyboardModel>& Models() const { return m_config.models; }
   CloseAndTray& CloseBehaviour() { return m_close; }
   bool RemappingOn() const { return m_remapping_on; }
@@ -152,8 +155,11 @@ class Program final : public DriverHost {
 
   void StartVirtualKeyboard();
   void AddTray();
-  void LoadConfiguration();
+  void ReadModels();
   void AddExitSteps();
+  // Watches the focus (after the first frame), so linked profiles follow the focused
+  // application.
+  void FollowFocus();
   void DropFocusWatcher();
 
   ExitSequence& m_exit;

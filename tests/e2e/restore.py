@@ -44,6 +44,10 @@ class Restore(Scenario):
             "TERVANE_KEY_FILTER_TRACE": self.filter_trace.path})
         self.window = self.program.window()
         self.session.trace.wait_for(FIRMWARE_REPLY)
+        # The pages are reloaded after the firmware check: until then the key page lists no
+        # profile, and a quick script's choice is refused.
+        if not poll(lambda: self.session.run("--profile", self.names[0])[0] == 0, DEFAULT_TIMEOUT):
+            self.session.fail_wait("the key page's profile list", DEFAULT_TIMEOUT)
         self.table_op = "table" if os.access("/dev/uinput", os.W_OK) else "table-off"
 
     def command(self, *args):

@@ -77,6 +77,15 @@ class ProgramTest : public MainWindowTest {
 
   // The program against both simulated models, started.
   Program& Start() {
+    Make();
+    EXPECT_TRUE(m_program->CreateWindow());
+    m_program->StartUp();
+    Window().ShowWindow(SW_SHOW);
+    WaitForThreads();
+    return *m_program;
+  }
+  // The program against both simulated models, not started.
+  Program& Make() {
     auto backend = std::make_unique<KeyboardSimulator>(m_sim_clock);
     m_sim = backend.get();
     ProgramPlatform platform{
@@ -124,11 +133,20 @@ class ProgramTest : public MainWindowTest {
         .executable_path = "/usr/bin/tervane",
     };
     m_program = std::make_unique<Program>(m_settings, m_exit, std::move(platform));
-    EXPECT_TRUE(m_program->CreateWindow());
-    m_program->StartUp();
-    Window().ShowWindow(SW_SHOW);
-    WaitForThreads();
     return *m_program;
+  }
+  // Started as on the desktop: the rest of the start-up waits for the first frame.
+  int StartAroundTheFirstFrame(UINT deadline_ms) {
+    Program& program = Make();
+    EXPECT_TRUE(program.CreateWindow());
+    program.StartBeforeFirstFrame();
+    Window().AfterFirstFrame(
+        [this, &program] {
+          ++m_after_first_frame_runs;
+          program.StartAfterFirstFrame();
+        },
+        deadline_ms);
+    return m_after_first_frame_runs;
   }
   KeyboardDlg& Window() { return m_program->Window(); }
   HWND Main() { return Window().GetSafeHwnd(); }
@@ -188,7 +206,46 @@ class ProgramTest : public MainWindowTest {
   FakeFocusWatcher* m_focus = nullptr;
   FakeAudioLoopback<std::int16_t>* m_level_audio = nullptr;
   std::unique_ptr<Program> m_program;
+  int m_after_first_frame_runs = 0;
 };
+
+TEST_F(ProgramTest, TheFirstFrameShowsTheModelsWithTheFilterUpAndTheRestStartsOnceAfterIt) {
+  StartAroundTheFirstFrame(500);
+  Window().ShowWindow(SW_SHOW);
+  m_host->Pump();
+  EXPECT_EQ(m_after_first_frame_runs, 0) << "the frame reaches the screen first";
+  EXPECT_TRUE(m_program->RemappingOn()) << "keys are passed on from the first frame";
+  EXPECT_FALSE(Window().GetControl(kRemappingNotice)->IsVisible());
+  auto* devices = dynamic_cast<CDeviceCtrl*>(Window().GetControl(kDeviceList));
+  ASSERT_TRUE(devices);
+  EXPECT_EQ(devices->GetDevices().size(), 2u) << "the home page lists the models at once";
+  EXPECT_FALSE(Window().GetControl(kStatusText)->IsVisible())
+      << "no connection status before the scan has told it";
+  EXPECT_FALSE(m_store.IsOpen());
+  EXPECT_FALSE(m_tray);
+
+  m_host->AdvanceTime(1);
+  EXPECT_EQ(m_after_first_frame_runs, 1);
+  ASSERT_TRUE(Settled());
+  EXPECT_TRUE(Window().GetControl(kStatusText)->IsVisible());
+  EXPECT_TRUE(m_store.IsOpen());
+  EXPECT_TRUE(m_tray);
+  EXPECT_EQ(m_http.links.size(), 2u) << "the program check and the firmware check, once";
+  m_host->AdvanceTime(1000);
+  EXPECT_EQ(m_after_first_frame_runs, 1) << "the deadline does not start it again";
+}
+
+TEST_F(ProgramTest, WithoutAFrameTheRestStartsAtTheDeadline) {
+  StartAroundTheFirstFrame(500);
+  m_host->AdvanceTime(499);
+  EXPECT_EQ(m_after_first_frame_runs, 0);
+  m_host->AdvanceTime(1);
+  EXPECT_EQ(m_after_first_frame_runs, 1);
+  Window().ShowWindow(SW_SHOW);
+  EXPECT_TRUE(Connected());
+  m_host->AdvanceTime(1000);
+  EXPECT_EQ(m_after_first_frame_runs, 1);
+}
 
 TEST_F(ProgramTest, StartUpConnectsTheSimulatedKeyboardAndReadsItsFirmware) {
   Start();

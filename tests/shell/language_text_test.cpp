@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "QorUI/text.h"
 #include "language/ini_reader.h"
 #include "support/temp_dir.h"
@@ -81,12 +83,21 @@ TEST(LanguageText, CutsTextsAt259Characters) {
   EXPECT_EQ(got, text::Truncate(long_text, 259));
 }
 
-TEST(LanguageText, FileIsReadAtEveryLookup) {
+TEST(LanguageText, AChangedFileTakesEffectAtTheNextLookup) {
   TempDir dir;
   const std::string path = dir.Write("1033.lan", "[KB.DIALOG]\n60=Connected\n");
+  const std::string other = dir.Write("2052.lan", "[KB.DIALOG]\n60=Other\n");
+  EXPECT_EQ(LoadTextFrom(path, kTextSection, "60"), "Connected");
+  EXPECT_EQ(LoadTextFrom(other, kTextSection, "60"), "Other");
   EXPECT_EQ(LoadTextFrom(path, kTextSection, "60"), "Connected");
   dir.Write("1033.lan", "[KB.DIALOG]\n61=Not connected\n");
   EXPECT_EQ(LoadTextFrom(path, kTextSection, "60"), "") << "a removed text is empty at once";
+  // Replaced as the program replaces files (renamed over), with a text of the same length.
+  const std::string next = dir.Write("next.lan", "[KB.DIALOG]\n61=Disconnected!\n");
+  ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0);
+  EXPECT_EQ(LoadTextFrom(path, kTextSection, "61"), "Disconnected!");
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  EXPECT_EQ(LoadTextFrom(path, kTextSection, "61"), "") << "a removed file has no texts";
 }
 
 TEST(LanguageText, FillTextPutsValuesInOrder) {

@@ -117,7 +117,15 @@ int KeyboardCtrl::GetCheckItemCount() const {
 // --- display ---
 
 void KeyboardCtrl::SetKeyboardImage(const std::string& file) {
-  m_picture = controls::LoadSkinImage(file);
+  m_own_picture.reset();
+  PaintManager* manager = GetManager();
+  if (manager && !file.empty()) {
+    const ImgResInfo* cached = manager->AddImgResInfo(file, 1);
+    m_picture = cached ? cached->image.get() : nullptr;
+  } else {
+    m_own_picture = controls::LoadSkinImage(file);
+    m_picture = m_own_picture.get();
+  }
   Repaint();
 }
 

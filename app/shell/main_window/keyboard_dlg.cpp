@@ -43,6 +43,9 @@ constexpr int kTextCloseHides = 171;
 constexpr int kTextCloseQuits = 172;
 constexpr int kExitModeQuit = 2;
 
+// The window timer of the step after the first frame; the controls' timers use ids below 240.
+constexpr UINT kFirstFrameTimer = 1000;
+
 // The download's progress box: the client width, just above the bottom edge.
 constexpr int kProgressBoxHeight = 60;
 
@@ -326,20 +329,36 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
   return 0;
 }
 
+void KeyboardDlg::AfterFirstFrame(std::function<void()> step, UINT deadline_ms) {
+  m_after_first_frame = std::move(step);
+  m_first_frame_painted = false;
+  SetTimer(kFirstFrameTimer, deadline_ms);
+}
+
+void KeyboardDlg::RunAfterFirstFrame() {
+  KillTimer(kFirstFrameTimer);
+  const std::function<void()> step = std::move(m_after_first_frame);
+  m_after_first_frame = nullptr;
+  if (step) step();
+}
+
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER && wParam == kFirstFrameTimer) {
+    RunAfterFirstFrame();
+    return 0;
+  }
+  // The step waits for the main loop's next turn: by then the frame has gone to the screen.
+  if (msg == WM_PAINT && m_after_first_frame && !m_first_frame_painted) {
+    m_first_frame_painted = true;
+    SetTimer(kFirstFrameTimer, 1);
+  }
   if (msg == kRelabelMessage) Relabel();
   // While its controls still exist.
   if (msg == WM_DESTROY) StopMacroRecording();
   // The key menu, the profile menu and the software key actions.
   if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
   if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
-  const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
-  if (msg == WM_PAINT && m_after_first_frame) Ui().Post(std::exchange(m_after_first_frame, {}));
-  return result;
-}
-
-void KeyboardDlg::AfterFirstFrame(std::function<void()> task) {
-  m_after_first_frame = std::move(task);
+  return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
 void KeyboardDlg::StopMacroRecording() {

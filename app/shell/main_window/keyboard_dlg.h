@@ -82,6 +82,10 @@ class KeyboardDlg final : public MDialog,
   // the frame and pages, and centres it on the screen. False without a host.
   bool CreateMainWindow();
 
+  // Runs `step` once, on the UI thread, right after the window's first frame was painted, or
+  // after `deadline_ms` when no frame comes (a window the desktop does not map at once).
+  void AfterFirstFrame(std::function<void()> step, UINT deadline_ms);
+
   // How other threads reach the window, and the window's dialogs.
   UiThread& Ui() { return *m_ui; }
   WindowDialogs& Dialogs() { return *m_dialogs; }
@@ -148,10 +152,6 @@ class KeyboardDlg final : public MDialog,
   // Ends a macro recording, records saved (before the program quits).
   void StopMacroRecording();
 
-  // Runs `task` on the UI thread once the window has painted its first frame (work that need not
-  // hold up the window's first appearance).
-  void AfterFirstFrame(std::function<void()> task);
-
   // MDialog.
   void InitUI(CRect client) override;
   void UISize(CRect client) override;
@@ -176,6 +176,7 @@ class KeyboardDlg final : public MDialog,
   void PinSettingsItem();
   void SetButtonTooltips();
   void OpenLink(const std::string& link);
+  void RunAfterFirstFrame();
   // The pages after the home page with their layouts, in the order they are
   // built and laid out.
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
@@ -190,6 +191,7 @@ class KeyboardDlg final : public MDialog,
   std::unique_ptr<SettingsPage> m_settings_page;
   ProductStrings m_product;
   std::function<void()> m_after_first_frame;
+  bool m_first_frame_painted = false;
 
   // Owned by the window's control tree.
   MTabCtrl* m_strip = nullptr;

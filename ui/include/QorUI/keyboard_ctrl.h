@@ -150,7 +150,10 @@ class KeyboardCtrl : public MPanel {
   std::vector<std::unique_ptr<KEY_INFO>> m_keys;
   int m_hover = -1;
   int m_selected = -1;
-  std::unique_ptr<Image> m_picture;
+  // The window's cached picture, shared by every page that shows this keyboard; a control
+  // outside a window keeps its own.
+  const Image* m_picture = nullptr;
+  std::unique_ptr<Image> m_own_picture;
   int m_mode = kModeKeyMap;
   CPoint m_origin{6, 6};
   CSize m_picture_size;
