@@ -1,6 +1,7 @@
 // The key page joins its two panels and runs what the window hands it.
 #include "keys/key_page.h"
 
+#include "QorUI/window.h"
 #include "keys/key_assign_panel.h"
 #include "keys/profile_list_panel.h"
 #include "language/language_text.h"
@@ -22,7 +23,8 @@ KeyPage::KeyPage(const KeyPageServices& services, PageRequests& requests, PageDi
       m_profiles(std::make_unique<ProfileListPanel>(
           services.store, services.state, services.jobs, services.files,
           static_cast<MacroListView&>(*this), dialogs, *m_keys)),
-      m_actions(services.store, services.shell_open, services.programs, services.typing, *this) {
+      m_actions(services.store, services.shell_open, services.programs, services.typing, *this),
+      m_follower(services.store, *m_profiles) {
   // One order for the key menu and for "next profile": the list's.
   m_keys->SetProfileOrder([this] { return m_profiles->ListedProfiles(); });
 }
@@ -41,12 +43,16 @@ void KeyPage::Layout(const CRect& client) {
 
 bool KeyPage::OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
   if (code == kKeyMenuMessage) return m_keys->OnMenuCommand(static_cast<int>(lParam));
-  return m_keys->OnNotify(id, code, wParam, lParam) ||
-         m_profiles->OnNotify(id, code, wParam, lParam);
+  const bool acted = m_keys->OnNotify(id, code, wParam, lParam) ||
+                     m_profiles->OnNotify(id, code, wParam, lParam);
+  // A switch kept while the profile's name was edited.
+  if (acted && id == ProfileListPanel::kListId) m_follower.Resume();
+  return acted;
 }
 
 void KeyPage::Reload() {
   m_profiles->Reload();
+  m_follower.Reapply();
 }
 
 void KeyPage::Relabel() {
@@ -59,19 +65,29 @@ KeyboardPicture* KeyPage::Picture() {
 }
 
 void KeyPage::ReloadProfileList() {
-  m_profiles->Reload();
+  Reload();
 }
 
-bool KeyPage::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
+bool KeyPage::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case kKeyMenuMessage:
       m_keys->OnMenuCommand(static_cast<int>(lParam));
       return true;
     case kProfileMenuMessage:
       m_profiles->OnMenuCommand(static_cast<int>(lParam));
+      // The links may have changed.
+      m_follower.Reapply();
       return true;
     case kSoftwareKeyActionMessage:
       m_actions.Run(static_cast<int>(lParam));
+      return true;
+    case WM_ENABLE:
+      if (wParam != 0) {
+        if (MWindow* window = m_profiles->Window()) window->PostMessageW(kFollowFocusMessage);
+      }
+      return false;
+    case kFollowFocusMessage:
+      m_follower.Resume();
       return true;
     default:
       return false;
@@ -80,6 +96,14 @@ bool KeyPage::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
 
 void KeyPage::KeyAssignmentsChanged() {
   m_keys->ShowCurrentProfile();
+}
+
+void KeyPage::OnAppFocus(const std::string& app_id) {
+  m_follower.OnFocus(app_id);
+}
+
+void KeyPage::SetFocusWatcher(FocusWatcher* watcher) {
+  m_profiles->SetFocusWatcher(watcher);
 }
 
 bool KeyPage::MayStartProgram(const std::string& program) {

@@ -10,11 +10,13 @@
 
 #include "interchange/interchange_view.h"
 #include "interchange/program_start_consent.h"
+#include "keys/app_focus_follower.h"
 #include "keys/key_page_jobs.h"
 #include "keys/software_key_actions.h"
 #include "page/page.h"
 
 class FileDialogs;
+class FocusWatcher;
 class KeyAssignPanel;
 class KeyFilter;
 class KeyboardPicture;
@@ -50,6 +52,10 @@ class KeyPage final : public Page,
   static constexpr UINT kKeyMenuMessage = 1825;
   static constexpr UINT kProfileMenuMessage = 1826;
   static constexpr UINT kSoftwareKeyActionMessage = 1092;
+  // Posted to itself when the window is enabled again: a profile switch kept
+  // while a dialog was open is applied once the dialog's handler has returned.
+  // (1827 is the macro page's menu.)
+  static constexpr UINT kFollowFocusMessage = 1828;
   // Texts of the question before a key starts a program.
   static constexpr int kProgramQuestionText = 647;
   static constexpr int kProgramQuestionCaption = 210;
@@ -77,6 +83,13 @@ class KeyPage final : public Page,
   // reset): the marks again and the key filter's table.
   void KeyAssignmentsChanged();
 
+  // The focus watcher's report: the application whose window has the focus
+  // (empty for none known). A linked profile is shown while it has it.
+  void OnAppFocus(const std::string& app_id);
+  // The watcher the link dialog lists the open windows from; null without
+  // one (no X display). It must outlive the page or be taken back first.
+  void SetFocusWatcher(FocusWatcher* watcher);
+
  private:
   // SoftwareKeyActionHost.
   bool MayStartProgram(const std::string& program) override;
@@ -94,4 +107,5 @@ class KeyPage final : public Page,
   std::unique_ptr<KeyAssignPanel> m_keys;
   std::unique_ptr<ProfileListPanel> m_profiles;
   SoftwareKeyActions m_actions;
+  AppFocusFollower m_follower;
 };

@@ -13,6 +13,8 @@
 #include "QorUI/static_controls.h"
 #include "interchange/interchange_commands.h"
 #include "interchange/program_start_consent.h"
+#include "keys/app_link_dlg.h"
+#include "keys/app_links.h"
 #include "keys/key_assign_panel.h"
 #include "keys/key_assignment.h"
 #include "keys/key_label.h"
@@ -20,6 +22,7 @@
 #include "language/language_text.h"
 #include "page/list_names.h"
 #include "page/page_dialogs.h"
+#include "platform/focus_watcher.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -45,6 +48,8 @@ constexpr int kDamagedText = 643;
 constexpr int kNotAProfileText = 644;
 constexpr int kUnknownKeysText = 645;
 constexpr int kRefusedText = 646;
+constexpr int kLinkText = 650;
+constexpr int kNoFocusReportText = 654;
 
 // Unknown keys named in a message before the rest is left out.
 constexpr std::size_t kKeysNamed = 8;
@@ -219,6 +224,9 @@ bool ProfileListPanel::OnMenuCommand(int command) {
     case kMenuImport:
       ImportProfile();
       return true;
+    case kMenuLink:
+      LinkToApplications();
+      return true;
     default:
       return false;
   }
@@ -246,12 +254,14 @@ void ProfileListPanel::Reload() {
   for (const ProfileRow& row : rows) {
     m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(), row.profile);
   }
+  ShowLinks(rows);
   int active = m_store.GetActiveProfile();
   if (active == 0 && m_list->GetItemCount() > 0) {
     active = static_cast<int>(m_list->GetItemData(0));
     m_store.SetActiveProfile(active);
   }
   m_list->SetCurData(active);
+  m_chosen = active;
   m_state.SetCurrentProfile(active);
   m_state.SetCurrentLayer(0);
   m_keys.SetPictureEnabled(m_list->GetCurSel() >= 0);
@@ -323,9 +333,13 @@ void ProfileListPanel::OnChosen() {
 }
 
 void ProfileListPanel::MakeSelectionCurrent() {
-  const int profile = static_cast<int>(m_list->GetCurData());
-  m_state.SetCurrentProfile(profile);
-  m_store.SetActiveProfile(profile);
+  m_chosen = static_cast<int>(m_list->GetCurData());
+  m_store.SetActiveProfile(m_chosen);
+  ShowSelection();
+}
+
+void ProfileListPanel::ShowSelection() {
+  m_state.SetCurrentProfile(static_cast<int>(m_list->GetCurData()));
   m_keys.SetPictureEnabled(true);
   m_keys.ShowCurrentProfile();
 }
@@ -365,7 +379,8 @@ void ProfileListPanel::OpenMenu() {
   const std::pair<int, int> items[] = {{kMenuDelete, kDeleteText},
                                        {kMenuRename, kRenameText},
                                        {kMenuExport, kExportText},
-                                       {kMenuImport, kImportText}};
+                                       {kMenuImport, kImportText},
+                                       {kMenuLink, kLinkText}};
   for (const auto& [command, text] : items) menu->AddMenu(Text(text), static_cast<UINT>(command));
   menu->ShowWindow(SW_SHOW);
 }
@@ -418,6 +433,7 @@ void ProfileListPanel::AddProfileToList(int profile, const std::string& name) {
 }
 
 void ProfileListPanel::ShowProfile(int profile) {
+  m_chosen = profile;
   m_state.SetCurrentProfile(profile);
   m_keys.SetPictureEnabled(true);
   m_keys.ShowCurrentProfile();
@@ -440,6 +456,65 @@ std::vector<int> ProfileListPanel::ListedProfiles() const {
   for (int row = 0; m_list && row < m_list->GetItemCount(); ++row)
     profiles.push_back(static_cast<int>(m_list->GetItemData(row)));
   return profiles;
+}
+
+MWindow* ProfileListPanel::Window() const {
+  PaintManager* manager = m_list ? m_list->GetManager() : nullptr;
+  return manager ? manager->GetWindow() : nullptr;
+}
+
+bool ProfileListPanel::SwitchWaits() const {
+  const MWindow* window = Window();
+  // A modal dialog, and the worker while it writes to the keyboard, disable the window.
+  return !m_list || m_list->IsEditing() || !window || !window->IsWindowEnabled();
+}
+
+void ProfileListPanel::ShowLinkedProfile(int linked) {
+  if (!m_list) return;
+  const int target = linked > 0 && m_list->FindItemData(linked) >= 0 ? linked : m_chosen;
+  if (target == m_state.CurrentProfile() || m_list->FindItemData(target) < 0) return;
+  m_list->SetCurData(target);
+  ShowSelection();
+}
+
+void ProfileListPanel::LinkToApplications() {
+  if (!m_list || m_list->GetCurSel() < 0) return;
+  if (!m_watcher) {
+    m_dialogs.ShowMessageBox(kNoFocusReportText, kLinkText, kMessageBoxOk);
+    return;
+  }
+  const int profile = static_cast<int>(m_list->GetCurData());
+  std::vector<ProfileRow> profiles;
+  m_store.GetProfiles(profiles);
+  const std::optional<std::vector<std::string>> ids =
+      AppLinkDlg::Run(Window(), m_list->GetItemText(m_list->GetCurSel()),
+                      AppLinkRows(m_watcher->ListWindows(), profiles, profile));
+  if (!ids) return;
+  // Read again: the dialog's nested loop ran requests of later starts meanwhile.
+  m_store.GetProfiles(profiles);
+  ProfileStore::Batch batch(m_store);
+  if (!batch.Started()) return;
+  for (const auto& [id, app] : RelinkApps(profiles, profile, *ids)) {
+    if (!m_store.SetProfileApps(id, app)) return;
+  }
+  if (!batch.Commit()) return;
+  m_store.GetProfiles(profiles);
+  ShowLinks(profiles);
+}
+
+void ProfileListPanel::ShowLinks(const std::vector<ProfileRow>& profiles) {
+  for (const ProfileRow& row : profiles) {
+    const int item = m_list->FindItemData(row.profile);
+    if (item < 0) continue;
+    const std::vector<std::string> ids = ParseAppLinks(row.app);
+    std::string note;
+    if (!ids.empty()) {
+      // The first application, and how many more: the count stays when the id is shortened.
+      const std::string more = ids.size() > 1 ? " +" + std::to_string(ids.size() - 1) : "";
+      note = FitToWidth(ids.front(), m_list->GetNoteFont(), DListBox::kNoteMaxWidth, more);
+    }
+    m_list->SetItemNote(item, note);
+  }
 }
 
 void ProfileListPanel::ShowNotice(int text, int caption) {

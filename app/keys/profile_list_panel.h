@@ -1,8 +1,11 @@
 // The key page's profile list and its five buttons (add, delete, rename,
-// import, export) with the list's right-click menu. The list's selection,
-// the current profile of the shared state and the store's active profile
-// always name the same profile: every operation that changes one changes
-// all three, and then the key marks and the key filter follow.
+// import, export) with the list's right-click menu, which also links a
+// profile to applications. The list's selection, the current profile of the
+// shared state and the store's active profile name the same profile, the
+// user's choice: every operation that changes one changes all three, and
+// then the key marks and the key filter follow. Only a profile linked to
+// the focused application stands in for it, in the list and the current
+// profile but never in the store.
 #pragma once
 
 #include <string>
@@ -10,8 +13,12 @@
 
 #include "QorUI/types.h"
 #include "interchange/interchange_view.h"
+#include "keys/app_focus_follower.h"
 
 class DListBox;
+class FocusWatcher;
+struct ProfileRow;
+class MWindow;
 class KeyAssignPanel;
 class MTabLayout;
 class PageDialogs;
@@ -20,7 +27,7 @@ class SharedState;
 class WorkerJobSink;
 struct ProfileImportOutcome;
 
-class ProfileListPanel final : public ProfileListView, private NoticeView {
+class ProfileListPanel final : public ProfileListView, public FollowTarget, private NoticeView {
  public:
   static constexpr UINT kBackArea = 59;
   static constexpr UINT kListArea = 65;
@@ -32,7 +39,8 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
     kMenuDelete = 605,
     kMenuRename = 606,
     kMenuExport = 607,
-    kMenuImport = 608
+    kMenuImport = 608,
+    kMenuLink = 609
   };
   static constexpr int kMaxProfiles = 200;
   static constexpr int kMaxNameNumber = 1000;
@@ -63,6 +71,18 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   void AddProfileToList(int profile, const std::string& name) override;
   void ShowProfile(int profile) override;
 
+  // FollowTarget.
+  bool SwitchWaits() const override;
+  void ShowLinkedProfile(int linked) override;
+  // The profile the user chose last, which a linked profile only stands in for.
+  int ChosenProfile() const { return m_chosen; }
+
+  // Where the link dialog finds the open windows; null when the desktop does
+  // not report them (the menu item then says so).
+  void SetFocusWatcher(FocusWatcher* watcher) { m_watcher = watcher; }
+  // The window the list is in; null before Build.
+  MWindow* Window() const;
+
  private:
   void AddProfile();
   void DeleteProfile();
@@ -74,8 +94,14 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   void ExportProfile();
   void ImportProfile();
   void TellImportProblem(const ProfileImportOutcome& outcome);
-  // The selected row's profile becomes current and active, shown and applied.
+  // The selected row's profile becomes the user's choice: current and
+  // active, shown and applied.
   void MakeSelectionCurrent();
+  // The selected row's profile becomes current, shown and applied.
+  void ShowSelection();
+  void LinkToApplications();
+  // Each row's note names the applications its profile is linked to.
+  void ShowLinks(const std::vector<ProfileRow>& profiles);
   std::vector<std::string> ItemTexts() const;
   void ShowNotice(int text, int caption) override;
 
@@ -86,6 +112,8 @@ class ProfileListPanel final : public ProfileListView, private NoticeView {
   MacroListView& m_macro_list;
   PageDialogs& m_dialogs;
   KeyAssignPanel& m_keys;
+  FocusWatcher* m_watcher = nullptr;
+  int m_chosen = 0;
   // Owned by the window's control tree.
   DListBox* m_list = nullptr;
 };

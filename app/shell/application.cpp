@@ -22,6 +22,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
+#include "platform/focus_watcher.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
 #include "platform/module_factories.h"
@@ -221,6 +222,7 @@ int Run(bool simulate) {
                                 program_dir + "skins/" + Manager::GetTheme(), "Tervane"};
             return CreateModuleTray(program_dir, icon, items, activate, std::move(handler));
           },
+      .make_focus_watcher = CreateFocusWatcher,
       .env = env,
       .program_dir = program_dir,
       .data_dir = GetDataDirectory(env),

@@ -4,11 +4,14 @@
 
 #include "QorUI/headless_host.h"
 #include "QorUI/keyboard_ctrl.h"
+#include "QorUI/list_box.h"
+#include "keys/app_link_dlg.h"
 #include "keys/assignment_kind.h"
 #include "keys/custom_key_dlg.h"
 #include "keys/key_page_jobs.h"
 #include "keys/profile_list_panel.h"
 #include "language/language_text.h"
+#include "page/list_names.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/offline_key_services.h"
@@ -80,7 +83,60 @@ std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyServices& keys, H
   return custom;
 }
 
+// A round icon of `size` pixels in `rgb`, lighter towards its top, on a transparent ground.
+AppWindow WindowWithIcon(const std::string& app_id, const std::string& title, std::uint32_t rgb,
+                         int size) {
+  AppWindow window{app_id, title, size, size, {}};
+  const float r = size / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = x + 0.5f - r, dy = y + 0.5f - r;
+      const bool inside = dx * dx + dy * dy <= (r - 1) * (r - 1);
+      const std::uint32_t shade = y < size / 2 ? 0x202020 : 0;
+      window.icon_argb.push_back(inside ? 0xFF000000u | ((rgb | shade) & 0xFFFFFF) : 0);
+    }
+  }
+  return window;
+}
+
 }  // namespace
+
+std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&,
+                                         HeadlessHost& host) {
+  auto* list = dynamic_cast<DListBox*>(dlg.GetControl(ProfileListPanel::kListId));
+  if (list) host.RightClick(dlg.GetSafeHwnd(), list->GetItemRect(1).CenterPoint());
+  return nullptr;
+}
+
+std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost&) {
+  ProfileStore& store = keys.Services().store;
+  std::vector<ProfileRow> rows;
+  store.GetProfiles(rows);
+  if (rows.size() < 3) return nullptr;
+  // A name too long for the dialog's heading, which shortens it.
+  store.RenameProfile(rows[1].profile, "Evening raids with the guild: ranked, no voice chat, "
+                                       "mouse on the left");
+  store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch");
+  store.SetProfileApps(rows[2].profile, "org.gimp.GIMP");
+  dlg.KeyJobs().ReloadProfileList();
+  store.GetProfiles(rows);
+  // Icons of the sizes windows offer (48, 32 and 16 pixels), one window without any, and a title
+  // too long for its row.
+  const std::vector<AppWindow> windows = {
+      WindowWithIcon("steam_app_1172470", "Apex Legends", 0xC03030, 48),
+      WindowWithIcon("org.gimp.GIMP", "[Untitled]-1.0 (RGB color 8-bit gamma integer, GIMP "
+                                      "built-in sRGB, 1 layer) 1920x1080 – GIMP",
+                     0x7A6A50, 32),
+      WindowWithIcon("firefox", "Mozilla Firefox", 0xE06A10, 16),
+      AppWindow{"xterm", "xterm", 0, 0, {}},
+  };
+  auto link = std::make_unique<AppLinkDlg>(
+      DisplayName(rows[1].name, kProfileNamePrefix),
+      AppLinkRows(windows, rows, rows[1].profile));
+  if (!link->Open(&dlg)) return nullptr;
+  link->ShowWindow(SW_SHOW);
+  return link;
+}
 
 std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&, HeadlessHost& host) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));

@@ -14,6 +14,13 @@ class OfflineKeyServices;
 
 std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                      HeadlessHost& host);
+// The profile list's menu on the second profile, and the dialog that links that profile to
+// applications: open windows with and without icons, one linked, one linked to another profile,
+// one linked and not running.
+std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                         HeadlessHost& host);
+std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& keys,
+                                       HeadlessHost& host);
 std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
                                              HeadlessHost& host);
 std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys,

@@ -80,6 +80,7 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
 }
 
 Program::~Program() {
+  DropFocusWatcher();
   // A worker waiting for the window is let go before the worker is stopped.
   m_window.Ui().Shutdown();
   m_platform.key_filter.GetMonitor().UnregisterProxy(&m_key_handler);
@@ -109,6 +110,7 @@ void Program::StartAfterFirstFrame() {
   m_worker.EnqueueJob(JobCode::kFirstSetup);
   // While the worker checks and connects: the desktop's tray takes a few milliseconds.
   AddTray();
+  FollowFocus();
 }
 
 void Program::StartVirtualKeyboard() {
@@ -156,6 +158,19 @@ void Program::AddExitSteps() {
   m_exit.AddStep([&vhidev] { vhidev.ReleaseAll(); });
   m_exit.AddStep([&key_filter] { key_filter.StopAndClear(); });
   m_exit.AddStep([this] { m_close.RemoveTray(); });
+  m_exit.AddStep([this] { DropFocusWatcher(); });
+}
+
+void Program::FollowFocus() {
+  if (!m_platform.make_focus_watcher) return;
+  m_focus = m_platform.make_focus_watcher(
+      [this](const std::string& app_id) { m_window.Keys().OnAppFocus(app_id); });
+  m_window.Keys().SetFocusWatcher(m_focus.get());
+}
+
+void Program::DropFocusWatcher() {
+  m_window.Keys().SetFocusWatcher(nullptr);
+  m_focus.reset();
 }
 
 void Program::OnDeviceNotices(const std::vector<DeviceNotice>& notices) {

@@ -30,6 +30,7 @@
 #include "platform/clipboard.h"
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
+#include "platform/focus_watcher.h"
 #include "platform/http_client.h"
 #include "platform/key_names.h"
 #include "platform/process_runner.h"
@@ -84,6 +85,9 @@ struct ProgramPlatform {
   // The screen's capture for screen lighting, made when it is first shown.
   ScreenLight::CaptureFactory make_screen_capture;
   TrayFactory make_tray;
+  // What tells the program which application has the focus; null (or a null result) where the
+  // desktop does not report it, and then no profile follows an application.
+  std::function<std::unique_ptr<FocusWatcher>(FocusWatcher::FocusHandler)> make_focus_watcher;
   Environment env;
   // Folders end with '/'.
   std::string program_dir;
@@ -153,6 +157,10 @@ class Program final : public DriverHost {
   void AddTray();
   void ReadModels();
   void AddExitSteps();
+  // Watches the focus (after the first frame), so linked profiles follow the focused
+  // application.
+  void FollowFocus();
+  void DropFocusWatcher();
 
   ExitSequence& m_exit;
   ProgramPlatform m_platform;
@@ -171,6 +179,8 @@ class Program final : public DriverHost {
   KeyPageServices m_key_page;
   MacroPageServices m_macro_page;
   KeyboardDlg m_window;
+  // Declared after the window, so it goes first: its handler reaches the key page.
+  std::unique_ptr<FocusWatcher> m_focus;
   ModelLoader m_models;
   WindowBridge m_bridge;
   DeviceConnection m_connection;

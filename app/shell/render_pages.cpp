@@ -347,6 +347,8 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-tips", ConnectedOn(kTabIndexKeys), nullptr, AssignedKeysWithTip},
       {"key-page-custom-macro", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyMacro},
       {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
+      {"key-page-profile-menu", ConnectedOn(kTabIndexKeys), nullptr, ProfileMenuOpen},
+      {"key-page-link-dialog", ConnectedOn(kTabIndexKeys), nullptr, AppLinkDialog},
       {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
       {"macro-page-recording", ShowRecording, nullptr, nullptr, SeedMacros},

@@ -91,6 +91,8 @@ class ProfileStore {
   int AddProfile(const ProfileRow& row);
   bool DeleteProfile(int profile);
   bool RenameProfile(int profile, const std::string& name);
+  // The profile's `app` text: the applications it is linked to.
+  bool SetProfileApps(int profile, const std::string& app);
   // Empties the name first; true when the profile exists.
   bool GetProfileName(int profile, std::string& name);
   // Replaces the list with every profile in table order; the number of profiles.

@@ -52,6 +52,11 @@ bool ProfileStore::RenameProfile(int profile, const std::string& name) {
   return IsDone(Run(m_db, "UPDATE t_profile_data SET name = ? WHERE profile = ?", name, profile));
 }
 
+bool ProfileStore::SetProfileApps(int profile, const std::string& app) {
+  Lock lock(m_db_lock);
+  return IsDone(Run(m_db, "UPDATE t_profile_data SET app = ? WHERE profile = ?", app, profile));
+}
+
 bool ProfileStore::GetProfileName(int profile, std::string& name) {
   Lock lock(m_db_lock);
   name.clear();

@@ -163,6 +163,12 @@ TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
          ChooseMenuItem(KeyAssignPanel::kRestore);
        }},
       {"deleting the profile", [&] { ClickControl(ProfileListPanel::kDelete); }},
+      {"the focus moving to an application linked to another profile",
+       [&] {
+         ASSERT_TRUE(Store().SetProfileApps(static_cast<int>(List().GetItemData(1)), "game"));
+         m_dlg->Keys().OnAppFocus("game");
+         ASSERT_NE(m_state.CurrentProfile(), FirstProfile());
+       }},
   };
   const int macro = Store().AddMacro("M");
   for (const Case& c : cases) {
@@ -182,7 +188,7 @@ TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
     // The next round starts from a profile of its own.
     ClickControl(ProfileListPanel::kAdd);
   }
-  EXPECT_EQ(m_macros.queued, std::vector<int>(3, macro));
+  EXPECT_EQ(m_macros.queued, std::vector<int>(std::size(cases), macro));
 }
 
 }  // namespace

@@ -128,18 +128,26 @@ class KeyPageTest : public MainWindowTest {
     return titles;
   }
 
-  // Runs `act` (which opens the custom key dialog modally) while `use` works
-  // the dialog; `use` is called once the dialog is shown.
-  void WithCustomKeyDialog(const std::function<void()>& act,
-                           const std::function<void(CustomKeyDlg&)>& use) {
+  // Runs `act` (which opens a dialog of type Dialog modally) while `use`
+  // works the dialog; `use` is called once the dialog is shown.
+  template <typename Dialog>
+  void WithDialog(const std::function<void()>& act, const std::function<void(Dialog&)>& use) {
     bool used = false;
-    m_custom_key_use = [&](CustomKeyDlg& dlg) {
-      used = true;
-      use(dlg);
+    m_dialog_use = [&]() -> std::function<void()> {
+      Dialog* dlg = FindWindow<Dialog>();
+      if (!dlg) return nullptr;
+      return [&used, &use, dlg] {
+        used = true;
+        use(*dlg);
+      };
     };
     act();
-    m_custom_key_use = nullptr;
+    m_dialog_use = nullptr;
     EXPECT_TRUE(used) << "the dialog did not open";
+  }
+  void WithCustomKeyDialog(const std::function<void()>& act,
+                           const std::function<void(CustomKeyDlg&)>& use) {
+    WithDialog<CustomKeyDlg>(act, use);
   }
 
   // The window's message box as it is recorded.
@@ -206,11 +214,10 @@ class KeyPageTest : public MainWindowTest {
  private:
   // What the user does in the windows a modal loop waits on.
   bool AnswerDialogs() {
-    if (m_custom_key_use) {
-      if (CustomKeyDlg* dlg = FindWindow<CustomKeyDlg>()) {
-        auto use = std::move(m_custom_key_use);
-        m_custom_key_use = nullptr;
-        use(*dlg);
+    if (m_dialog_use) {
+      if (std::function<void()> use = m_dialog_use()) {
+        m_dialog_use = nullptr;
+        use();
         return true;
       }
     }
@@ -235,5 +242,6 @@ class KeyPageTest : public MainWindowTest {
     return text ? text->GetTitle() : "<no text " + std::to_string(id) + ">";
   }
 
-  std::function<void(CustomKeyDlg&)> m_custom_key_use;
+  // The use of the dialog WithDialog waits for, once that dialog is open.
+  std::function<std::function<void()>()> m_dialog_use;
 };

@@ -165,7 +165,8 @@ TEST_F(KeyPageTest, TheListMenuActsOnTheProfileClicked) {
   const std::vector<ProfileRow> rows = Profiles();
   m_host->RightClick(Hwnd(), List().GetItemRect(1).CenterPoint());
   ExpectProfileEverywhere(rows[1].profile);
-  EXPECT_EQ(MenuTitles(), (std::vector<std::string>{Text(30), Text(29), Text(27), Text(26)}));
+  EXPECT_EQ(MenuTitles(),
+            (std::vector<std::string>{Text(30), Text(29), Text(27), Text(26), Text(650)}));
   ChooseMenuItem(ProfileListPanel::kMenuRename);
   EXPECT_TRUE(List().IsEditing());
   EXPECT_EQ(List().GetEditRow(), 1);

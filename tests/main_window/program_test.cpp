@@ -24,6 +24,7 @@
 #include "shell/shell_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
+#include "support/fake_focus_watcher.h"
 #include "support/recording_file_dialogs.h"
 #include "support/temp_dir.h"
 #include "tests/update/fake_http_client.h"
@@ -118,6 +119,12 @@ class ProgramTest : public MainWindowTest {
               m_tray = tray.get();
               return tray;
             },
+        .make_focus_watcher =
+            [this](FocusWatcher::FocusHandler on_focus) {
+              auto watcher = std::make_unique<FakeFocusWatcher>(std::move(on_focus));
+              m_focus = watcher.get();
+              return watcher;
+            },
         .env = [](const char*) -> std::optional<std::string> { return std::nullopt; },
         .program_dir = GetModuleDirectory(),
         .data_dir = m_data.path() + "/",
@@ -196,6 +203,7 @@ class ProgramTest : public MainWindowTest {
   std::vector<int> m_exit_codes;
   ExitSequence m_exit{[this](int code) { m_exit_codes.push_back(code); }};
   FakeTray* m_tray = nullptr;
+  FakeFocusWatcher* m_focus = nullptr;
   FakeAudioLoopback<std::int16_t>* m_level_audio = nullptr;
   std::unique_ptr<Program> m_program;
   int m_after_first_frame_runs = 0;
@@ -335,6 +343,28 @@ TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrd
   EXPECT_TRUE(m_tray->removed);
   EXPECT_TRUE(released_before_tray);
   EXPECT_TRUE(filter_stopped_before_tray) << "stopped, its table cleared";
+}
+
+TEST_F(ProgramTest, TheFocusIsWatchedAfterTheFirstFrameAndALinkedProfileFollowsItUntilTheExit) {
+  EXPECT_FALSE(m_focus);
+  Start();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(m_focus) << "made once the window was painted";
+  std::vector<ProfileRow> profiles;
+  m_store.GetProfiles(profiles);
+  ASSERT_GE(profiles.size(), 2u);
+  ASSERT_TRUE(m_store.SetProfileApps(profiles[1].profile, "Game"));
+  m_focus->Focus("game");
+  EXPECT_EQ(m_program->State().CurrentProfile(), profiles[1].profile);
+  EXPECT_EQ(m_store.GetActiveProfile(), profiles[0].profile);
+  m_focus->Focus("");
+  EXPECT_EQ(m_program->State().CurrentProfile(), profiles[0].profile);
+
+  bool gone = false;
+  m_focus->gone = &gone;
+  ChooseInTray(CloseAndTray::kCommandQuit);
+  EXPECT_EQ(m_exit_codes, std::vector<int>{0});
+  EXPECT_TRUE(gone) << "dropped by the exit sequence, before the window goes";
 }
 
 TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack) {

@@ -45,6 +45,30 @@ TEST_F(DialogTest, ModalResultIsTheClosingCode) {
   }
 }
 
+// A window learns when it is disabled and enabled again (a modal dialog over it), so that work
+// held back meanwhile can go on; setting the state it already has tells nothing.
+TEST_F(DialogTest, TheOwnerOfAModalDialogIsToldItIsDisabledAndEnabledAgain) {
+  TestDialog owner;
+  Open(owner);
+  owner.EnableWindow(1);
+  EXPECT_TRUE(owner.enables.empty());
+  TestDialog dlg;
+  ASSERT_NE(dlg.Create(owner.GetSafeHwnd(), CRect(0, 0, 200, 100)), 0u);
+  std::vector<int> during;
+  bool acted = false;
+  host->SetIdleHandler([&] {
+    if (acted) return false;
+    acted = true;
+    during = owner.enables;
+    dlg.DoOK();
+    return true;
+  });
+  dlg.ShowModal();
+  host->SetIdleHandler(nullptr);
+  EXPECT_EQ(during, std::vector<int>{0});
+  EXPECT_EQ(owner.enables, (std::vector<int>{0, 1}));
+}
+
 TEST_F(DialogTest, WindowlessModalAndRepeatedCreate) {
   TestDialog never;
   EXPECT_EQ(never.ShowModal(), kModalNoWindow);

@@ -110,6 +110,7 @@ class TestDialog : public MDialog {
   LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg >= WM_USER && msg != WM_USER_CLOSE_WINDOW) posted.push_back({0, msg, wParam, lParam});
     if (msg == WM_INPUT) keys.push_back({0, msg, wParam, lParam});
+    if (msg == WM_ENABLE) enables.push_back(static_cast<int>(wParam));
     return MDialog::OnWindowMessage(msg, wParam, lParam);
   }
 
@@ -130,6 +131,7 @@ class TestDialog : public MDialog {
   std::vector<CRect> sized;
   std::vector<MSG> posted;
   std::vector<MSG> keys;  // WM_INPUT
+  std::vector<int> enables;  // WM_ENABLE's wParam
   CRect init_client;
 };
 

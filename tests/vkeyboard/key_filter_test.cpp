@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 #include "tests/store/store_fixture.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
@@ -241,6 +243,46 @@ TEST_F(KeyFilterTest, RandomPressesAndReleasesEndWithNothingHeld) {
     Keys(batch);
     EXPECT_TRUE(rig.log.HeldKeys().empty()) << "round " << round;
   }
+}
+
+// The focus switching profiles under the user's fingers: each switch gives the filter another
+// profile's table (one of them empty, which lets the keyboard go) while keys are held down, and
+// no virtual key may stay down after a switch, nor once every key is up.
+TEST_F(KeyFilterTest, AThousandProfileSwitchesWithKeysHeldLeaveNothingHeld) {
+  constexpr int kProfiles[] = {1, 2, 3};
+  Assign(kF1, 2, 0x05, 1);
+  Assign(kF2, 2, 0xE1, 1);  // left Shift
+  Assign(kF3, 5, 1, 1);     // a mouse button
+  Assign(kF1, 2, 0x06, 2);
+  Assign(kF4, 2, 0xE0, 2);  // left Ctrl
+  Assign(kF5, 7, 13, 2);    // a shortcut
+  Assign(kF2, 2, 0x07, 2);
+  const std::map<int, std::set<int>> tables = {
+      {1, {kF1, kF2, kF3}}, {2, {kF1, kF2, kF4, kF5}}, {3, {}}};
+  const int keys[] = {kF1, kF2, kF3, kF4, kF5};
+
+  std::mt19937 random(20261213);
+  std::set<int> held;
+  int profile = 1;
+  filter.Refresh(store, profile, 0);
+  // Only keys of the table reach the filter; the others go to the desktop unseen.
+  const auto press = [&](int key, bool down) {
+    if (down ? !held.insert(key).second : held.erase(key) == 0) return;
+    if (tables.at(profile).contains(key)) Keys({{key, down}});
+  };
+  for (int switches = 0; switches < 1000; ++switches) {
+    for (int step = random() % 4; step > 0; --step) {
+      const int key = keys[random() % std::size(keys)];
+      press(key, !held.contains(key));
+    }
+    int next = profile;
+    while (next == profile) next = kProfiles[random() % std::size(kProfiles)];
+    profile = next;
+    filter.Refresh(store, profile, 0);
+    ASSERT_TRUE(rig.log.HeldKeys().empty()) << "after switch " << switches;
+  }
+  for (int key : std::set<int>(held)) press(key, false);
+  EXPECT_TRUE(rig.log.HeldKeys().empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int DListBox::AddString(const char* text, long data, int image) {
 int DListBox::InsertString(int index, const char* text, long data, int image) {
   CloseEditor(false);
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
-  m_items.insert(m_items.begin() + index, Item{text ? text : "", data, image});
+  m_items.insert(m_items.begin() + index, Item{text ? text : "", data, image, {}});
   if (m_sel >= index) ++m_sel;
   m_hover = -1;
   UpdateScroll();
@@ -60,6 +60,23 @@ int DListBox::ModifyItemString(int index, const char* text) {
   m_items[index].text = text ? text : "";
   UpdateControl(1);
   return 1;
+}
+
+int DListBox::SetItemNote(int index, const std::string& note) {
+  if (index < 0 || index >= GetItemCount()) return 0;
+  m_items[index].note = note;
+  UpdateControl(1);
+  return 1;
+}
+
+std::string DListBox::GetItemNote(int index) const {
+  return index >= 0 && index < GetItemCount() ? m_items[index].note : std::string();
+}
+
+FontSpec DListBox::GetNoteFont() const {
+  FontSpec font = GetFontSpec();
+  font.size = std::max(font.size - 3, 9);
+  return font;
 }
 
 int DListBox::FindString(const std::string& text) const {
@@ -322,7 +339,17 @@ void DListBox::DrawControl(Canvas& dc, const CRect&) {
             CSize(m_frame_width, m_frame_height));
         mem.DrawImage(*m_image, icon, GetFrameRect(frame));
       }
-      mem.DrawText(m_items[i].text, TextArea(row), GetFontSpec(), m_text_color,
+      CRect text_area = TextArea(row);
+      if (!m_items[i].note.empty() && i != m_edit_row) {
+        const FontSpec small = GetNoteFont();
+        const int width =
+            std::min(Canvas::MeasureText(m_items[i].note, small).cx + 1, kNoteMaxWidth);
+        const CRect note(text_area.right - width, row.top, text_area.right, row.bottom);
+        mem.DrawText(m_items[i].note, note, small, (m_text_color & 0x00FFFFFF) | 0x99000000,
+                     TextFormat{kAlignRight, kAlignVCenter, false, true});
+        text_area.right = note.left - kIconGap;
+      }
+      mem.DrawText(m_items[i].text, text_area, GetFontSpec(), m_text_color,
                    TextFormat{kAlignLeft, kAlignVCenter, false, true});
     }
     mem.Restore();

@@ -125,6 +125,7 @@ int MWindow::EnableWindow(int enable) {
   if (!m_native) return 0;
   const int was_disabled = m_native->IsEnabled() ? 0 : 1;
   m_native->SetEnabled(enable != 0);
+  if (was_disabled == (enable != 0 ? 1 : 0)) Deliver(WM_ENABLE, enable != 0 ? 1 : 0, 0);
   return was_disabled;
 }
 

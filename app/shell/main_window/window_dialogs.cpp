@@ -19,6 +19,7 @@ struct WindowTitle {
 };
 constexpr WindowTitle kOtherWindows[] = {
     {"CloseWindowTipDlg", PutAway::kClose}, {"CustomKeyDlg", PutAway::kClose},
+    {"AppLinkDlg", PutAway::kClose},
     {"WaitDlg", PutAway::kClose},           {"Menu Window", PutAway::kClose},
     {"MessageBox", PutAway::kAnswerNo},     {"KeyboardTip Window", PutAway::kHide},
     {"ComboWnd", PutAway::kClose},

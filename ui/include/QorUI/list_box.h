@@ -20,10 +20,15 @@ class DListBox : public MPanel {
   static constexpr int kIconGap = 8;
   static constexpr int kEditCorner = 6;
 
+  // A row's note is drawn smaller and dimmer at its right end, shortened
+  // with "…" past kNoteMaxWidth; the text keeps the rest of the row.
+  static constexpr int kNoteMaxWidth = 96;
+
   struct Item {
     std::string text;
     long data = 0;
     int image = 0;
+    std::string note;
   };
 
   DListBox(MObject* parent, UINT id, CRect rect, int visible = 1);
@@ -37,6 +42,11 @@ class DListBox : public MPanel {
   int SetItemData(int index, long data);
   std::string GetItemText(int index) const;
   int ModifyItemString(int index, const char* text);
+  // Empty for none; 0 for a row out of range.
+  int SetItemNote(int index, const std::string& note);
+  std::string GetItemNote(int index) const;
+  // The notes' font: the list's, a little smaller.
+  FontSpec GetNoteFont() const;
   // The first row with that text / data, -1 when none.
   int FindString(const std::string& text) const;
   int FindItemData(long data) const;

@@ -24,6 +24,7 @@ enum : UINT {
   WM_ACTIVATE = 0x0006,
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
+  WM_ENABLE = 0x000A,  // wParam 1 enabled, 0 disabled; sent when it changes
   WM_PAINT = 0x000F,  // lParam: PaintRequest* from the host
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,

@@ -1,0 +1,235 @@
+// Profiles linked to applications: the profile follows the focused
+// application without being stored as the active one, comes back to the
+// user's choice, waits under dialogs, and the link dialog stores the links.
+#include "key_page_fixture.h"
+#include "keys/app_link_dlg.h"
+#include "keys/profile_list_panel.h"
+#include "page/list_names.h"
+#include "support/fake_focus_watcher.h"
+
+namespace {
+
+class AppFocusTest : public KeyPageTest {
+ protected:
+  void SetUp() override {
+    KeyPageTest::SetUp();
+    m_rows = Profiles();
+    ASSERT_EQ(m_rows.size(), 3u);
+    m_watcher.windows = {OpenWindow("game", "The Game"), OpenWindow("editor", "Text Editor")};
+    m_dlg->Keys().SetFocusWatcher(&m_watcher);
+  }
+
+  static AppWindow OpenWindow(const std::string& id, const std::string& title) {
+    AppWindow window;
+    window.app_id = id;
+    window.title = title;
+    window.icon_width = window.icon_height = 2;
+    window.icon_argb = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+    return window;
+  }
+  int Id(int row) const { return m_rows[row].profile; }
+  void Link(int row, const std::string& app) { ASSERT_TRUE(Store().SetProfileApps(Id(row), app)); }
+  std::string Apps(int row) {
+    for (const ProfileRow& profile : Profiles()) {
+      if (profile.profile == Id(row)) return profile.app;
+    }
+    return "<no profile>";
+  }
+  void Focus(const std::string& app_id) {
+    m_dlg->Keys().OnAppFocus(app_id);
+    m_host->Pump();
+  }
+  // The profile shown everywhere the list's own switch shows it, and the
+  // table the key filter was given.
+  void ExpectShown(int profile, const std::string& table) {
+    EXPECT_EQ(SelectedProfile(), profile) << "list selection";
+    EXPECT_EQ(m_state.CurrentProfile(), profile) << "current profile";
+    EXPECT_EQ(m_keys.LastTable(), table) << "key filter";
+  }
+  void OpenLinkDialog(int row, const std::function<void(AppLinkDlg&)>& use) {
+    WithDialog<AppLinkDlg>(
+        [&] {
+          m_host->RightClick(Hwnd(), List().GetItemRect(row).CenterPoint());
+          ChooseMenuItem(ProfileListPanel::kMenuLink);
+          m_host->Pump();
+        },
+        use);
+  }
+  void ClickAppRow(AppLinkDlg& dlg, int row) {
+    m_host->Click(dlg.GetSafeHwnd(), dlg.List()->GetItemRect(row).CenterPoint());
+  }
+
+  std::vector<ProfileRow> m_rows;
+  FakeFocusWatcher m_watcher;
+};
+
+TEST_F(AppFocusTest, TheProfileFollowsTheLinkedApplicationAndTheUsersChoiceStaysStored) {
+  SaveAssignment(Id(1), kKeyA, 2, kKeyB);
+  SaveAssignment(Id(2), kKeyF1, 2, kKeyA);
+  Link(1, "Game");
+  Link(2, "editor\nother-editor");
+  struct Step {
+    const char* focus;
+    int row;
+    const char* table;
+  };
+  const Step steps[] = {
+      {"game", 1, "table 4"},     {"EDITOR", 2, "table 58"}, {"other-editor", 2, "table 58"},
+      {"browser", 0, "table"},     {"game", 1, "table 4"},   {"", 0, "table"},
+      {"tervane", 0, "table"},
+  };
+  ClickRow(0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.focus);
+    Focus(step.focus);
+    ExpectShown(Id(step.row), step.table);
+    EXPECT_EQ(CheckedKeys().size(), step.row == 0 ? 0u : 1u) << "key marks";
+    EXPECT_EQ(Store().GetActiveProfile(), Id(0)) << "the user's choice stays the stored one";
+  }
+}
+
+TEST_F(AppFocusTest, AChoiceTheUserMakesWhileALinkedProfileIsShownBecomesTheirChoice) {
+  Link(1, "game");
+  struct Case {
+    const char* how;
+    std::function<void()> choose;
+  };
+  const Case cases[] = {
+      {"a click in the list", [&] { ClickRow(2); }},
+      {"a later start's --profile", [&] { ASSERT_TRUE(m_dlg->Keys().ChooseProfile(Id(2))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ClickRow(0);
+    Focus("game");
+    ASSERT_EQ(m_state.CurrentProfile(), Id(1));
+    c.choose();
+    ExpectProfileEverywhere(Id(2));
+    Focus("browser");
+    ExpectProfileEverywhere(Id(2));
+    Focus("game");
+    EXPECT_EQ(m_state.CurrentProfile(), Id(1));
+    Focus("");
+    ExpectProfileEverywhere(Id(2));
+  }
+}
+
+TEST_F(AppFocusTest, ADeletedProfileTakesItsLinksAlong) {
+  Link(1, "game");
+  ClickRow(1);
+  ClickControl(ProfileListPanel::kDelete);
+  ASSERT_EQ(Profiles().size(), 2u);
+  const int chosen = SelectedProfile();
+  Focus("game");
+  ExpectProfileEverywhere(chosen);
+  for (const ProfileRow& row : Profiles()) EXPECT_EQ(row.app, "");
+}
+
+TEST_F(AppFocusTest, TheLinkDialogListsTheOpenWindowsAndTheLinkedApplicationsNotRunning) {
+  Link(0, "Editor\nold-tool");
+  const std::string long_name(120, 'W');
+  ASSERT_TRUE(Store().RenameProfile(Id(1), long_name));
+  m_dlg->KeyJobs().ReloadProfileList();
+  OpenLinkDialog(1, [&](AppLinkDlg& dlg) {
+    auto* heading = dynamic_cast<MText*>(dlg.GetControl(AppLinkDlg::kHeading));
+    ASSERT_TRUE(heading);
+    EXPECT_NE(heading->GetTitle().find("W…"), std::string::npos) << "the long name is shortened";
+    EXPECT_LE(Canvas::MeasureText(heading->GetTitle(), heading->GetFontSpec()).cx,
+              heading->GetRect().Width());
+    const std::vector<AppLinkRow>& rows = dlg.List()->Rows();
+    ASSERT_EQ(rows.size(), 2u) << "the other profile's application not running is not offered";
+    EXPECT_EQ(rows[0].title, "The Game");
+    EXPECT_FALSE(rows[0].linked);
+    EXPECT_EQ(rows[1].note, FillText(Text(656), {DisplayName(m_rows[0].name, kProfileNamePrefix)}));
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    const std::vector<AppLinkRow>& rows = dlg.List()->Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::vector<bool>({rows[0].linked, rows[1].linked, rows[2].linked}),
+              std::vector<bool>({false, true, true}));
+    EXPECT_EQ(rows[2].app_id, "old-tool");
+    EXPECT_EQ(rows[2].note, Text(653));
+    ClickIn(dlg, AppLinkDlg::kCloseButton);
+  });
+}
+
+TEST_F(AppFocusTest, TheLinkDialogStoresWhatIsMarkedOnOkAndNothingOtherwise) {
+  struct Case {
+    const char* what;
+    int profile_row;
+    std::vector<int> clicks;
+    UINT button;
+    const char* first_apps;
+    const char* second_apps;
+    // What the profile list says of the two after the dialog.
+    const char* first_note;
+    const char* second_note;
+  };
+  const Case cases[] = {
+      {"linking a running application", 1, {0}, AppLinkDlg::kOkButton, "editor\nold-tool", "game",
+       "editor +1", "game"},
+      {"moving one from another profile", 1, {1, 0}, AppLinkDlg::kOkButton, "old-tool",
+       "game\neditor", "old-tool", "game +1"},
+      {"unlinking one that is not running", 0, {2}, AppLinkDlg::kOkButton, "editor", "", "editor",
+       ""},
+      {"a click twice changes nothing", 0, {0, 0}, AppLinkDlg::kOkButton, "editor\nold-tool", "",
+       "editor +1", ""},
+      {"cancel", 1, {0, 1}, AppLinkDlg::kCancelButton, "editor\nold-tool", "", "editor +1", ""},
+      {"the close button", 0, {1, 2}, AppLinkDlg::kCloseButton, "editor\nold-tool", "",
+       "editor +1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Link(0, "editor\nold-tool");
+    Link(1, "");
+    m_dlg->KeyJobs().ReloadProfileList();
+    OpenLinkDialog(c.profile_row, [&](AppLinkDlg& dlg) {
+      for (int row : c.clicks) ClickAppRow(dlg, row);
+      ClickIn(dlg, c.button);
+    });
+    EXPECT_EQ(Apps(0), c.first_apps);
+    EXPECT_EQ(Apps(1), c.second_apps);
+    EXPECT_EQ(List().GetItemNote(0), c.first_note);
+    EXPECT_EQ(List().GetItemNote(1), c.second_note);
+    EXPECT_EQ(Store().GetActiveProfile(), Id(c.profile_row)) << "the menu's row was chosen";
+  }
+}
+
+TEST_F(AppFocusTest, ASwitchWaitsUnderADialogOrTheNameEditorAndFollowsOnceTheyAreGone) {
+  Link(1, "game");
+  ClickRow(0);
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    Focus("game");
+    EXPECT_EQ(m_state.CurrentProfile(), Id(0)) << "no switch under the dialog";
+    Focus("editor");
+    Focus("game");
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
+  m_host->Pump();
+  ExpectShown(Id(1), "table");
+  EXPECT_EQ(Store().GetActiveProfile(), Id(0));
+
+  Focus("");
+  ClickControl(ProfileListPanel::kRename);
+  ASSERT_TRUE(List().IsEditing());
+  Focus("game");
+  EXPECT_EQ(m_state.CurrentProfile(), Id(0)) << "no switch under the name editor";
+  HeadlessTextEntry* entry = Window().TextEntries().back();
+  entry->SelectAll();
+  entry->Type("Renamed");
+  entry->PressReturn();
+  m_host->Pump();
+  EXPECT_EQ(m_state.CurrentProfile(), Id(1));
+}
+
+TEST_F(AppFocusTest, WithoutAWatcherTheMenuItemSaysTheDesktopDoesNotTellTheFocus) {
+  m_dlg->Keys().SetFocusWatcher(nullptr);
+  m_host->RightClick(Hwnd(), List().GetItemRect(0).CenterPoint());
+  ChooseMenuItem(ProfileListPanel::kMenuLink);
+  m_host->Pump();
+  EXPECT_EQ(m_boxes, std::vector{Box(654, 650, kMessageBoxOk)});
+  EXPECT_FALSE(FindWindow<AppLinkDlg>());
+}
+
+}  // namespace
