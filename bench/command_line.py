@@ -12,9 +12,7 @@ and 2; the first two runs are left out as warm-up.
 """
 
 import argparse
-import contextlib
 import os
-import sqlite3
 import statistics
 import subprocess
 import sys
@@ -22,9 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import Session, Trace  # noqa: E402
+from harness import KEY_CODE_A, Session, Trace  # noqa: E402
 
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 
 
 def main():
@@ -34,16 +31,7 @@ def main():
     args = parser.parse_args()
     session = Session(tempfile.mkdtemp(prefix="bench-command-line-"), os.path.abspath(args.bin))
     try:
-        first = session.start("--simulate")
-        first.window()
-        db = session.database()
-        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
-        with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 0, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        db = session.disable_key_a_in_profile_two()
         names = [n for (n,) in db.query("SELECT name FROM t_profile_data ORDER BY profile")]
         filter_trace = Trace(session, os.path.join(session.folder, "key-filter-trace.txt"))
         program = session.start("--simulate", env={"TERVANE_KEY_FILTER_TRACE": filter_trace.path})

@@ -26,9 +26,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from focus import FakeDesktop  # noqa: E402
-from harness import Session, Trace  # noqa: E402
+from harness import KEY_CODE_A, Session, Trace  # noqa: E402
 
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 GAME, EDITOR = "GameOne", "Editor"
 
 
@@ -40,16 +39,8 @@ def main():
     session = Session(tempfile.mkdtemp(prefix="bench-focus-profile-"), os.path.abspath(args.bin))
     desktop = None
     try:
-        first = session.start("--simulate")
-        first.window()
-        db = session.database()
-        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
+        db = session.disable_key_a_in_profile_two()
         with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 1, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
             writer.execute("UPDATE t_profile_data SET app = ? WHERE profile = 2", (GAME,))
         desktop = FakeDesktop(session, f"{GAME}:The Game:E04040", f"{EDITOR}:Text Editor:40A0E0")
         filter_trace = Trace(session, os.path.join(session.folder, "key-filter-trace.txt"))

@@ -14,19 +14,15 @@ logind emits PrepareForSleep(false). Medians over the runs, the first left out a
 """
 
 import argparse
-import contextlib
 import os
-import sqlite3
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import Session, Trace, poll  # noqa: E402
+from harness import KEY_CODE_A, Session, Trace, poll  # noqa: E402
 
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 SCAN = 9
 LIGHT = rf"^set-feature 07f7{SCAN - 1:02x}"
 
@@ -50,24 +46,17 @@ def main():
     session = Session(tempfile.mkdtemp(prefix="bench-restore-"), os.path.abspath(args.bin),
                       system_bus=True)
     try:
-        first = session.start("--simulate")
-        first.window()
-        db = session.database()
-        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
-        with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 0, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        db = session.disable_key_a_in_profile_two()
         names = [n for (n,) in db.query("SELECT name FROM t_profile_data ORDER BY profile")]
         filter_trace = Trace(session, os.path.join(session.folder, "key-filter-trace.txt"))
         program = session.start("--simulate", env={"TERVANE_KEY_FILTER_TRACE": filter_trace.path})
         program.window()
         session.trace.wait_for(r"^get-feature 070106")
-        for command in (["--profile", names[1]], ["--light-mode", str(SCAN)]):
-            if subprocess.run([session.tervane(), *command], env=session.env).returncode != 0:
-                raise SystemExit(f"tervane {' '.join(command)} failed")
+        # The pages are reloaded after the firmware check: until then a profile is refused.
+        if not poll(lambda: session.run("--profile", names[1])[0] == 0, 10):
+            raise SystemExit(f"tervane --profile {names[1]} failed")
+        if session.run("--light-mode", str(SCAN))[0] != 0:
+            raise SystemExit("tervane --light-mode failed")
         time.sleep(1)
 
         def replug():

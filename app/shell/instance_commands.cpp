@@ -60,7 +60,8 @@ InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
   for (const ProfileRow& row : profiles) {
     if (row.name != name) continue;
     if (!m_window.Keys().ChooseProfile(row.profile))
-      return Refuse("the profile \"" + name + "\" is not in the key page's list");
+      return Refuse("the key page does not list the profile \"" + name +
+                    "\" yet (the program is still starting); try again");
     return {OkAnswer({}), {}};
   }
   return Refuse("there is no profile named \"" + name + "\"");

@@ -3,19 +3,16 @@ brightness reach the database, the keyboard (or its key filter) and the window; 
 --list-profiles say what the program shows; refusals and a missing instance have their exit
 codes."""
 
-import contextlib
 import json
 import os
-import sqlite3
 
-from harness import Scenario, Trace, poll
+from harness import KEY_CODE_A, Scenario, Trace, poll
 
 FIRMWARE_REPLY = r"^get-feature 070106"
 LIGHTING_TAB = (40, 340)
 PAGE_TITLE = (130, 5, 260, 45)        # the caption band's page title
 PROFILE_ROWS = (125, 100, 400, 196)   # the key page's first three profile rows
 MODE_LIST = (140, 50, 400, 560)       # the lighting page's mode list
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 SCAN, STATIC = 9, 4
 
 
@@ -28,16 +25,7 @@ class CommandLine(Scenario):
     def start(self):
         """The program connected to its simulated keyboard, with the key filter's trace;
         profile 2 has key A disabled (written while the program was not running)."""
-        first = self.session.start("--simulate")
-        first.window()
-        self.db = self.session.database()
-        self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
-        with contextlib.closing(sqlite3.connect(self.db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 0, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        self.db = self.session.disable_key_a_in_profile_two()
         self.filter_trace = Trace(self.session, os.path.join(self.session.folder,
                                                              "key-filter-trace.txt"))
         program = self.session.start("--simulate", env={

@@ -6,10 +6,9 @@ the stored active profile stays the user's choice, and --status names the profil
 import contextlib
 import json
 import os
-import sqlite3
 import subprocess
 
-from harness import Scenario, Trace, poll
+from harness import KEY_CODE_A, Scenario, Trace, poll
 
 KEY_TAB = (40, 180)
 PROFILE_ROW_TOP, PROFILE_ROW_HEIGHT = 100, 32
@@ -19,7 +18,6 @@ MENU_LINK = (40, 22 + 4 * 35)
 # The link dialog (600 x 480): its rows of 52 pixels from 112, and its OK button.
 DIALOG_ROW_TOP, DIALOG_ROW_HEIGHT = 112, 52
 DIALOG_OK = (500, 432)
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 GAME, EDITOR = "GameOne", "Editor"
 
 
@@ -70,16 +68,7 @@ class Focus(Scenario):
         profile 2 has key A disabled (written while the program was not running). The
         desktop's windows are mapped first, so the program's window lies above them (there
         is no window manager) until one of them is focused."""
-        first = self.session.start("--simulate")
-        first.window()
-        self.db = self.session.database()
-        self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
-        with contextlib.closing(sqlite3.connect(self.db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 1, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        self.db = self.session.disable_key_a_in_profile_two()
         self.desktop = FakeDesktop(self.session, f"{GAME}:The Game:E04040",
                                    f"{EDITOR}:Text Editor:40A0E0")
         self.addCleanup(self.desktop.close)

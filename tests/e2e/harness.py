@@ -25,6 +25,7 @@ import unittest
 # Long enough for a loaded 2-core CI machine; a wait that passes returns at once.
 DEFAULT_TIMEOUT = 15.0
 POLL_INTERVAL = 0.05
+KEY_CODE_A, KIND_DISABLED = 0x04, 1
 SCREEN_SIZE = (1280, 800)
 NEEDED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xclip", "import", "convert")
 
@@ -456,6 +457,27 @@ class Session:
         started = Program(self, [program or self.tervane(), *args], full_env, name)
         self.programs.append(started)
         return started
+
+    def first_database(self):
+        """Starts the program once, so that it makes its database with the three default
+        profiles, and stops it: the database, for rows written while no program runs."""
+        first = self.start("--simulate")
+        first.window()
+        db = self.database()
+        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
+        first.stop()
+        return db
+
+    def disable_key_a_in_profile_two(self):
+        """first_database, with key A disabled in profile 2 as the key page stores it, so
+        that profile's key filter table ("04") differs from profile 1's empty one."""
+        db = self.first_database()
+        with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
+            writer.execute(
+                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
+                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+                "VALUES (2, 0, ?, 0, '', ?, 1, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        return db
 
     def run(self, *args, timeout=DEFAULT_TIMEOUT):
         """Runs the program to its end: (exit code, stdout, stderr)."""

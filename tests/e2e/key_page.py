@@ -56,11 +56,7 @@ class KeyPage(Scenario):
     def add_macro(self, name):
         """A macro of one key press and release, written while the program is not running;
         returns its id."""
-        first = self.session.start("--simulate")
-        first.window()
-        db = self.session.database()
-        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
+        db = self.session.first_database()
         with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
             macro = writer.execute(
                 "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) "

@@ -3,16 +3,13 @@ simulated keyboard is plugged in again, and after logind on a private system bus
 wake-up, the stored light mode (with its colours for the custom mode) goes out again and the key
 filter takes the current profile's table again, with no wait dialog left on screen."""
 
-import contextlib
 import json
 import os
-import sqlite3
 import time
 
-from harness import DEFAULT_TIMEOUT, Scenario, Trace, poll
+from harness import DEFAULT_TIMEOUT, KEY_CODE_A, Scenario, Trace, poll
 
 FIRMWARE_REPLY = r"^get-feature 070106"
-KEY_CODE_A, KIND_DISABLED = 0x04, 1
 SCAN, CUSTOM = 9, 11
 CUSTOM_COLOURS = r"^write 008b"   # one of the eight reports of the custom colours
 
@@ -26,17 +23,7 @@ class Restore(Scenario):
 
     def setUp(self):
         super().setUp()
-        first = self.session.start("--simulate")
-        first.window()
-        db = self.session.database()
-        db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
-        first.stop()
-        # Profile 2 disables key A, so its table differs from the first profile's empty one.
-        with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
-            writer.execute(
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (2, 0, ?, 0, '', ?, 0, 0, 0, '')", (KEY_CODE_A, KIND_DISABLED))
+        db = self.session.disable_key_a_in_profile_two()
         self.names = [n for (n,) in db.query("SELECT name FROM t_profile_data ORDER BY profile")]
         self.filter_trace = Trace(self.session, os.path.join(self.session.folder,
                                                              "key-filter-trace.txt"))
