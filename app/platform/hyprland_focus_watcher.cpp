@@ -62,8 +62,9 @@ class HyprlandFocusWatcher final : public FocusWatcher {
       : m_events(std::move(connection.events)),
         m_request_path(std::move(connection.request_path)),
         m_on_focus(std::move(on_focus)) {
-    m_watch = g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                            &HyprlandFocusWatcher::OnReadable, this);
+    m_watch =
+        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &HyprlandFocusWatcher::OnReadable, this);
     m_first_read = g_idle_add(&HyprlandFocusWatcher::OnFirstRead, this);
   }
 

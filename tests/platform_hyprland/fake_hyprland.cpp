@@ -74,7 +74,8 @@ void FakeHyprland::Serve() {
     std::optional<std::string> answer;
     {
       const std::lock_guard<std::mutex> lock(m_answers_lock);
-      const auto found = m_answers.find(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+      const auto found =
+          m_answers.find(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
       if (found != m_answers.end()) answer = found->second;
     }
     if (!answer) {

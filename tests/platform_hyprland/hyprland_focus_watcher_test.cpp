@@ -190,7 +190,8 @@ TEST_F(HyprlandFocus, ListsEachMappedApplicationOnceWithItsTitleAndDesktopIcon) 
   const std::string own = std::to_string(getpid());
   m_compositor.Answer("j/clients", R"([
     {"class":"Alpha","title":"First window","pid":101,"mapped":true,"hidden":false},
-    {"class":"Tervane","title":"Tervane","pid":)" + own + R"(,"mapped":true,"hidden":false},
+    {"class":"Tervane","title":"Tervane","pid":)" +
+                                       own + R"(,"mapped":true,"hidden":false},
     {"class":"Alpha","title":"Another window","pid":101,"mapped":true,"hidden":false},
     {"class":"Ghost","title":"Unmapped","pid":102,"mapped":false,"hidden":false},
     {"class":"","title":"No class","pid":103,"mapped":true,"hidden":false},
