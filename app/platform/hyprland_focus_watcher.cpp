@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/desktop_entry_icon.h"
@@ -30,30 +34,27 @@ struct JsonParserPtr {
   JsonParser* parser;
 };
 
+// The answer to `request` read into `json`; null when none came or it is not JSON.
+JsonNode* RequestJson(const std::string& socket_path, const char* request, JsonParserPtr& json) {
+  const std::optional<std::string> answer =
+      HyprlandRequest(socket_path, request, kRequestTimeoutMs, kMaxAnswerBytes);
+  if (!answer || !json_parser_load_from_data(json.parser, answer->data(),
+                                             static_cast<gssize>(answer->size()), nullptr)) {
+    return nullptr;
+  }
+  return json_parser_get_root(json.parser);
+}
+
+// A member holding a value of `type`; null when it is absent or of another kind.
+JsonNode* Member(JsonObject* object, const char* name, GType type) {
+  JsonNode* node = json_object_get_member(object, name);
+  return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == type ? node
+                                                                                       : nullptr;
+}
+
 std::string MemberString(JsonObject* object, const char* name) {
-  JsonNode* node = json_object_get_member(object, name);
-  if (!node || !JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_STRING) {
-    return {};
-  }
-  return json_node_get_string(node);
-}
-
-// Absent or not a boolean reads as `fallback`.
-bool MemberBool(JsonObject* object, const char* name, bool fallback) {
-  JsonNode* node = json_object_get_member(object, name);
-  if (!node || !JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_BOOLEAN) {
-    return fallback;
-  }
-  return json_node_get_boolean(node);
-}
-
-// Absent or not an integer reads as -1.
-gint64 MemberInt(JsonObject* object, const char* name) {
-  JsonNode* node = json_object_get_member(object, name);
-  if (!node || !JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_INT64) {
-    return -1;
-  }
-  return json_node_get_int(node);
+  JsonNode* node = Member(object, name, G_TYPE_STRING);
+  return node ? json_node_get_string(node) : std::string();
 }
 
 class HyprlandFocusWatcher final : public FocusWatcher {
@@ -79,15 +80,8 @@ class HyprlandFocusWatcher final : public FocusWatcher {
 
   std::vector<AppWindow> ListWindows() override {
     std::vector<AppWindow> list;
-    const std::optional<std::string> answer =
-        HyprlandRequest(m_request_path, "j/clients", kRequestTimeoutMs, kMaxAnswerBytes);
-    if (!answer) return list;
     JsonParserPtr json;
-    if (!json_parser_load_from_data(json.parser, answer->data(),
-                                    static_cast<gssize>(answer->size()), nullptr)) {
-      return list;
-    }
-    JsonNode* root = json_parser_get_root(json.parser);
+    JsonNode* root = RequestJson(m_request_path, "j/clients", json);
     if (!root || !JSON_NODE_HOLDS_ARRAY(root)) return list;
     JsonArray* clients = json_node_get_array(root);
     const gint64 own_pid = getpid();
@@ -99,8 +93,10 @@ class HyprlandFocusWatcher final : public FocusWatcher {
       AppWindow entry;
       entry.app_id = MemberString(client, "class");
       if (entry.app_id.empty() || listed.count(entry.app_id)) continue;
-      if (!MemberBool(client, "mapped", true)) continue;
-      if (MemberInt(client, "pid") == own_pid) continue;
+      JsonNode* mapped = Member(client, "mapped", G_TYPE_BOOLEAN);
+      if (mapped && !json_node_get_boolean(mapped)) continue;
+      JsonNode* pid = Member(client, "pid", G_TYPE_INT64);
+      if (pid && json_node_get_int(pid) == own_pid) continue;
       entry.title = MemberString(client, "title");
       if (entry.title.empty()) entry.title = entry.app_id;
       SetDesktopEntryIcon(entry);
@@ -124,15 +120,8 @@ class HyprlandFocusWatcher final : public FocusWatcher {
 
   // An empty class (or no window) reads as none; a failed request too.
   std::string RequestFocusedAppId() {
-    const std::optional<std::string> answer =
-        HyprlandRequest(m_request_path, "j/activewindow", kRequestTimeoutMs, kMaxAnswerBytes);
-    if (!answer) return {};
     JsonParserPtr json;
-    if (!json_parser_load_from_data(json.parser, answer->data(),
-                                    static_cast<gssize>(answer->size()), nullptr)) {
-      return {};
-    }
-    JsonNode* root = json_parser_get_root(json.parser);
+    JsonNode* root = RequestJson(m_request_path, "j/activewindow", json);
     if (!root || !JSON_NODE_HOLDS_OBJECT(root)) return {};
     return MemberString(json_node_get_object(root), "class");
   }
