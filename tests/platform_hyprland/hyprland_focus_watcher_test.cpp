@@ -126,6 +126,16 @@ TEST_F(HyprlandFocus, TellsTheFirstFocusThenEachChangeOnceInOrder) {
   EXPECT_EQ(m_told.size(), 4u);
 }
 
+// The request for the first focus would answer what the event already told.
+TEST_F(HyprlandFocus, AnEventBeforeTheFirstReadIsNotFollowedByAnOlderFocus) {
+  m_compositor.Answer("j/activewindow", R"({"class":"Older"})");
+  Watch();
+  ASSERT_TRUE(m_compositor.Send("activewindow>>Alpha,A\n"));
+  EXPECT_EQ(WaitForIds(1), Ids({"Alpha"}));
+  EXPECT_TRUE(SleepsUntilWoken());
+  EXPECT_EQ(m_told, Ids({"Alpha"}));
+}
+
 TEST_F(HyprlandFocus, NoActiveWindowOrNoAnswerAtTheStartReadsAsNone) {
   for (const char* answer :
        std::initializer_list<const char*>{"{}", R"({"class":""})", "not json", "", nullptr}) {
