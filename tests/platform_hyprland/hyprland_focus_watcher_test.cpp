@@ -159,6 +159,7 @@ TEST_F(HyprlandFocus, EndsQuietlyOnWhatItCannotReadOrAClosedSocket) {
   };
   const Case cases[] = {
       {"closed", "", {"kitty", ""}},
+      {"closed after a change", "activewindow>>Alpha,A\n", {"kitty", "Alpha", ""}},
       {"no separator", "activewindow>>Alpha,A\ngarbage\n", {"kitty", "Alpha", ""}},
       {"no comma", "activewindow>>Alpha\n", {"kitty", ""}},
       {"oversized", "activewindow>>" + std::string(1 << 21, 'a'), {"kitty", ""}},
