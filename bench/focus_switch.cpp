@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/focus_bench_report.h"
-#include "platform/focus_watcher.h"
+#include "platform/x11_focus_watcher.h"
 #include "tests/qorui_gtk/xvfb_session.h"
 #include "tests/support/fake_desktop_process.h"
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   }
   Clock::time_point told{};
   int calls = 0;
-  const auto watcher = CreateFocusWatcher([&](const std::string&) {
+  const auto watcher = CreateX11FocusWatcher([&](const std::string&) {
     told = Clock::now();
     ++calls;
   });

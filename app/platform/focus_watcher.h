@@ -33,10 +33,12 @@ class FocusWatcher {
   virtual std::vector<AppWindow> ListWindows() = 0;
 };
 
-// Watches the focus of the X display named by DISPLAY through changes of the
-// root window's _NET_ACTIVE_WINDOW property, without polling. `on_focus` runs
-// on the thread of GLib's default main context with the focused application's
-// id: once soon after the start, then at each change to another application;
-// the id is empty when no window, an unnamed one or a window of another kind
-// (a native Wayland one) has the focus. Null when no display can be opened.
+// The focus watcher of this session: the compositor's own (Hyprland) when its
+// IPC answers, since it sees native Wayland windows too, else the X display's
+// (DISPLAY), whose root window's _NET_ACTIVE_WINDOW changes are watched. No
+// watcher polls. `on_focus` runs on the thread of GLib's default main context
+// with the focused application's id: once soon after the start, then at each
+// change to another application; the id is empty when no window, an unnamed
+// one or a window the watcher cannot see (a native Wayland one, for the X
+// display's) has the focus. Null when neither can be reached.
 std::unique_ptr<FocusWatcher> CreateFocusWatcher(FocusWatcher::FocusHandler on_focus);

@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/focus_watcher.h"
+#include "platform/x11_focus_watcher.h"
 #include "platform/x11_error_watch.h"
 #include "platform/x11_handles.h"
 #include "platform/x11_window_props.h"
@@ -160,7 +160,7 @@ class X11FocusWatcher final : public FocusWatcher {
 
 }  // namespace
 
-std::unique_ptr<FocusWatcher> CreateFocusWatcher(FocusWatcher::FocusHandler on_focus) {
+std::unique_ptr<FocusWatcher> CreateX11FocusWatcher(FocusWatcher::FocusHandler on_focus) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   return std::make_unique<X11FocusWatcher>(display, std::move(on_focus));

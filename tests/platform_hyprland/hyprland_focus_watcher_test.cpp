@@ -126,6 +126,15 @@ TEST_F(HyprlandFocus, TellsTheFirstFocusThenEachChangeOnceInOrder) {
   EXPECT_EQ(m_told.size(), 4u);
 }
 
+// The session's watcher is the compositor's when its IPC answers, not the X
+// display's, which would not see native Wayland windows.
+TEST_F(HyprlandFocus, IsTheSessionsWatcherWhenTheCompositorAnswers) {
+  m_watcher = CreateFocusWatcher([this](const std::string& id) { m_told.push_back(id); });
+  ASSERT_NE(m_watcher, nullptr);
+  ASSERT_TRUE(m_compositor.AcceptEvents());
+  EXPECT_EQ(WaitForIds(1), Ids({"kitty"}));
+}
+
 // The request for the first focus would answer what the event already told.
 TEST_F(HyprlandFocus, AnEventBeforeTheFirstReadIsNotFollowedByAnOlderFocus) {
   m_compositor.Answer("j/activewindow", R"({"class":"Older"})");

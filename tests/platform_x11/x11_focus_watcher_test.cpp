@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/focus_watcher.h"
+#include "platform/x11_focus_watcher.h"
 #include "qorui_gtk/xvfb_session.h"
 #include "support/fake_desktop_process.h"
 
@@ -36,7 +36,7 @@ class X11Focus : public testing::Test {
 
   bool StartDesktop(const std::vector<std::string>& windows) { return m_desktop.Start(windows); }
   std::unique_ptr<FocusWatcher> Watch() {
-    return CreateFocusWatcher([this](const std::string& id) { m_told.push_back(id); });
+    return CreateX11FocusWatcher([this](const std::string& id) { m_told.push_back(id); });
   }
 
   // Once this connection's round trip is back, the server has sent the
@@ -246,7 +246,7 @@ TEST(X11FocusWatcher, IsNullWithoutADisplay) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
   unsetenv("DISPLAY");
-  EXPECT_EQ(CreateFocusWatcher([](const std::string&) {}), nullptr);
+  EXPECT_EQ(CreateX11FocusWatcher([](const std::string&) {}), nullptr);
   if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 

@@ -1,0 +1,11 @@
+// Which focus watcher serves this session.
+#include <utility>
+
+#include "platform/focus_watcher.h"
+#include "platform/hyprland_focus_watcher.h"
+#include "platform/x11_focus_watcher.h"
+
+std::unique_ptr<FocusWatcher> CreateFocusWatcher(FocusWatcher::FocusHandler on_focus) {
+  if (auto hyprland = CreateHyprlandFocusWatcher(on_focus)) return hyprland;
+  return CreateX11FocusWatcher(std::move(on_focus));
+}
