@@ -17,7 +17,7 @@ target_include_directories(tervane_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tervane_core PUBLIC qorui Threads::Threads
   PRIVATE PkgConfig::SQLITE3 PkgConfig::HIDAPI PkgConfig::UDEV PkgConfig::EVDEV
           PkgConfig::PULSE PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::KISSFFT
-          PkgConfig::X11 PkgConfig::GTK3 PkgConfig::APPINDICATOR)
+          PkgConfig::X11 PkgConfig::GTK3 PkgConfig::APPINDICATOR PkgConfig::JSONGLIB)
 
 tervane_sources(SIM_SOURCES sim)
 if(SIM_SOURCES)
