@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "platform/desktop_entry_icon.h"
@@ -28,6 +29,8 @@ constexpr int kTreeTimeoutMs = 500;
 constexpr int kIconSize = 32;
 // Sway's trees are a few levels deep; anything deeper is not a tree of windows.
 constexpr int kMaxTreeDepth = 64;
+// Each tree level nests an object in an array.
+constexpr int kMaxJsonDepth = 4 * kMaxTreeDepth;
 
 struct ParserUnref {
   void operator()(JsonParser* parser) const { g_object_unref(parser); }
@@ -41,8 +44,35 @@ struct Parsed {
   JsonObject* object = nullptr;
 };
 
+// json-glib parses nested arrays and objects by recursion, so a payload of
+// endless brackets would exhaust the stack; such a payload is refused first.
+bool NestsDeeperThan(std::string_view json, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : json) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Parsed ParseObject(const std::string& payload) {
   Parsed parsed{ParserPtr(json_parser_new_immutable()), nullptr};
+  if (NestsDeeperThan(payload, kMaxJsonDepth)) return parsed;
   if (!json_parser_load_from_data(parsed.parser.get(), payload.data(),
                                   static_cast<gssize>(payload.size()), nullptr)) {
     return parsed;
@@ -55,7 +85,7 @@ Parsed ParseObject(const std::string& payload) {
 JsonNode* ValueMember(JsonObject* object, const char* name, GType type) {
   JsonNode* node = json_object_get_member(object, name);
   return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == type ? node
-                                                                                        : nullptr;
+                                                                                       : nullptr;
 }
 
 std::string StringMember(JsonObject* object, const char* name) {
@@ -112,8 +142,9 @@ class SwayFocusWatcher final : public FocusWatcher {
         m_events(std::move(events)),
         m_reader(kMaxEventBytes),
         m_on_focus(std::move(on_focus)) {
-    m_source = g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                             &SwayFocusWatcher::OnReadable, this);
+    m_source =
+        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &SwayFocusWatcher::OnReadable, this);
     m_first_read = g_idle_add(&SwayFocusWatcher::OnFirstRead, this);
   }
 
@@ -126,8 +157,8 @@ class SwayFocusWatcher final : public FocusWatcher {
   SwayFocusWatcher& operator=(const SwayFocusWatcher&) = delete;
 
   std::vector<AppWindow> ListWindows() override {
-    const std::optional<std::string> reply = sway_ipc::Request(
-        m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
+    const std::optional<std::string> reply =
+        sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
     if (!reply) return {};
     const Parsed tree = ParseObject(*reply);
     if (!tree.object) return {};
@@ -163,8 +194,8 @@ class SwayFocusWatcher final : public FocusWatcher {
   // The focused container of the tree; a focused workspace or output is none.
   Focus ReadTreeFocus() const {
     Focus focus;
-    const std::optional<std::string> reply = sway_ipc::Request(
-        m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
+    const std::optional<std::string> reply =
+        sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
     const Parsed tree = reply ? ParseObject(*reply) : Parsed{};
     if (!tree.object) return focus;
     Walk(tree.object, [&](JsonObject* node) {
@@ -210,7 +241,7 @@ class SwayFocusWatcher final : public FocusWatcher {
       }
       if (got < 0 && errno == EINTR) continue;
       return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? ReadState::kDrained
-                                                                 : ReadState::kClosed;
+                                                                  : ReadState::kClosed;
     }
   }
 
@@ -283,8 +314,8 @@ std::unique_ptr<FocusWatcher> CreateSwayFocusWatcher(FocusWatcher::FocusHandler 
   const char* path = std::getenv("SWAYSOCK");
   if (!path || !*path) return nullptr;
   UniqueFd events = sway_ipc::Connect(path);
-  if (!events || !sway_ipc::WriteAll(events.Get(), sway_ipc::Encode(sway_ipc::kSubscribe,
-                                                                     "[\"window\"]")) ||
+  if (!events ||
+      !sway_ipc::WriteAll(events.Get(), sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\"]")) ||
       ::fcntl(events.Get(), F_SETFL, O_NONBLOCK) != 0) {
     return nullptr;
   }

@@ -79,7 +79,8 @@ class FakeSway {
       if (fds[1].revents & POLLIN) {
         UniqueFd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         const int fd = client.Get();
-        if (fd >= 0) clients.emplace(fd, std::make_pair(std::move(client), sway_ipc::Reader(1 << 20)));
+        if (fd >= 0)
+          clients.emplace(fd, std::make_pair(std::move(client), sway_ipc::Reader(1 << 20)));
       }
       for (std::size_t i = 2; i < fds.size(); ++i) {
         if (!fds[i].revents) continue;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform_sway/fake_sway.h"
@@ -20,9 +21,9 @@ using Ids = std::vector<std::string>;
 
 std::string Window(int id, const std::string& app_id, const std::string& name = "Title",
                    long pid = 4242, bool focused = false) {
-  return R"({"id":)" + std::to_string(id) + R"(,"type":"con","name":")" + name +
-         R"(","app_id":")" + app_id + R"(","pid":)" + std::to_string(pid) +
-         R"(,"focused":)" + (focused ? "true" : "false") + R"(,"nodes":[],"floating_nodes":[]})";
+  return R"({"id":)" + std::to_string(id) + R"(,"type":"con","name":")" + name + R"(","app_id":")" +
+         app_id + R"(","pid":)" + std::to_string(pid) + R"(,"focused":)" +
+         (focused ? "true" : "false") + R"(,"nodes":[],"floating_nodes":[]})";
 }
 std::string XWindow(int id, const std::string& app_class, const std::string& name = "Title") {
   return R"({"id":)" + std::to_string(id) + R"(,"type":"con","name":")" + name +
@@ -59,8 +60,7 @@ class DesktopEntries : public testing::Environment {
  private:
   TempDir m_dir;
 };
-const testing::Environment* const kEntries =
-    testing::AddGlobalTestEnvironment(new DesktopEntries);
+const testing::Environment* const kEntries = testing::AddGlobalTestEnvironment(new DesktopEntries);
 
 class SwayFocus : public testing::Test {
  protected:
@@ -110,7 +110,8 @@ TEST_F(SwayFocus, TellsEachChangeOfApplicationOnceInOrder) {
   ASSERT_TRUE(m_sway.SendEvent(Event("title", Window(10, "foot", "Other title"))));
   ASSERT_TRUE(m_sway.SendEvent(Event("title", XWindow(11, "Steam", "Store"))));
   // A message split across two reads is told when whole.
-  const std::string steam = sway_ipc::Encode(sway_ipc::kWindowEvent, Event("focus", XWindow(11, "Steam")));
+  const std::string steam =
+      sway_ipc::Encode(sway_ipc::kWindowEvent, Event("focus", XWindow(11, "Steam")));
   ASSERT_TRUE(m_sway.SendRaw(steam.substr(0, 20)));
   TakeArrived();
   EXPECT_EQ(m_told.size(), 2u);
@@ -142,7 +143,8 @@ TEST_F(SwayFocus, FirstTellsTheFocusedWindowOfTheTree) {
 TEST_F(SwayFocus, ListsEachApplicationOnceWithItsTitleLeavingOutOwnWindows) {
   const long own = getpid();
   m_sway.SetTree(Tree(Window(10, "Foot", "Shell") + "," + Window(11, "tervane", "Own", own) + "," +
-                          XWindow(12, "tervane_test_game", "Store") + "," + Window(13, "Foot", "Second"),
+                          XWindow(12, "tervane_test_game", "Store") + "," +
+                          Window(13, "Foot", "Second"),
                       Window(14, "imv", "")));
   const std::unique_ptr<FocusWatcher> watcher = Watch();
   ASSERT_NE(watcher, nullptr);
@@ -165,9 +167,9 @@ TEST_F(SwayFocus, ListsEachApplicationOnceWithItsTitleLeavingOutOwnWindows) {
 // Anything out of protocol, or the compositor hanging up, ends the watcher:
 // it tells no application once and reads no more. The handler may end it.
 TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
-  const std::string oversized_header =
-      sway_ipc::Encode(sway_ipc::kWindowEvent, "").substr(0, 6) + std::string("\xff\xff\xff\x7f", 4) +
-      std::string("\x03\x00\x00\x80", 4);
+  const std::string oversized_header = sway_ipc::Encode(sway_ipc::kWindowEvent, "").substr(0, 6) +
+                                       std::string("\xff\xff\xff\x7f", 4) +
+                                       std::string("\x03\x00\x00\x80", 4);
   const struct {
     const char* name;
     std::string bytes;  // empty: the compositor closes the socket
@@ -175,6 +177,8 @@ TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
       {"oversized", oversized_header},
       {"bad magic", "i3-ipX" + sway_ipc::Encode(sway_ipc::kWindowEvent, "{}").substr(6)},
       {"malformed JSON", sway_ipc::Encode(sway_ipc::kWindowEvent, R"({"change":"focus",)")},
+      {"nested past the stack",
+       sway_ipc::Encode(sway_ipc::kWindowEvent, std::string(512 * 1024, '['))},
       {"no container", sway_ipc::Encode(sway_ipc::kWindowEvent, R"({"change":"focus"})")},
       {"closed", ""},
   };
@@ -192,16 +196,23 @@ TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
     ASSERT_NE(watcher, nullptr);
     m_told.clear();
     while (told.empty()) g_main_context_iteration(nullptr, TRUE);
-    if (c.bytes.empty()) {
-      sway.CloseEvents();
-    } else {
-      ASSERT_TRUE(sway.SendRaw(c.bytes));
-    }
-    for (int i = 0; i < 200 && told.size() < 2; ++i) {
+    // Sent from a thread of its own: a message larger than the socket's buffer
+    // is only taken while this thread turns the main context.
+    bool sent = true;
+    std::thread sender([&] {
+      if (c.bytes.empty()) {
+        sway.CloseEvents();
+      } else {
+        sent = sway.SendRaw(c.bytes);
+      }
+    });
+    for (int i = 0; i < 500 && told.size() < 2; ++i) {
       usleep(10 * 1000);
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
     }
+    sender.join();
+    EXPECT_TRUE(sent);
     EXPECT_EQ(told, Ids({"foot", ""}));
     EXPECT_EQ(watcher, nullptr);
   }
@@ -216,7 +227,8 @@ TEST(SwayFocusWatcher, IsNullWithoutTheVariableOrACompositor) {
     } else {
       unsetenv("SWAYSOCK");
     }
-    EXPECT_EQ(CreateSwayFocusWatcher([](const std::string&) {}), nullptr) << (path ? path : "unset");
+    EXPECT_EQ(CreateSwayFocusWatcher([](const std::string&) {}), nullptr)
+        << (path ? path : "unset");
   }
   unsetenv("SWAYSOCK");
 }
