@@ -1,4 +1,4 @@
-// Window events arrive on a connection subscribed to them, read on GLib's
+// Window and workspace events arrive on a connection subscribed to them, read on GLib's
 // default main context as the compositor sends them: nothing runs while the
 // focus stays put. The tree (the first focus, the window list) is asked for on
 // a second connection, so a reply never mixes with the events.
@@ -157,10 +157,7 @@ class SwayFocusWatcher final : public FocusWatcher {
   SwayFocusWatcher& operator=(const SwayFocusWatcher&) = delete;
 
   std::vector<AppWindow> ListWindows() override {
-    const std::optional<std::string> reply =
-        sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
-    if (!reply) return {};
-    const Parsed tree = ParseObject(*reply);
+    const Parsed tree = ReadTree();
     if (!tree.object) return {};
     const gint64 own_pid = getpid();
     std::set<std::string> listed;
@@ -191,12 +188,18 @@ class SwayFocusWatcher final : public FocusWatcher {
     return G_SOURCE_REMOVE;
   }
 
+  // The compositor's tree, asked for on a connection of its own; no object
+  // when it does not answer in time.
+  Parsed ReadTree() const {
+    const std::optional<std::string> reply =
+        sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
+    return reply ? ParseObject(*reply) : Parsed{};
+  }
+
   // The focused container of the tree; a focused workspace or output is none.
   Focus ReadTreeFocus() const {
     Focus focus;
-    const std::optional<std::string> reply =
-        sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
-    const Parsed tree = reply ? ParseObject(*reply) : Parsed{};
+    const Parsed tree = ReadTree();
     if (!tree.object) return focus;
     Walk(tree.object, [&](JsonObject* node) {
       JsonNode* focused = ValueMember(node, "focused", G_TYPE_BOOLEAN);
@@ -250,6 +253,8 @@ class SwayFocusWatcher final : public FocusWatcher {
     while (std::optional<sway_ipc::Message> message = m_reader.Next()) {
       if (message->type == sway_ipc::kWindowEvent) {
         if (!TakeWindowEvent(message->payload)) return false;
+      } else if (message->type == sway_ipc::kWorkspaceEvent) {
+        if (!TakeWorkspaceEvent(message->payload)) return false;
       } else if (message->type == sway_ipc::kSubscribe) {
         const Parsed reply = ParseObject(message->payload);
         JsonNode* success =
@@ -275,6 +280,20 @@ class SwayFocusWatcher final : public FocusWatcher {
       } else if (change == "title") {
         m_focus.app_id = AppIdOf(container);
       }
+    }
+    return true;
+  }
+
+  // An empty workspace taking the focus brings no window event; one with
+  // windows is followed by its window's focus.
+  bool TakeWorkspaceEvent(const std::string& payload) {
+    const Parsed event = ParseObject(payload);
+    if (!event.object) return false;
+    JsonObject* current = ObjectMember(event.object, "current");
+    JsonNode* focused = current ? ValueMember(current, "focused", G_TYPE_BOOLEAN) : nullptr;
+    if (StringMember(event.object, "change") == "focus" && focused &&
+        json_node_get_boolean(focused)) {
+      m_focus = {};
     }
     return true;
   }
@@ -315,7 +334,8 @@ std::unique_ptr<FocusWatcher> CreateSwayFocusWatcher(FocusWatcher::FocusHandler 
   if (!path || !*path) return nullptr;
   UniqueFd events = sway_ipc::Connect(path);
   if (!events ||
-      !sway_ipc::WriteAll(events.Get(), sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\"]")) ||
+      !sway_ipc::WriteAll(events.Get(),
+                          sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\",\"workspace\"]")) ||
       ::fcntl(events.Get(), F_SETFL, O_NONBLOCK) != 0) {
     return nullptr;
   }

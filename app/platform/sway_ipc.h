@@ -15,6 +15,7 @@ namespace sway_ipc {
 
 constexpr std::uint32_t kSubscribe = 2;
 constexpr std::uint32_t kGetTree = 4;
+constexpr std::uint32_t kWorkspaceEvent = 0x80000000;
 constexpr std::uint32_t kWindowEvent = 0x80000003;
 
 struct Message {

@@ -128,8 +128,18 @@ TEST_F(SwayFocus, TellsEachChangeOfApplicationOnceInOrder) {
       sway_ipc::Encode(sway_ipc::kWindowEvent, Event("close", Window(12, "firefox"))) +
       sway_ipc::Encode(sway_ipc::kWindowEvent, Event("focus", Window(13, "foot")))));
   WaitForIds(6);
+  // A workspace with windows taking the focus is followed by its window's
+  // focus; an empty one has no application.
+  const auto workspace = [](bool focused) {
+    return sway_ipc::Encode(sway_ipc::kWorkspaceEvent,
+                            std::string(R"({"change":"focus","current":{"id":3,"focused":)") +
+                                (focused ? "true" : "false") + "}}");
+  };
+  ASSERT_TRUE(m_sway.SendRaw(workspace(false)));
+  ASSERT_TRUE(m_sway.SendRaw(workspace(true)));
+  WaitForIds(7);
   TakeArrived();
-  EXPECT_EQ(m_told, Ids({"", "foot", "Steam", "", "firefox", "foot"}));
+  EXPECT_EQ(m_told, Ids({"", "foot", "Steam", "", "firefox", "foot", ""}));
 }
 
 TEST_F(SwayFocus, FirstTellsTheFocusedWindowOfTheTree) {
