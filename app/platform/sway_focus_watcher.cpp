@@ -1,7 +1,7 @@
-// Window and workspace events arrive on a connection subscribed to them, read on GLib's
-// default main context as the compositor sends them: nothing runs while the
-// focus stays put. The tree (the first focus, the window list) is asked for on
-// a second connection, so a reply never mixes with the events.
+// Window and workspace events arrive on a connection subscribed to them, read
+// on GLib's default main context as the compositor sends them: nothing runs
+// while the focus stays put. The tree (the first focus, the window list) is
+// asked for on a second connection, so a reply never mixes with the events.
 #include "platform/sway_focus_watcher.h"
 
 #include <fcntl.h>
