@@ -4,7 +4,6 @@
 // asked for on a second connection, so a reply never mixes with the events.
 #include "platform/sway_focus_watcher.h"
 
-#include <fcntl.h>
 #include <glib-unix.h>
 #include <json-glib/json-glib.h>
 #include <sys/socket.h>
@@ -333,10 +332,10 @@ std::unique_ptr<FocusWatcher> CreateSwayFocusWatcher(FocusWatcher::FocusHandler 
   const char* path = std::getenv("SWAYSOCK");
   if (!path || !*path) return nullptr;
   UniqueFd events = sway_ipc::Connect(path);
+  // The request is a few bytes on an empty socket: it goes at once or not at all.
   if (!events ||
       !sway_ipc::WriteAll(events.Get(),
-                          sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\",\"workspace\"]")) ||
-      ::fcntl(events.Get(), F_SETFL, O_NONBLOCK) != 0) {
+                          sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\",\"workspace\"]"))) {
     return nullptr;
   }
   return std::make_unique<SwayFocusWatcher>(path, std::move(events), std::move(on_focus));

@@ -1,6 +1,5 @@
 #include "platform/sway_ipc.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -67,7 +66,7 @@ UniqueFd Connect(const std::string& path) {
   address.sun_family = AF_UNIX;
   if (path.empty() || path.size() >= sizeof address.sun_path) return {};
   std::memcpy(address.sun_path, path.data(), path.size());
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return {};
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return {};
@@ -90,7 +89,7 @@ std::optional<std::string> Request(const std::string& path, std::uint32_t type,
                                    std::size_t max_payload) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   UniqueFd fd = Connect(path);
-  if (!fd || ::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return std::nullopt;
+  if (!fd) return std::nullopt;
   std::string out = Encode(type, payload);
   std::string_view unsent = out;
   while (!unsent.empty()) {

@@ -44,7 +44,8 @@ class Reader {
   bool m_spoilt = false;
 };
 
-// A connected stream socket to `path`, blocking; empty when it cannot connect.
+// A connected stream socket to `path`, non-blocking; empty when it cannot
+// connect at once (a compositor too busy to accept never stalls the caller).
 UniqueFd Connect(const std::string& path);
 
 // Sends one request on a fresh connection and waits for its reply, at most
@@ -53,7 +54,8 @@ std::optional<std::string> Request(const std::string& path, std::uint32_t type,
                                    std::string_view payload, int timeout_ms,
                                    std::size_t max_payload);
 
-// Writes all of `bytes` to a blocking descriptor.
+// Writes all of `bytes`; false on an error, or when a non-blocking descriptor
+// would block.
 bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace sway_ipc
