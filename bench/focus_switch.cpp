@@ -14,22 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/focus_bench_report.h"
 #include "platform/focus_watcher.h"
 #include "tests/qorui_gtk/xvfb_session.h"
 #include "tests/support/fake_desktop_process.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Micros = std::chrono::duration<double, std::micro>;
-
-void Report(const char* name, std::vector<double> samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  std::printf("%-36s samples %5zu  median %8.1f us  p99 %8.1f us\n", name, samples.size(),
-              samples[samples.size() / 2],
-              samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]);
-}
+using focus_bench::Clock;
+using focus_bench::Micros;
+using focus_bench::Report;
 
 std::string FakeDesktopPath() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fake_desktop").string();
@@ -69,13 +63,6 @@ int main(int argc, char** argv) {
   }
   Report("focus command to handler", switches);
 
-  std::vector<double> lists;
-  std::size_t listed = 0;
-  for (int i = 0; i < 50; ++i) {
-    const Clock::time_point start = Clock::now();
-    listed = watcher->ListWindows().size();
-    lists.push_back(Micros(Clock::now() - start).count());
-  }
-  Report(("window list of " + std::to_string(listed) + " with icons").c_str(), lists);
+  focus_bench::ReportWindowLists(*watcher, "window list");
   return 0;
 }

@@ -27,3 +27,6 @@ target_include_directories(bench_key_page PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(bench_light_page PRIVATE PkgConfig::X11)
 # The focus benchmark drives fake_desktop, one of the tests' tools.
 add_dependencies(bench_focus_switch fake_desktop)
+# The Hyprland focus benchmark serves the IPC from the tests' fake compositor.
+target_sources(bench_hyprland_focus_switch PRIVATE tests/platform_hyprland/fake_hyprland.cpp)
+target_include_directories(bench_hyprland_focus_switch PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -1,74 +1,79 @@
+// Desktop entries through GIO, their icons through GTK's icon theme, which
+// also loads an icon given as a file.
 #include "platform/desktop_entry_icon.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <memory>
+#include <cctype>
 
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+constexpr int kIconSize = 32;
 
-GObjectPtr<GDesktopAppInfo> FindEntry(const std::string& app_id) {
-  if (app_id.empty()) return nullptr;
-  GObjectPtr<GDesktopAppInfo> entry(g_desktop_app_info_new((app_id + ".desktop").c_str()));
-  if (entry) return entry;
-  // Wayland app ids and X classes often differ from the entry's name in case alone.
+template <typename T>
+struct GObjectPtr {
+  explicit GObjectPtr(T* object) : object(object) {}
+  ~GObjectPtr() {
+    if (object) g_object_unref(object);
+  }
+  GObjectPtr(const GObjectPtr&) = delete;
+  GObjectPtr& operator=(const GObjectPtr&) = delete;
+  T* object;
+};
+
+GDesktopAppInfo* FindEntry(const std::string& app_id) {
+  if (GDesktopAppInfo* info = g_desktop_app_info_new((app_id + ".desktop").c_str())) return info;
   std::string lower = app_id;
   std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
-  if (lower == app_id) return nullptr;
-  return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new((lower + ".desktop").c_str()));
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower == app_id ? nullptr : g_desktop_app_info_new((lower + ".desktop").c_str());
 }
 
-// The screen's theme when the toolkit has a display, else the default search path.
-GObjectPtr<GtkIconTheme> IconTheme() {
-  if (gdk_screen_get_default()) {
-    return GObjectPtr<GtkIconTheme>(GTK_ICON_THEME(g_object_ref(gtk_icon_theme_get_default())));
-  }
-  return GObjectPtr<GtkIconTheme>(gtk_icon_theme_new());
+// Without a display (no screen) the default theme cannot be had; a theme of
+// its own reads the same folders.
+GtkIconTheme* NewOrDefaultTheme(bool& owned) {
+  owned = gdk_screen_get_default() == nullptr;
+  return owned ? gtk_icon_theme_new() : gtk_icon_theme_get_default();
 }
 
 }  // namespace
 
-DesktopEntryIcon LoadDesktopEntryIcon(const std::string& app_id, int size) {
-  const GObjectPtr<GDesktopAppInfo> entry = FindEntry(app_id);
-  GIcon* icon = entry ? g_app_info_get_icon(G_APP_INFO(entry.get())) : nullptr;
-  if (!icon) return {};
-  const GObjectPtr<GtkIconTheme> theme = IconTheme();
+void SetDesktopEntryIcon(AppWindow& window) {
+  if (window.app_id.empty()) return;
+  const GObjectPtr<GDesktopAppInfo> entry(FindEntry(window.app_id));
+  if (!entry.object) return;
+  GIcon* icon = g_app_info_get_icon(G_APP_INFO(entry.object));
+  if (!icon) return;
+  bool owned = false;
+  GtkIconTheme* theme = NewOrDefaultTheme(owned);
+  const GObjectPtr<GtkIconTheme> own_theme(owned ? theme : nullptr);
   const GObjectPtr<GtkIconInfo> info(
-      gtk_icon_theme_lookup_by_gicon(theme.get(), icon, size, GTK_ICON_LOOKUP_FORCE_SIZE));
-  if (!info) return {};
-  const GObjectPtr<GdkPixbuf> loaded(gtk_icon_info_load_icon(info.get(), nullptr));
-  if (!loaded) return {};
-  // Into 8-bit RGBA whatever the file held, at the size asked for.
-  const GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_add_alpha(loaded.get(), FALSE, 0, 0, 0));
-  if (!rgba) return {};
-  GObjectPtr<GdkPixbuf> scaled;
-  GdkPixbuf* pixels = rgba.get();
-  if (gdk_pixbuf_get_width(pixels) != size || gdk_pixbuf_get_height(pixels) != size) {
-    scaled.reset(gdk_pixbuf_scale_simple(pixels, size, size, GDK_INTERP_BILINEAR));
-    if (!scaled) return {};
-    pixels = scaled.get();
+      gtk_icon_theme_lookup_by_gicon(theme, icon, kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE));
+  if (!info.object) return;
+  const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(info.object, nullptr));
+  GdkPixbuf* image = pixbuf.object;
+  if (!image || gdk_pixbuf_get_colorspace(image) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(image) != 8) {
+    return;
   }
-  DesktopEntryIcon result;
-  result.width = gdk_pixbuf_get_width(pixels);
-  result.height = gdk_pixbuf_get_height(pixels);
-  const int stride = gdk_pixbuf_get_rowstride(pixels);
-  const guchar* bytes = gdk_pixbuf_read_pixels(pixels);
-  result.argb.reserve(static_cast<std::size_t>(result.width) * result.height);
-  for (int y = 0; y < result.height; ++y) {
-    const guchar* row = bytes + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < result.width; ++x) {
-      const guchar* p = row + 4 * x;
-      result.argb.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
-                            std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]});
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  const int stride = gdk_pixbuf_get_rowstride(image);
+  const int channels = gdk_pixbuf_get_n_channels(image);
+  const bool alpha = gdk_pixbuf_get_has_alpha(image);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  window.icon_argb.clear();
+  window.icon_argb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      const std::uint32_t a = alpha ? p[3] : 0xFF;
+      window.icon_argb.push_back(a << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
+                                 p[2]);
     }
   }
-  return result;
+  window.icon_width = width;
+  window.icon_height = height;
 }

@@ -1,18 +1,12 @@
-// The icon of an application named by its desktop entry ("<app id>.desktop"),
-// for desktops whose window lists carry no icons of their own.
+// An application's icon as its desktop entry names it, for desktops whose
+// window lists carry no icons.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-struct DesktopEntryIcon {
-  int width = 0;
-  int height = 0;
-  // ARGB, alpha in the top byte, not premultiplied, row by row.
-  std::vector<std::uint32_t> argb;
-};
+#include "platform/focus_watcher.h"
 
-// The entry's icon drawn `size` pixels square through the icon theme; empty
-// when there is no entry, it names no icon or the icon cannot be loaded.
-DesktopEntryIcon LoadDesktopEntryIcon(const std::string& app_id, int size);
+// Fills `window`'s icon from "<app_id>.desktop" (or its lower-case name) in
+// the icon theme at 32 pixels; leaves it empty when there is no such entry
+// or icon.
+void SetDesktopEntryIcon(AppWindow& window);

@@ -25,7 +25,6 @@ namespace {
 constexpr std::size_t kMaxEventBytes = 1024 * 1024;
 constexpr std::size_t kMaxTreeBytes = 16 * 1024 * 1024;
 constexpr int kTreeTimeoutMs = 500;
-constexpr int kIconSize = 32;
 // Sway's trees are a few levels deep; anything deeper is not a tree of windows.
 constexpr int kMaxTreeDepth = 64;
 // Each tree level nests an object in an array.
@@ -168,10 +167,7 @@ class SwayFocusWatcher final : public FocusWatcher {
       if (IntMember(node, "pid") == own_pid) return;
       entry.title = StringMember(node, "name");
       if (entry.title.empty()) entry.title = entry.app_id;
-      DesktopEntryIcon icon = LoadDesktopEntryIcon(entry.app_id, kIconSize);
-      entry.icon_width = icon.width;
-      entry.icon_height = icon.height;
-      entry.icon_argb = std::move(icon.argb);
+      SetDesktopEntryIcon(entry);
       listed.insert(entry.app_id);
       list.push_back(std::move(entry));
     });
