@@ -33,7 +33,7 @@ class FocusWatcher {
   virtual std::vector<AppWindow> ListWindows() = 0;
 };
 
-// The focus watcher of this session: the compositor's own (Hyprland) when its
+// The focus watcher of this session: the compositor's own (sway, Hyprland) when its
 // IPC answers, since it sees native Wayland windows too, else the X display's
 // (DISPLAY), whose root window's _NET_ACTIVE_WINDOW changes are watched. No
 // watcher polls. `on_focus` runs on the thread of GLib's default main context

@@ -4,7 +4,6 @@
 #include "platform/hyprland_focus_watcher.h"
 
 #include <glib-unix.h>
-#include <json-glib/json-glib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "platform/desktop_entry_icon.h"
 #include "platform/hyprland_ipc.h"
+#include "platform/ipc_json.h"
 
 namespace {
 
@@ -26,35 +26,14 @@ constexpr std::size_t kMaxEventBytes = 1 << 20;
 constexpr std::size_t kMaxAnswerBytes = 16 << 20;
 constexpr int kRequestTimeoutMs = 500;
 
-struct JsonParserPtr {
-  JsonParserPtr() : parser(json_parser_new()) {}
-  ~JsonParserPtr() { g_object_unref(parser); }
-  JsonParserPtr(const JsonParserPtr&) = delete;
-  JsonParserPtr& operator=(const JsonParserPtr&) = delete;
-  JsonParser* parser;
-};
+// Hyprland's answers are an array of flat objects or one such object.
+constexpr int kMaxJsonDepth = 16;
 
-// The answer to `request` read into `json`; null when none came or it is not JSON.
-JsonNode* RequestJson(const std::string& socket_path, const char* request, JsonParserPtr& json) {
+// The answer to `request`; no root when none came or it is not JSON.
+ParsedJson RequestJson(const std::string& socket_path, const char* request) {
   const std::optional<std::string> answer =
       HyprlandRequest(socket_path, request, kRequestTimeoutMs, kMaxAnswerBytes);
-  if (!answer || !json_parser_load_from_data(json.parser, answer->data(),
-                                             static_cast<gssize>(answer->size()), nullptr)) {
-    return nullptr;
-  }
-  return json_parser_get_root(json.parser);
-}
-
-// A member holding a value of `type`; null when it is absent or of another kind.
-JsonNode* Member(JsonObject* object, const char* name, GType type) {
-  JsonNode* node = json_object_get_member(object, name);
-  return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == type ? node
-                                                                                       : nullptr;
-}
-
-std::string MemberString(JsonObject* object, const char* name) {
-  JsonNode* node = Member(object, name, G_TYPE_STRING);
-  return node ? json_node_get_string(node) : std::string();
+  return answer ? ParseIpcJson(*answer, kMaxJsonDepth) : ParsedJson{};
 }
 
 class HyprlandFocusWatcher final : public FocusWatcher {
@@ -80,10 +59,9 @@ class HyprlandFocusWatcher final : public FocusWatcher {
 
   std::vector<AppWindow> ListWindows() override {
     std::vector<AppWindow> list;
-    JsonParserPtr json;
-    JsonNode* root = RequestJson(m_request_path, "j/clients", json);
-    if (!root || !JSON_NODE_HOLDS_ARRAY(root)) return list;
-    JsonArray* clients = json_node_get_array(root);
+    const ParsedJson json = RequestJson(m_request_path, "j/clients");
+    if (!json.root || !JSON_NODE_HOLDS_ARRAY(json.root)) return list;
+    JsonArray* clients = json_node_get_array(json.root);
     const gint64 own_pid = getpid();
     std::set<std::string> listed;
     for (guint i = 0; i < json_array_get_length(clients); ++i) {
@@ -91,13 +69,13 @@ class HyprlandFocusWatcher final : public FocusWatcher {
       if (!JSON_NODE_HOLDS_OBJECT(node)) continue;
       JsonObject* client = json_node_get_object(node);
       AppWindow entry;
-      entry.app_id = MemberString(client, "class");
+      entry.app_id = StringMember(client, "class");
       if (entry.app_id.empty() || listed.count(entry.app_id)) continue;
-      JsonNode* mapped = Member(client, "mapped", G_TYPE_BOOLEAN);
+      JsonNode* mapped = ValueMember(client, "mapped", G_TYPE_BOOLEAN);
       if (mapped && !json_node_get_boolean(mapped)) continue;
-      JsonNode* pid = Member(client, "pid", G_TYPE_INT64);
+      JsonNode* pid = ValueMember(client, "pid", G_TYPE_INT64);
       if (pid && json_node_get_int(pid) == own_pid) continue;
-      entry.title = MemberString(client, "title");
+      entry.title = StringMember(client, "title");
       if (entry.title.empty()) entry.title = entry.app_id;
       SetDesktopEntryIcon(entry);
       listed.insert(entry.app_id);
@@ -120,10 +98,8 @@ class HyprlandFocusWatcher final : public FocusWatcher {
 
   // An empty class (or no window) reads as none; a failed request too.
   std::string RequestFocusedAppId() {
-    JsonParserPtr json;
-    JsonNode* root = RequestJson(m_request_path, "j/activewindow", json);
-    if (!root || !JSON_NODE_HOLDS_OBJECT(root)) return {};
-    return MemberString(json_node_get_object(root), "class");
+    const ParsedJson json = RequestJson(m_request_path, "j/activewindow");
+    return json.Object() ? StringMember(json.Object(), "class") : std::string();
   }
 
   gboolean TakeEvents() {

@@ -5,7 +5,6 @@
 #include "platform/sway_focus_watcher.h"
 
 #include <glib-unix.h>
-#include <json-glib/json-glib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "platform/desktop_entry_icon.h"
+#include "platform/ipc_json.h"
 #include "platform/sway_ipc.h"
 
 namespace {
@@ -30,75 +30,8 @@ constexpr int kMaxTreeDepth = 64;
 // Each tree level nests an object in an array.
 constexpr int kMaxJsonDepth = 4 * kMaxTreeDepth;
 
-struct ParserUnref {
-  void operator()(JsonParser* parser) const { g_object_unref(parser); }
-};
-using ParserPtr = std::unique_ptr<JsonParser, ParserUnref>;
-
-// The parsed payload, which owns the object it holds; no object when the
-// payload is not a JSON object.
-struct Parsed {
-  ParserPtr parser;
-  JsonObject* object = nullptr;
-};
-
-// json-glib parses nested arrays and objects by recursion, so a payload of
-// endless brackets would exhaust the stack; such a payload is refused first.
-bool NestsDeeperThan(std::string_view json, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (const char c : json) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-Parsed ParseObject(const std::string& payload) {
-  Parsed parsed{ParserPtr(json_parser_new_immutable()), nullptr};
-  if (NestsDeeperThan(payload, kMaxJsonDepth)) return parsed;
-  if (!json_parser_load_from_data(parsed.parser.get(), payload.data(),
-                                  static_cast<gssize>(payload.size()), nullptr)) {
-    return parsed;
-  }
-  JsonNode* root = json_parser_get_root(parsed.parser.get());
-  if (root && JSON_NODE_HOLDS_OBJECT(root)) parsed.object = json_node_get_object(root);
-  return parsed;
-}
-
-JsonNode* ValueMember(JsonObject* object, const char* name, GType type) {
-  JsonNode* node = json_object_get_member(object, name);
-  return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == type ? node
-                                                                                       : nullptr;
-}
-
-std::string StringMember(JsonObject* object, const char* name) {
-  JsonNode* node = ValueMember(object, name, G_TYPE_STRING);
-  return node ? json_node_get_string(node) : "";
-}
-
-std::optional<gint64> IntMember(JsonObject* object, const char* name) {
-  JsonNode* node = ValueMember(object, name, G_TYPE_INT64);
-  if (!node) return std::nullopt;
-  return json_node_get_int(node);
-}
-
 JsonObject* ObjectMember(JsonObject* object, const char* name) {
-  JsonNode* node = json_object_get_member(object, name);
+  JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
   return node && JSON_NODE_HOLDS_OBJECT(node) ? json_node_get_object(node) : nullptr;
 }
 
@@ -155,12 +88,12 @@ class SwayFocusWatcher final : public FocusWatcher {
   SwayFocusWatcher& operator=(const SwayFocusWatcher&) = delete;
 
   std::vector<AppWindow> ListWindows() override {
-    const Parsed tree = ReadTree();
-    if (!tree.object) return {};
+    const ParsedJson tree = ReadTree();
+    if (!tree.Object()) return {};
     const gint64 own_pid = getpid();
     std::set<std::string> listed;
     std::vector<AppWindow> list;
-    Walk(tree.object, [&](JsonObject* node) {
+    Walk(tree.Object(), [&](JsonObject* node) {
       AppWindow entry;
       entry.app_id = AppIdOf(node);
       if (entry.app_id.empty() || listed.count(entry.app_id)) return;
@@ -185,18 +118,18 @@ class SwayFocusWatcher final : public FocusWatcher {
 
   // The compositor's tree, asked for on a connection of its own; no object
   // when it does not answer in time.
-  Parsed ReadTree() const {
+  ParsedJson ReadTree() const {
     const std::optional<std::string> reply =
         sway_ipc::Request(m_socket_path, sway_ipc::kGetTree, "", kTreeTimeoutMs, kMaxTreeBytes);
-    return reply ? ParseObject(*reply) : Parsed{};
+    return reply ? ParseIpcJson(*reply, kMaxJsonDepth) : ParsedJson{};
   }
 
   // The focused container of the tree; a focused workspace or output is none.
   Focus ReadTreeFocus() const {
     Focus focus;
-    const Parsed tree = ReadTree();
-    if (!tree.object) return focus;
-    Walk(tree.object, [&](JsonObject* node) {
+    const ParsedJson tree = ReadTree();
+    if (!tree.Object()) return focus;
+    Walk(tree.Object(), [&](JsonObject* node) {
       JsonNode* focused = ValueMember(node, "focused", G_TYPE_BOOLEAN);
       if (!focused || !json_node_get_boolean(focused)) return;
       focus.app_id = AppIdOf(node);
@@ -251,9 +184,9 @@ class SwayFocusWatcher final : public FocusWatcher {
       } else if (message->type == sway_ipc::kWorkspaceEvent) {
         if (!TakeWorkspaceEvent(message->payload)) return false;
       } else if (message->type == sway_ipc::kSubscribe) {
-        const Parsed reply = ParseObject(message->payload);
+        const ParsedJson reply = ParseIpcJson(message->payload, kMaxJsonDepth);
         JsonNode* success =
-            reply.object ? ValueMember(reply.object, "success", G_TYPE_BOOLEAN) : nullptr;
+            reply.Object() ? ValueMember(reply.Object(), "success", G_TYPE_BOOLEAN) : nullptr;
         if (!success || !json_node_get_boolean(success)) return false;
       }
     }
@@ -262,10 +195,10 @@ class SwayFocusWatcher final : public FocusWatcher {
 
   // False when the event is not the protocol's.
   bool TakeWindowEvent(const std::string& payload) {
-    const Parsed event = ParseObject(payload);
-    JsonObject* container = event.object ? ObjectMember(event.object, "container") : nullptr;
+    const ParsedJson event = ParseIpcJson(payload, kMaxJsonDepth);
+    JsonObject* container = event.Object() ? ObjectMember(event.Object(), "container") : nullptr;
     if (!container) return false;
-    const std::string change = StringMember(event.object, "change");
+    const std::string change = StringMember(event.Object(), "change");
     const std::optional<gint64> id = IntMember(container, "id");
     if (change == "focus") {
       m_focus = {id, AppIdOf(container)};
@@ -282,11 +215,11 @@ class SwayFocusWatcher final : public FocusWatcher {
   // An empty workspace taking the focus brings no window event; one with
   // windows is followed by its window's focus.
   bool TakeWorkspaceEvent(const std::string& payload) {
-    const Parsed event = ParseObject(payload);
-    if (!event.object) return false;
-    JsonObject* current = ObjectMember(event.object, "current");
+    const ParsedJson event = ParseIpcJson(payload, kMaxJsonDepth);
+    if (!event.Object()) return false;
+    JsonObject* current = ObjectMember(event.Object(), "current");
     JsonNode* focused = current ? ValueMember(current, "focused", G_TYPE_BOOLEAN) : nullptr;
-    if (StringMember(event.object, "change") == "focus" && focused &&
+    if (StringMember(event.Object(), "change") == "focus" && focused &&
         json_node_get_boolean(focused)) {
       m_focus = {};
     }

@@ -240,9 +240,11 @@ TEST_F(HyprlandFocus, ListsEachMappedApplicationOnceWithItsTitleAndDesktopIcon) 
 
 TEST_F(HyprlandFocus, ABadOrMissingClientListIsEmpty) {
   Watch();
-  for (const char* answer :
-       std::initializer_list<const char*>{"[", R"({"class":"Alpha"})", "", nullptr}) {
-    SCOPED_TRACE(answer ? answer : "no answer");
+  // Nesting this deep would exhaust the stack of json-glib's recursive parser.
+  const std::string endless_brackets(1 << 20, '[');
+  for (const char* answer : std::initializer_list<const char*>{
+           "[", R"({"class":"Alpha"})", "", nullptr, endless_brackets.c_str()}) {
+    SCOPED_TRACE(answer ? std::string(answer).substr(0, 20) : "no answer");
     m_compositor.Answer("j/clients", Reply(answer));
     EXPECT_TRUE(m_watcher->ListWindows().empty());
   }
