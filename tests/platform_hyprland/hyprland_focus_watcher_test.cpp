@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform_hyprland/fake_hyprland.h"
+#include "support/main_context_turns.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,16 +68,7 @@ class HyprlandFocus : public testing::Test {
 
   // Turns the default main context until `count` ids were told, 10 s at most.
   const Ids& WaitForIds(std::size_t count) {
-    bool expired = false;
-    const guint guard = g_timeout_add_seconds(
-        10,
-        [](gpointer flag) {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &expired);
-    while (m_told.size() < count && !expired) g_main_context_iteration(nullptr, TRUE);
-    if (!expired) g_source_remove(guard);
+    TurnMainContextUntil([&] { return m_told.size() >= count; });
     return m_told;
   }
 
@@ -88,24 +80,6 @@ class HyprlandFocus : public testing::Test {
 
 std::optional<std::string> Reply(const char* answer) {
   return answer ? std::optional<std::string>(answer) : std::nullopt;
-}
-
-// Whether the default main context would now sleep until a descriptor wakes
-// it: no source ready, none dispatched, none with a timeout.
-bool SleepsUntilWoken() {
-  GMainContext* context = g_main_context_default();
-  for (int i = 0; i < 20; ++i) {
-    if (g_main_context_iteration(context, FALSE)) return false;
-  }
-  if (!g_main_context_acquire(context)) return false;
-  gint priority = 0;
-  const bool ready = g_main_context_prepare(context, &priority);
-  gint timeout = 0;
-  GPollFD fds[64] = {};
-  const gint count = g_main_context_query(context, priority, &timeout, fds, 64);
-  g_main_context_check(context, priority, fds, std::min(count, 64));
-  g_main_context_release(context);
-  return !ready && timeout == -1;
 }
 
 TEST_F(HyprlandFocus, TellsTheFirstFocusThenEachChangeOnceInOrder) {
@@ -122,7 +96,7 @@ TEST_F(HyprlandFocus, TellsTheFirstFocusThenEachChangeOnceInOrder) {
   ASSERT_TRUE(m_compositor.Send("activewindow>>steam_app_570,Dota 2\n"));
   EXPECT_EQ(WaitForIds(4), Ids({"kitty", "firefox", "", "steam_app_570"}));
 
-  EXPECT_TRUE(SleepsUntilWoken()) << "the watcher polls or left events unread";
+  EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher polls or left events unread";
   EXPECT_EQ(m_told.size(), 4u);
 }
 
@@ -141,7 +115,7 @@ TEST_F(HyprlandFocus, AnEventBeforeTheFirstReadIsNotFollowedByAnOlderFocus) {
   Watch();
   ASSERT_TRUE(m_compositor.Send("activewindow>>Alpha,A\n"));
   EXPECT_EQ(WaitForIds(1), Ids({"Alpha"}));
-  EXPECT_TRUE(SleepsUntilWoken());
+  EXPECT_TRUE(MainContextSleepsUntilWoken());
   EXPECT_EQ(m_told, Ids({"Alpha"}));
 }
 
@@ -185,7 +159,7 @@ TEST_F(HyprlandFocus, EndsQuietlyOnWhatItCannotReadOrAClosedSocket) {
     });
     EXPECT_EQ(WaitForIds(c.told.size()), c.told);
     writer.join();
-    EXPECT_TRUE(SleepsUntilWoken()) << "the watcher still watches";
+    EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher still watches";
     EXPECT_EQ(m_told, c.told) << "told again after it stopped";
     m_watcher.reset();
   }
@@ -202,7 +176,7 @@ TEST_F(HyprlandFocus, TheHandlerMayEndTheWatcher) {
   ASSERT_TRUE(m_compositor.Send("activewindow>>Alpha,A\nactivewindow>>Beta,B\n"));
   EXPECT_EQ(WaitForIds(2), Ids({"kitty", "Alpha"}));
   EXPECT_EQ(m_watcher, nullptr);
-  EXPECT_TRUE(SleepsUntilWoken());
+  EXPECT_TRUE(MainContextSleepsUntilWoken());
   EXPECT_EQ(m_told.size(), 2u);
 }
 
@@ -242,8 +216,8 @@ TEST_F(HyprlandFocus, ABadOrMissingClientListIsEmpty) {
   Watch();
   // Nesting this deep would exhaust the stack of json-glib's recursive parser.
   const std::string endless_brackets(1 << 20, '[');
-  for (const char* answer : std::initializer_list<const char*>{
-           "[", R"({"class":"Alpha"})", "", nullptr, endless_brackets.c_str()}) {
+  for (const char* answer : std::initializer_list<const char*>{"[", R"({"class":"Alpha"})", "",
+                                                               nullptr, endless_brackets.c_str()}) {
     SCOPED_TRACE(answer ? std::string(answer).substr(0, 20) : "no answer");
     m_compositor.Answer("j/clients", Reply(answer));
     EXPECT_TRUE(m_watcher->ListWindows().empty());

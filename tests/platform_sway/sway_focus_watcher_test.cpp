@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform_sway/fake_sway.h"
+#include "support/main_context_turns.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -73,16 +74,7 @@ class SwayFocus : public testing::Test {
 
   // Turns the default main context until `count` ids were told, 10 s at most.
   const Ids& WaitForIds(std::size_t count) {
-    bool expired = false;
-    const guint guard = g_timeout_add_seconds(
-        10,
-        [](gpointer flag) {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &expired);
-    while (m_told.size() < count && !expired) g_main_context_iteration(nullptr, TRUE);
-    if (!expired) g_source_remove(guard);
+    TurnMainContextUntil([&] { return m_told.size() >= count; });
     return m_told;
   }
   // Takes what has arrived, without waiting for more.

@@ -16,6 +16,7 @@
 #include "platform/x11_focus_watcher.h"
 #include "qorui_gtk/xvfb_session.h"
 #include "support/fake_desktop_process.h"
+#include "support/main_context_turns.h"
 
 namespace {
 
@@ -49,16 +50,7 @@ class X11Focus : public testing::Test {
 
   // Turns the default main context until `count` ids were told, 10 s at most.
   const Ids& WaitForIds(std::size_t count) {
-    bool expired = false;
-    const guint guard = g_timeout_add_seconds(
-        10,
-        [](gpointer flag) {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &expired);
-    while (m_told.size() < count && !expired) g_main_context_iteration(nullptr, TRUE);
-    if (!expired) g_source_remove(guard);
+    TurnMainContextUntil([&] { return m_told.size() >= count; });
     return m_told;
   }
 
@@ -103,24 +95,6 @@ class X11Focus : public testing::Test {
   Ids m_told;
 };
 
-// Whether the default main context would now sleep until a descriptor wakes
-// it: no source ready, none dispatched, none with a timeout.
-bool SleepsUntilWoken() {
-  GMainContext* context = g_main_context_default();
-  for (int i = 0; i < 20; ++i) {
-    if (g_main_context_iteration(context, FALSE)) return false;
-  }
-  if (!g_main_context_acquire(context)) return false;
-  gint priority = 0;
-  const bool ready = g_main_context_prepare(context, &priority);
-  gint timeout = 0;
-  GPollFD fds[64] = {};
-  const gint count = g_main_context_query(context, priority, &timeout, fds, 64);
-  g_main_context_check(context, priority, fds, std::min(count, 64));
-  g_main_context_release(context);
-  return !ready && timeout == -1;
-}
-
 unsigned long WindowOf(const std::string& answer) {
   return answer.starts_with("ok 0x") ? std::stoul(answer.substr(3), nullptr, 16) : 0;
 }
@@ -143,7 +117,7 @@ TEST_F(X11Focus, TellsEachChangeOfApplicationOnceAndWaitsForTheNext) {
   EXPECT_TRUE(m_desktop.Send("focus Beta").starts_with("ok 0x"));
   EXPECT_EQ(WaitForIds(5), Ids({"", "Alpha", "Beta", "", "Beta"}));
 
-  EXPECT_TRUE(SleepsUntilWoken()) << "the watcher polls or left events unread";
+  EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher polls or left events unread";
   EXPECT_EQ(m_told.size(), 5u);
 }
 
