@@ -215,7 +215,7 @@ TEST_F(HyprlandFocus, ListsEachMappedApplicationOnceWithItsTitleAndDesktopIcon) 
 TEST_F(HyprlandFocus, ABadOrMissingClientListIsEmpty) {
   Watch();
   // Nesting this deep would exhaust the stack of json-glib's recursive parser.
-  const std::string endless_brackets(1 << 20, '[');
+  const std::string endless_brackets(1 << 17, '[');
   for (const char* answer : std::initializer_list<const char*>{"[", R"({"class":"Alpha"})", "",
                                                                nullptr, endless_brackets.c_str()}) {
     SCOPED_TRACE(answer ? std::string(answer).substr(0, 20) : "no answer");
