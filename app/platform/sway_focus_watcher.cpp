@@ -18,6 +18,7 @@
 #include "platform/desktop_entry_icon.h"
 #include "platform/ipc_json.h"
 #include "platform/sway_ipc.h"
+#include "platform/unix_socket.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ class SwayFocusWatcher final : public FocusWatcher {
 std::unique_ptr<FocusWatcher> CreateSwayFocusWatcher(FocusWatcher::FocusHandler on_focus) {
   const char* path = std::getenv("SWAYSOCK");
   if (!path || !*path) return nullptr;
-  UniqueFd events = sway_ipc::Connect(path);
+  UniqueFd events = ConnectUnixSocket(path);
   // The request is a few bytes on an empty socket: it goes at once or not at all.
   if (!events ||
       !sway_ipc::WriteAll(events.Get(),

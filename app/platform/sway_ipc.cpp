@@ -2,12 +2,12 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/unix_socket.h"
 
 namespace sway_ipc {
 namespace {
@@ -19,19 +19,6 @@ std::uint32_t ReadU32(const char* at) {
   std::uint32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
-}
-
-// Waits for `events` on `fd` until `deadline`; false when the time ran out.
-bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd entry{fd, events, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
-  }
 }
 
 }  // namespace
@@ -61,19 +48,6 @@ std::optional<Message> Reader::Next() {
   return message;
 }
 
-UniqueFd Connect(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return {};
-  std::memcpy(address.sun_path, path.data(), path.size());
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!fd) return {};
-  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return {};
-  }
-  return fd;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -88,7 +62,7 @@ std::optional<std::string> Request(const std::string& path, std::uint32_t type,
                                    std::string_view payload, int timeout_ms,
                                    std::size_t max_payload) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  UniqueFd fd = Connect(path);
+  UniqueFd fd = ConnectUnixSocket(path);
   if (!fd) return std::nullopt;
   std::string out = Encode(type, payload);
   std::string_view unsent = out;
@@ -98,7 +72,7 @@ std::optional<std::string> Request(const std::string& path, std::uint32_t type,
       unsent.remove_prefix(static_cast<std::size_t>(written));
     } else if (errno != EAGAIN && errno != EINTR) {
       return std::nullopt;
-    } else if (!WaitFor(fd.Get(), POLLOUT, deadline)) {
+    } else if (!WaitForSocket(fd.Get(), POLLOUT, deadline)) {
       return std::nullopt;
     }
   }
@@ -115,7 +89,7 @@ std::optional<std::string> Request(const std::string& path, std::uint32_t type,
       reader.Append(chunk, static_cast<std::size_t>(got));
     } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
       return std::nullopt;
-    } else if (!WaitFor(fd.Get(), POLLIN, deadline)) {
+    } else if (!WaitForSocket(fd.Get(), POLLIN, deadline)) {
       return std::nullopt;
     }
   }

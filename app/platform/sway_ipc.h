@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/unique_fd.h"
 
 namespace sway_ipc {
 
@@ -43,10 +42,6 @@ class Reader {
   std::string m_buffer;
   bool m_spoilt = false;
 };
-
-// A connected stream socket to `path`, non-blocking; empty when it cannot
-// connect at once (a compositor too busy to accept never stalls the caller).
-UniqueFd Connect(const std::string& path);
 
 // Sends one request on a fresh connection and waits for its reply, at most
 // `timeout_ms` in all; none on any failure.
