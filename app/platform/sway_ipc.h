@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace sway_ipc {
 
 constexpr std::uint32_t kSubscribe = 2;
