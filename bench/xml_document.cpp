@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "interchange/xml_document.h"
-#include "interchange/xml_encoding.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 #include "shell/paths.h"
 #include "state/language_id.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "device/clock.h"
-#include "device/device_notice.h"
-#include "device/hid_backend.h"
+#include "platform/device_notice.h"
+#include "platform/hid_backend.h"
 #include "device/hid_device_manager.h"
 #include "sim/keyboard_firmware.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "device/hid_backend.h"
+#include "platform/hid_backend.h"
 #include "device/reports.h"
 
 namespace {

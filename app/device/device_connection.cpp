@@ -89,7 +89,7 @@ void DeviceConnection::ApplyConnection() {
   }
   m_host.ShowConnected();
   m_jobs.EnqueueJob(JobCode::kFirmwareCheck);
-  m_jobs.EnqueueJob(JobCode::kReloadPages);
+  m_jobs.EnqueueJob(JobCode::kReloadSessions);
 }
 
 bool DeviceConnection::OnDeviceChange(const DeviceNotice& notice) {

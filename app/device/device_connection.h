@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device/connection_host.h"
-#include "device/device_notice.h"
+#include "platform/device_notice.h"
 #include "device/hid_device_manager.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"

@@ -12,7 +12,7 @@
 
 #include "device/clock.h"
 #include "device/device_filter_sink.h"
-#include "device/hid_backend.h"
+#include "platform/hid_backend.h"
 #include "device/hid_trace.h"
 #include "device/reports.h"
 

@@ -1,20 +1,17 @@
-// The commands around the file readers and writers. Only what the store
-// really took reaches the lists: a macro or profile the store refused gets
-// no entry.
+// The commands around the file readers and writers. Only what the store really took is handed
+// back: a macro or profile the store refused is not named.
 #include "interchange/interchange_commands.h"
 
 #include <filesystem>
 
 #include "interchange/macro_file.h"
 #include "interchange/profile_file.h"
+#include "language/current_language.h"
 
 ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProfile>& selected,
                                                 std::string* chosen_path) {
-  if (!selected) {
-    m_views.notices.ShowNotice(kNoProfileText, kNoProfileCaption);
-    return ExportResult::kNothingSelected;
-  }
-  const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportProfileFilter);
+  if (!selected) return ExportResult::kNothingSelected;
+  const std::optional<std::string> path = m_dialogs.ChooseSaveFile(kExportProfileFilter);
   if (!path) return ExportResult::kCancelled;
   if (chosen_path) *chosen_path = *path;
   return interchange::WriteProfileFile(m_store, selected->profile, selected->text, *path)
@@ -23,11 +20,8 @@ ExportResult InterchangeCommands::ExportProfile(const std::optional<SelectedProf
 }
 
 ExportResult InterchangeCommands::ExportMacro(std::optional<int> selected_macro) {
-  if (!selected_macro) {
-    m_views.notices.ShowNotice(kNoMacroText, kNoMacroCaption);
-    return ExportResult::kNothingSelected;
-  }
-  const std::optional<std::string> path = m_views.dialogs.ChooseSaveFile(kExportMacroFilter);
+  if (!selected_macro) return ExportResult::kNothingSelected;
+  const std::optional<std::string> path = m_dialogs.ChooseSaveFile(kExportMacroFilter);
   if (!path) return ExportResult::kCancelled;
   return interchange::WriteMacroFile(m_store, *selected_macro, *path) ? ExportResult::kSaved
                                                                       : ExportResult::kWriteFailed;
@@ -35,7 +29,7 @@ ExportResult InterchangeCommands::ExportMacro(std::optional<int> selected_macro)
 
 std::optional<std::string> InterchangeCommands::ChooseExistingFile(const FileDialogFilter& filter,
                                                                    ImportResult& result) {
-  std::optional<std::string> path = m_views.dialogs.ChooseOpenFile(filter);
+  std::optional<std::string> path = m_dialogs.ChooseOpenFile(filter);
   if (!path) {
     result = ImportResult::kCancelled;
     return std::nullopt;
@@ -55,7 +49,7 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
   if (!path) return outcome;
   outcome.path = *path;
   interchange::ProfileImport imported =
-      interchange::ReadProfileFile(m_store, *path, m_language, known_keys);
+      interchange::ReadProfileFile(m_store, *path, CurrentLanguage(), known_keys);
   outcome.problem = imported.problem;
   if (!imported.readable) {
     outcome.result = ImportResult::kUnreadable;
@@ -66,26 +60,23 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.unknown_keys = std::move(imported.unknown_keys);
     return outcome;
   }
-  for (const interchange::ImportedMacro& macro : imported.macros) {
-    m_views.macros.AddMacroToList(macro.macro_id, macro.name);
-  }
+  for (const interchange::ImportedMacro& macro : imported.macros)
+    outcome.macros.push_back(macro.macro_id);
   if (imported.profile <= 0) {
     outcome.result = ImportResult::kRefused;
     return outcome;
   }
-  m_views.profiles.AddProfileToList(imported.profile, imported.name);
-  m_store.SetActiveProfile(imported.profile);
-  m_views.profiles.ShowProfile(imported.profile);
+  outcome.profile = imported.profile;
   return outcome;
 }
 
-ImportResult InterchangeCommands::ImportMacro() {
+ImportResult InterchangeCommands::ImportMacro(int* macro_id) {
   ImportResult result = ImportResult::kImported;
   const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, result);
   if (!path) return result;
-  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, m_language);
+  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
   if (!imported.readable) return ImportResult::kUnreadable;
   if (imported.macro_id <= 0) return ImportResult::kRefused;
-  m_views.macros.AddMacroToList(imported.macro_id, imported.name);
+  if (macro_id) *macro_id = imported.macro_id;
   return ImportResult::kImported;
 }

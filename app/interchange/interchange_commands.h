@@ -1,5 +1,6 @@
-// The four import and export commands of the profile list and the macro
-// page: dialog, file, store, and what the lists show afterwards.
+// The four import and export commands of the profile list and the macro page: the file dialog,
+// the file and the store. What an import stored is handed back, for the sessions to take up; the
+// commands show nothing themselves.
 #pragma once
 
 #include <optional>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "interchange/interchange_view.h"
 #include "interchange/profile_file.h"
+#include "platform/file_dialogs.h"
 #include "store/profile_store.h"
 
 // A selected entry of the profile list: its id and the text it shows.
@@ -19,7 +20,7 @@ struct SelectedProfile {
 
 enum class ExportResult {
   kSaved,
-  kNothingSelected,  // the notice was shown
+  kNothingSelected,  // the caller tells the user to select something first
   kCancelled,
   kWriteFailed,  // the file could not be written; the caller may tell the user
 };
@@ -40,7 +41,15 @@ struct ProfileImportOutcome {
   std::string path;  // the file read; empty when none was
   interchange::ProfileFileProblem problem = interchange::ProfileFileProblem::kNone;
   std::vector<int> unknown_keys;
+  // What was stored: the new profile (0 for none) and the macros it brought.
+  int profile = 0;
+  std::vector<int> macros;
 };
+
+inline constexpr FileDialogFilter kExportProfileFilter{"Profile (*.xml)", "*.xml"};
+inline constexpr FileDialogFilter kImportProfileFilter{"Custom Key (*.xml)", "*.xml"};
+inline constexpr FileDialogFilter kExportMacroFilter{"Macro (*.xml)", "*.xml"};
+inline constexpr FileDialogFilter kImportMacroFilter{"Macros (*.xml)", "*.xml"};
 
 class InterchangeCommands {
  public:
@@ -51,9 +60,9 @@ class InterchangeCommands {
   static constexpr int kNoMacroText = 540;
   static constexpr int kNoMacroCaption = 541;
 
-  // `language` is the program language, which reads undeclared 8-bit files.
-  InterchangeCommands(ProfileStore& store, const InterchangeViews& views, int language)
-      : m_store(store), m_views(views), m_language(language) {}
+  // Undeclared 8-bit files are read in the program language of the moment.
+  InterchangeCommands(ProfileStore& store, FileDialogs& dialogs)
+      : m_store(store), m_dialogs(dialogs) {}
 
   // `chosen_path`, when given, receives the path the user chose.
   ExportResult ExportProfile(const std::optional<SelectedProfile>& selected,
@@ -61,7 +70,8 @@ class InterchangeCommands {
   // `known_keys`: the keys of the keyboard shown (see ReadProfileFile).
   ProfileImportOutcome ImportProfile(const std::set<int>& known_keys = {});
   ExportResult ExportMacro(std::optional<int> selected_macro);
-  ImportResult ImportMacro();
+  // `macro_id`, when given, receives the id of the macro stored.
+  ImportResult ImportMacro(int* macro_id = nullptr);
 
  private:
   // The chosen path of an open dialog; nothing when cancelled or missing.
@@ -69,6 +79,5 @@ class InterchangeCommands {
                                                 ImportResult& result);
 
   ProfileStore& m_store;
-  InterchangeViews m_views;
-  int m_language;
+  FileDialogs& m_dialogs;
 };

@@ -3,8 +3,8 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
-#include "interchange/xml_document.h"
-#include "interchange/xml_encoding.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 
 namespace interchange {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "interchange/xml_document.h"
+#include "xml/xml_document.h"
 #include "store/store_rows.h"
 
 namespace interchange {

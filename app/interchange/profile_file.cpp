@@ -9,9 +9,9 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
-#include "interchange/program_start_consent.h"
-#include "interchange/xml_document.h"
-#include "interchange/xml_encoding.h"
+#include "keys/program_start_consent.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 #include "keys/assignment_kind.h"
 #include "platform/file_io.h"
 

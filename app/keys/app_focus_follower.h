@@ -1,42 +1,37 @@
-// The profile follows the focused application: a profile linked to the
-// application whose window has the focus is shown while it has it, and the
-// profile the user chose comes back when it loses it. The switch is never
-// stored as the active profile. Under an open dialog or the name editor
-// the latest focus is kept and applied once they are gone.
+// The profile follows the focused application: a profile linked to the application whose window
+// has the focus stands in for the user's choice while it has it, and the user's choice comes back
+// when it loses it (ProfileSession::Follow, never stored). While a switch would come under the
+// user's hands (a dialog is open, a profile's name is being edited) the latest focus is kept and
+// applied once that is over.
 #pragma once
 
+#include <functional>
 #include <string>
 
-class ProfileStore;
+#include "keys/profile_session.h"
 
-// Where the followed profile is shown: the profile list.
-class FollowTarget {
+class AppFocusFollower final : private ProfileSession::Listener {
  public:
-  // True while a switch would happen under the user's hands (a dialog is
-  // open, the profile's name is being edited).
-  virtual bool SwitchWaits() const = 0;
-  // Shows the linked profile, or the user's choice for 0, without storing it.
-  virtual void ShowLinkedProfile(int linked) = 0;
+  explicit AppFocusFollower(ProfileSession& profiles);
+  ~AppFocusFollower();
+  AppFocusFollower(const AppFocusFollower&) = delete;
+  AppFocusFollower& operator=(const AppFocusFollower&) = delete;
 
- protected:
-  ~FollowTarget() = default;
-};
+  // What says a switch must wait now; without one nothing waits.
+  void SetHold(std::function<bool()> holds) { m_holds = std::move(holds); }
 
-class AppFocusFollower {
- public:
-  AppFocusFollower(ProfileStore& store, FollowTarget& target) : m_store(store), m_target(target) {}
-
-  // The focus watcher's report: `app_id` has the focus (empty: none the
-  // program knows of).
+  // The focus watcher's report: `app_id` has the focus (empty: none the program knows of).
   void OnFocus(const std::string& app_id);
-  // Applies the latest focus again: after the links or the list changed.
-  void Reapply();
   // Applies a focus kept while the switch had to wait.
   void Resume();
 
  private:
-  ProfileStore& m_store;
-  FollowTarget& m_target;
+  // The links or the list changed: the latest focus is applied again.
+  void OnProfilesChanged(unsigned changes) override;
+  void Apply();
+
+  ProfileSession& m_profiles;
+  std::function<bool()> m_holds;
   std::string m_app_id;
   bool m_waiting = false;
 };

@@ -77,7 +77,6 @@ void KeyboardLayoutLoader::Apply(const LayoutFile& file, KeyboardLayout& layout)
   m_view.SetFirmwareButtonVisible(layout.firmware.Updatable());
   layout.light = file.light.value_or(LightSettings{});
   layout.light_modes = file.light_modes;
-  if (file.light) m_view.SetLightSliderMaxima(layout.light.brightness_max, layout.light.speed_max);
 
   layout.key_index_map.clear();
   layout.light_map.clear();

@@ -1,6 +1,6 @@
-// The main-window state a layout load changes besides its model data: which
-// pages the tab strip offers, the lighting sliders' range, the firmware update
-// button, and the keyboard pictures of the pages.
+// The main-window state a layout load changes besides its model data: which pages the tab strip
+// offers, the firmware update button, and the keyboard pictures of the pages. (The lighting
+// sliders' range comes with the lighting session's modes.)
 #pragma once
 
 #include "state/tab_item.h"
@@ -16,7 +16,6 @@ class LayoutView {
 
   // The keys, macros or lighting item, or the settings page's picture.
   virtual void SetTabItemVisible(TabItem item, bool visible) = 0;
-  virtual void SetLightSliderMaxima(int brightness_max, int speed_max) = 0;
   virtual void SetFirmwareButtonVisible(bool visible) = 0;
   // The picture of a page; null when the page has none.
   virtual KeyboardPicture* Picture(PicturePage page) = 0;

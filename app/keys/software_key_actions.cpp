@@ -7,6 +7,8 @@
 
 #include "QorUI/text.h"
 #include "keys/assignment_kind.h"
+#include "keys/key_assignment.h"
+#include "keys/profile_session.h"
 #include "platform/program_launcher.h"
 #include "platform/shell_open.h"
 #include "store/profile_store.h"
@@ -73,7 +75,7 @@ void SoftwareKeyActions::Run(int other_data_id) {
       TellOnce(other_data_id, kMissingActionText);
       break;
     case AssignmentKind::kOpenProgram:
-      if (m_host.MayStartProgram(param)) OpenProgram(param);
+      if (m_profiles.MayStartProgram(param, m_host)) OpenProgram(param);
       break;
     case AssignmentKind::kOpenLink:
       if (!desc.empty()) m_shell_open.OpenUri(LinkToOpen(desc));
@@ -83,8 +85,8 @@ void SoftwareKeyActions::Run(int other_data_id) {
       break;
     case AssignmentKind::kSwitchProfile:
       if (const int target = text::ParseDecimal(param);
-          !(target == kNextProfile ? m_host.SwitchToNextProfile()
-                                   : m_host.SwitchToProfile(target))) {
+          (target == kNextProfile ? m_profiles.ChooseNext() : m_profiles.Choose(target)) !=
+          ProfileSession::Result::kDone) {
         TellOnce(other_data_id, kMissingProfileText);
       }
       break;

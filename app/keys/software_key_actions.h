@@ -1,13 +1,16 @@
 // The software actions of keys of kinds 8 to 11: open a program or document,
 // open a web link, type a text, switch the profile. The key filter hands a
-// pressed key's t_key_otherdata id to the window thread, which runs the
-// action here. Such keys only come with imported profiles, from files of
+// pressed key's t_key_otherdata id to the UI thread, which runs the
+// action here; a profile switch goes through the profile session. Such keys only come with imported profiles, from files of
 // unknown origin, so a program starts only after the user's yes.
 #pragma once
 
 #include <set>
 #include <string>
 
+#include "keys/program_start_consent.h"
+
+class ProfileSession;
 class ProfileStore;
 class ProgramLauncher;
 class ShellOpen;
@@ -22,18 +25,10 @@ class TextTyping {
   ~TextTyping() = default;
 };
 
-// What an action asks of the key page.
-class SoftwareKeyActionHost {
+// What an action asks of the window: the question before a key starts a program, and why an
+// action cannot run.
+class SoftwareKeyActionHost : public ProgramStartQuestion {
  public:
-  // True when the keys of the current profile may start `program`: the
-  // user said yes before, or says yes now.
-  virtual bool MayStartProgram(const std::string& program) = 0;
-  // Makes `profile` the current profile everywhere; false when there is no
-  // such profile.
-  virtual bool SwitchToProfile(int profile) = 0;
-  // Makes the profile after the current one in the list current, the first
-  // after the last; false when the list is empty.
-  virtual bool SwitchToNextProfile() = 0;
   // A key's action cannot run; `text` is the language text that says why.
   virtual void TellActionFailed(int text) = 0;
 
@@ -54,9 +49,10 @@ class SoftwareKeyActions {
   static constexpr int kMissingActionText = 648;
   static constexpr int kMissingProfileText = 649;
 
-  SoftwareKeyActions(ProfileStore& store, ShellOpen& shell_open, ProgramLauncher& programs,
-                     TextTyping& typing, SoftwareKeyActionHost& host)
+  SoftwareKeyActions(ProfileStore& store, ProfileSession& profiles, ShellOpen& shell_open,
+                     ProgramLauncher& programs, TextTyping& typing, SoftwareKeyActionHost& host)
       : m_store(store),
+        m_profiles(profiles),
         m_shell_open(shell_open),
         m_programs(programs),
         m_typing(typing),
@@ -71,6 +67,7 @@ class SoftwareKeyActions {
   void TellOnce(int other_data_id, int text);
 
   ProfileStore& m_store;
+  ProfileSession& m_profiles;
   ShellOpen& m_shell_open;
   ProgramLauncher& m_programs;
   TextTyping& m_typing;

@@ -90,3 +90,11 @@ std::string FillText(std::string_view text, std::initializer_list<std::string_vi
     at = mark + 2;
   }
 }
+
+std::string Text(int number) {
+  return LoadText(kTextSection, number);
+}
+
+std::string Text(std::string_view key) {
+  return LoadText(kTextSection, key);
+}

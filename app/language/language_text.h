@@ -23,6 +23,10 @@ std::string LanguageFilePath(int language);
 std::string LoadText(std::string_view section, int number);
 std::string LoadText(std::string_view section, std::string_view key);
 
+// LoadText in the one section: how every page looks its texts up.
+std::string Text(int number);
+std::string Text(std::string_view key);
+
 // The same lookup in a given file.
 std::string LoadTextFrom(const std::string& path, std::string_view section, std::string_view key);
 

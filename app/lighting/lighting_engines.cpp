@@ -17,10 +17,11 @@ std::unique_ptr<AudioLoopback<float>> MusicCapture(
 }  // namespace
 
 LightingEngines::LightingEngines(SharedState& state, const KeyboardLayout& layout,
-                                 LightProtocol& protocol, Captures captures)
+                                 LightProtocol& protocol, UiTasks& ui, Captures captures)
     : m_state(state),
       m_layout(layout),
       m_protocol(protocol),
+      m_picture(ui),
       m_sender(state, protocol, m_choice, m_picture),
       m_music(MusicCapture(std::move(captures.music))),
       m_screen(std::move(captures.screen)),

@@ -21,6 +21,7 @@
 #include "lighting/visualizer.h"
 #include "platform/audio_loopback.h"
 #include "state/shared_state.h"
+#include "state/ui_tasks.h"
 
 class LightingEngines {
  public:
@@ -45,8 +46,9 @@ class LightingEngines {
 
   // `layout` is the loaded model's, read by the worker's stream step and by
   // the page; both must outlive the engines.
+  // `ui` is the route of the picture's colours to the UI thread.
   LightingEngines(SharedState& state, const KeyboardLayout& layout, LightProtocol& protocol,
-                  Captures captures);
+                  UiTasks& ui, Captures captures);
   ~LightingEngines();
   LightingEngines(const LightingEngines&) = delete;
   LightingEngines& operator=(const LightingEngines&) = delete;

@@ -1,23 +1,19 @@
-// The hand-over to the UI thread. Colours are taken up only while the picture
-// shows music or screen lighting: a task that arrives after the page changed
-// mode must not paint stream colours over per-key colours that a click would
-// then save, nor over the six areas' colours, which share the music view.
+// The hand-over to the UI thread, which paints only the keys whose colour changed.
 #include "lighting/stream_picture.h"
 
 #include <mutex>
 #include <optional>
 #include <utility>
 
-#include "QorUI/host.h"
-#include "QorUI/keyboard_ctrl.h"
+#include "state/ui_tasks.h"
 
 struct StreamPicture::Inbox {
-  // Guards everything below but `picture` and `on_sound`, which only the UI thread touches.
+  // Guards everything below but `view`, `painted` and `taken`, which only the UI thread touches.
   std::mutex values_lock;
   std::vector<KeyColour> keys;
   bool keys_waiting = false;
   std::optional<COLORREF> fill;
-  // The fill the picture shows, so that a level report each period repaints nothing.
+  // The fill the view shows, so that a level report each period repaints nothing.
   std::optional<COLORREF> shown_fill;
   std::optional<bool> sound;
   bool sound_shown = true;
@@ -25,23 +21,19 @@ struct StreamPicture::Inbox {
   bool task_posted = false;
   int posted_tasks = 0;
 
-  KeyboardCtrl* picture = nullptr;
-  bool taking = true;
-  std::function<void(bool)> on_sound;
-  // The colours last painted, to leave an unchanged picture alone (UI thread).
+  KeyColourView* view = nullptr;
+  // The colours last painted, to leave an unchanged picture alone.
   std::vector<KeyColour> painted;
-  // The frame being delivered (UI thread). It, `keys` and `painted` pass their
-  // buffers round, so a frame allocates nothing.
+  // The frame being delivered. It, `keys` and `painted` pass their buffers round, so a frame
+  // allocates nothing.
   std::vector<KeyColour> taken;
 
   // Called with values_lock held.
-  void PostLocked(const std::shared_ptr<Inbox>& self) {
+  void PostLocked(UiTasks& ui, const std::shared_ptr<Inbox>& self) {
     if (task_posted) return;
-    Host* host = Host::Current();
-    if (!host) return;
+    if (!ui.Post([self] { self->Deliver(); })) return;
     task_posted = true;
     ++posted_tasks;
-    host->Post([self] { self->Deliver(); });
   }
 
   void Deliver() {
@@ -56,15 +48,15 @@ struct StreamPicture::Inbox {
       fill_now = std::exchange(fill, std::nullopt);
       sound_now = std::exchange(sound, std::nullopt);
     }
-    if (sound_now && on_sound) on_sound(*sound_now);
-    if (!picture || !taking || picture->GetKeyboardCtrlMode() != kModeMusic) return;
+    if (!view) return;
+    if (sound_now) view->ShowSoundAvailable(*sound_now);
+    if (!view->ShowsStream()) return;
     if (fill_now) {
-      picture->ResetAllItemsColor(*fill_now);
+      view->FillKeys(*fill_now);
       painted.clear();
     }
     if (have_keys && !SameColours(taken)) {
-      // Only the keys whose colour changed are painted again.
-      for (const KeyColour& k : taken) picture->ShowKeyColor(static_cast<DWORD>(k.key_code), k.rgb);
+      for (const KeyColour& k : taken) view->ShowKeyColour(k.key_code, k.rgb);
       painted.swap(taken);
     }
   }
@@ -78,20 +70,15 @@ struct StreamPicture::Inbox {
   }
 };
 
-StreamPicture::StreamPicture() : m_inbox(std::make_shared<Inbox>()) {}
+StreamPicture::StreamPicture(UiTasks& ui) : m_ui(ui), m_inbox(std::make_shared<Inbox>()) {}
 
 StreamPicture::~StreamPicture() {
-  m_inbox->picture = nullptr;
+  m_inbox->view = nullptr;
 }
 
-void StreamPicture::Attach(KeyboardCtrl* picture, std::function<void(bool available)> on_sound) {
-  m_inbox->picture = picture;
-  m_inbox->on_sound = std::move(on_sound);
+void StreamPicture::Attach(KeyColourView* view) {
+  m_inbox->view = view;
   Repainted();
-}
-
-void StreamPicture::TakeColours(bool take) {
-  m_inbox->taking = take;
 }
 
 void StreamPicture::Repainted() {
@@ -105,7 +92,7 @@ void StreamPicture::ShowKeyColours(const std::vector<KeyColour>& keys) {
   m_inbox->keys = keys;
   m_inbox->keys_waiting = true;
   m_inbox->shown_fill.reset();
-  m_inbox->PostLocked(m_inbox);
+  m_inbox->PostLocked(m_ui, m_inbox);
 }
 
 void StreamPicture::ShowAllKeys(COLORREF colour) {
@@ -113,7 +100,7 @@ void StreamPicture::ShowAllKeys(COLORREF colour) {
   if (m_inbox->shown_fill == colour) return;
   m_inbox->shown_fill = colour;
   m_inbox->fill = colour;
-  m_inbox->PostLocked(m_inbox);
+  m_inbox->PostLocked(m_ui, m_inbox);
 }
 
 void StreamPicture::ShowSoundAvailable(bool available) {
@@ -127,7 +114,7 @@ void StreamPicture::ShowSoundAvailable(bool available) {
   if (m_inbox->sound_shown == available) return;
   m_inbox->sound_shown = available;
   m_inbox->sound = available;
-  m_inbox->PostLocked(m_inbox);
+  m_inbox->PostLocked(m_ui, m_inbox);
 }
 
 int StreamPicture::PostedTasks() const {

@@ -1,15 +1,29 @@
-// StreamPicture: hands the colours that music and screen lighting compute on
-// their threads to the lighting page's keyboard picture on the UI thread. The
-// threads only store the newest values under a lock; one task posted to the
-// UI thread at a time takes them, so a slow UI thread never builds a backlog.
+// StreamPicture: hands the colours that music and screen lighting compute on their threads to
+// the view that shows them (the lighting page's picture) on the UI thread. The threads only store
+// the newest values under a lock; one task posted to the UI thread at a time takes them, so a
+// slow UI thread never builds a backlog.
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 #include "lighting/key_colour_sink.h"
 
-class KeyboardCtrl;
+class UiTasks;
+
+// Where the streamed colours are shown. UI thread.
+class KeyColourView {
+ public:
+  // Whether the view shows streamed colours now: a task that arrives after the page changed
+  // mode must not paint them over per-key colours that a click would then save.
+  virtual bool ShowsStream() const = 0;
+  virtual void FillKeys(COLORREF colour) = 0;
+  virtual void ShowKeyColour(int key_code, COLORREF colour) = 0;
+  virtual void ShowSoundAvailable(bool available) = 0;
+
+ protected:
+  ~KeyColourView() = default;
+};
 
 class StreamPicture final : public KeyColourSink {
  public:
@@ -17,21 +31,17 @@ class StreamPicture final : public KeyColourSink {
   // connecting (the first music display, a sound server coming back) shows no notice.
   static constexpr int kReportsBeforeNoSound = 30;
 
-  StreamPicture();
+  explicit StreamPicture(UiTasks& ui);
   ~StreamPicture() override;
   StreamPicture(const StreamPicture&) = delete;
   StreamPicture& operator=(const StreamPicture&) = delete;
 
-  // UI thread. The picture the colours go to, and what to tell when the sound
-  // server comes or goes; null detaches (a task still posted then does nothing).
-  void Attach(KeyboardCtrl* picture, std::function<void(bool available)> on_sound);
+  // UI thread. The view the colours go to; null detaches (a task still posted then does
+  // nothing).
+  void Attach(KeyColourView* view);
 
-  // UI thread: whether the picture shows streamed colours (music or screen
-  // lighting). Other modes that show key colours keep their own.
-  void TakeColours(bool take);
-
-  // UI thread: the page painted the picture itself (a mode was shown), so a
-  // fill or colours equal to the last ones are painted again.
+  // UI thread: the view painted the picture itself (a mode was shown), so a fill or colours
+  // equal to the last ones are painted again.
   void Repainted();
 
   void ShowKeyColours(const std::vector<KeyColour>& keys) override;
@@ -43,5 +53,6 @@ class StreamPicture final : public KeyColourSink {
 
  private:
   struct Inbox;
+  UiTasks& m_ui;
   std::shared_ptr<Inbox> m_inbox;
 };

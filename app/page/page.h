@@ -1,9 +1,7 @@
-// The contract between the main window and each of its pages. The window
-// builds every page into the page layout its tab shows, lays the pages out
-// on every resize, hands each page the notifications its routing table says
-// the page owns, and asks the pages to reload and relabel. It lives below
-// shell/ so that the pages of keys/, lighting/ and macros/ implement it
-// without including the window.
+// The contract between the main window and each of its pages. The window builds every page into
+// the page layout its tab shows, lays the pages out on every resize, hands each page the
+// notifications and window messages its routing table says the page owns, and asks the pages to
+// relabel. A page redraws itself from its session when the session tells it of a change.
 #pragma once
 
 #include "QorUI/types.h"
@@ -22,8 +20,8 @@ class Page {
   virtual void Layout(const CRect& client) = 0;
   // A notification of a control the page owns; true when the page acted.
   virtual bool OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) = 0;
-  // Shows what the connected model offers (after a connection or a model change).
-  virtual void Reload() = 0;
+  // A window message the routing table gives the page (a menu's command); true when it acted.
+  virtual bool OnWindowMessage(UINT, WPARAM, LPARAM) { return false; }
   // Every text the page shows, again from the language file.
   virtual void Relabel() = 0;
   // The keyboard picture a layout load sizes, places and fills with the model's keys; null

@@ -2,8 +2,6 @@
 // pages, which no page makes itself (pages never reach one another).
 #pragma once
 
-#include <string>
-
 class PageRequests {
  public:
   // Every text of the window again in the current language (after the
@@ -12,10 +10,6 @@ class PageRequests {
   // The tab strip and its backgrounds shown, with the key page selected when
   // the model family has one (a model was chosen on the home page).
   virtual void OpenDeviceTabs() = 0;
-  // A macro a profile import added: the macro page lists and selects it.
-  virtual void ShowImportedMacro(int macro_id, const std::string& name) = 0;
-  // The key page shows the stored key assignments again (after they were reset).
-  virtual void KeyAssignmentsChanged() = 0;
 
  protected:
   ~PageRequests() = default;

@@ -3,6 +3,6 @@
 
 #include <memory>
 
-#include "device/hid_backend.h"
+#include "platform/hid_backend.h"
 
 std::unique_ptr<HidBackend> CreateHidapiBackend();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "device/device_notice.h"
+#include "platform/device_notice.h"
 
 enum class UdevEventSource {
   // Events after udevd has processed them (a normal desktop).

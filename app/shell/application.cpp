@@ -47,6 +47,13 @@ namespace {
 
 constexpr const char* kProgram = "tervane";
 constexpr int kAnswerTimeoutMs = 3000;
+
+// The process-wide virtual keyboard, which the desktop lists under the device name.
+VHidev& VirtualKeyboardNamed(const std::string& device_name) {
+  VHidev& vhidev = VHidev::GetInstance();
+  vhidev.SetProductName(device_name);
+  return vhidev;
+}
 // How long a later start has to send its command once connected.
 constexpr std::chrono::milliseconds kCommandDeadline{500};
 // How long the rest of the start-up waits for the window's first frame at most.
@@ -198,7 +205,7 @@ int Run(bool simulate) {
             if (simulator) simulator->AddKeyboardsFor(manager.GetDeviceFilters());
           },
       .simulate = simulate,
-      .vhidev = VHidev::GetInstance(),
+      .vhidev = VirtualKeyboardNamed(Manager::GetDeviceName()),
       .key_filter = KeyFilter::GetInstance(),
       .store = ProfileStore::GetInstance(),
       .runner = *runner,
@@ -246,8 +253,8 @@ int Run(bool simulate) {
                                   instance.socket + " can be made");
   }
   exit_sequence.AddStep([&server] { server.reset(); });
-  InstanceCommands commands(ProfileStore::GetInstance(), program.State(), window, exit_sequence,
-                            program.Models());
+  InstanceCommands commands(program.Profiles(), program.LightingSettings(), program.State(),
+                            window, exit_sequence, program.Models());
   if (simulator) {
     // The notices stand in for the hot-plug monitor's, which sees no simulated keyboard.
     commands.SetSimulatedPlug([simulator, &program](bool plugged) {

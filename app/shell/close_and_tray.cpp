@@ -8,7 +8,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
-#include "shell/shell_texts.h"
+#include "language/program_texts.h"
 
 namespace {
 constexpr int kTextCloseSettings = 10;

@@ -7,8 +7,8 @@
 
 #include "QorUI/manager.h"
 #include "QorUI/text.h"
-#include "interchange/xml_document.h"
-#include "interchange/xml_encoding.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 #include "language/current_language.h"
 
 namespace {

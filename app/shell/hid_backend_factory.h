@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "device/hid_backend.h"
+#include "platform/hid_backend.h"
 #include "sim/keyboard_simulator.h"
 
 struct HidBackendChoice {

@@ -1,17 +1,14 @@
-// Carries out later starts' requests on the window's pages.
+// Carries out later starts' requests through the sessions.
 #include "shell/instance_commands.h"
 
 #include <iostream>
 #include <vector>
 
-#include "keys/key_page.h"
-#include "lighting/light_page.h"
 #include "lighting/light_row_rules.h"
 #include "shell/exit_sequence.h"
 #include "shell/instance_protocol.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "state/shared_state.h"
-#include "store/profile_store.h"
 #include "store/store_rows.h"
 
 namespace {
@@ -55,23 +52,24 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
 }
 
 InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
-  std::vector<ProfileRow> profiles;
-  m_store.GetProfiles(profiles);
-  for (const ProfileRow& row : profiles) {
+  for (const ProfileRow& row : m_profiles.Profiles()) {
     if (row.name != name) continue;
-    if (!m_window.Keys().ChooseProfile(row.profile))
-      return Refuse("the key page does not list the profile \"" + name +
-                    "\" yet (the program is still starting); try again");
-    return {OkAnswer({}), {}};
+    switch (m_profiles.Choose(row.profile)) {
+      case ProfileSession::Result::kDone:
+        return {OkAnswer({}), {}};
+      case ProfileSession::Result::kNotStored:
+        return Refuse("the profile \"" + name + "\" could not be stored as the active one in " +
+                      m_profiles.DatabasePath() + "; nothing changed");
+      default:
+        break;
+    }
   }
   return Refuse("there is no profile named \"" + name + "\"");
 }
 
 InstanceAnswer InstanceCommands::ListProfiles() {
-  std::vector<ProfileRow> profiles;
-  m_store.GetProfiles(profiles);
   std::string json = "[";
-  for (const ProfileRow& row : profiles) {
+  for (const ProfileRow& row : m_profiles.Profiles()) {
     if (json.size() > 1) json += ",";
     json += JsonString(row.name);
   }
@@ -80,29 +78,31 @@ InstanceAnswer InstanceCommands::ListProfiles() {
 
 InstanceAnswer InstanceCommands::ChooseLightMode(int mode) {
   if (!m_state.IsConnected()) return Refuse(kNoKeyboard);
-  switch (m_window.Lighting().ChooseMode(mode)) {
-    case LightPage::Outcome::kDone:
+  switch (m_lighting.ChooseMode(mode)) {
+    case LightingSession::Result::kDone:
       return {OkAnswer({}), {}};
-    case LightPage::Outcome::kNotOffered:
+    case LightingSession::Result::kNotOffered:
       return Refuse("the connected keyboard offers no light mode " + std::to_string(mode));
     default:
-      return Refuse("light mode " + std::to_string(mode) + " could not be read from the store");
+      return Refuse("light mode " + std::to_string(mode) + " could not be stored in " +
+                    m_lighting.DatabasePath() + "; nothing changed");
   }
 }
 
 InstanceAnswer InstanceCommands::SetBrightness(int brightness) {
   if (!m_state.IsConnected()) return Refuse(kNoKeyboard);
-  LightPage& lighting = m_window.Lighting();
-  switch (lighting.SetBrightness(brightness)) {
-    case LightPage::Outcome::kDone:
+  switch (m_lighting.SetBrightness(brightness)) {
+    case LightingSession::Result::kDone:
       return {OkAnswer({}), {}};
-    case LightPage::Outcome::kOutOfRange:
-      return Refuse("the brightness must be from 1 to " + std::to_string(lighting.BrightnessMax()) +
-                    ", not " + std::to_string(brightness));
-    case LightPage::Outcome::kNoBrightness:
+    case LightingSession::Result::kOutOfRange:
+      return Refuse("the brightness must be from 1 to " +
+                    std::to_string(m_lighting.BrightnessMax()) + ", not " +
+                    std::to_string(brightness));
+    case LightingSession::Result::kNoBrightness:
       return Refuse("the current light mode has no brightness");
     default:
-      return Refuse("the light mode's brightness could not be stored");
+      return Refuse("the light mode's brightness could not be stored in " +
+                    m_lighting.DatabasePath() + "; nothing changed");
   }
 }
 
@@ -114,9 +114,7 @@ InstanceAnswer InstanceCommands::PlugSimulated(bool plugged) {
 
 InstanceAnswer InstanceCommands::Status() {
   const bool connected = m_state.IsConnected();
-  const int profile = m_state.CurrentProfile();
-  std::string name;
-  const bool named = m_store.GetProfileName(profile, name);
+  const ProfileRow* profile = m_profiles.Find(m_profiles.Current());
   std::string json = "{\"connected\":" + std::string(connected ? "true" : "false");
   // The model by the name the window shows, and by its number for scripts that need it.
   const int type = m_state.DeviceType();
@@ -126,14 +124,10 @@ InstanceAnswer InstanceCommands::Status() {
   }
   json += ",\"keyboard\":" + model;
   json += ",\"keyboard_type\":" + (connected ? std::to_string(type) : "null");
-  json += ",\"profile\":" + (named ? JsonString(name) : "null");
-  // The lighting is kept apart from the key profiles.
-  const int light_profile = m_state.LightingProfile();
-  const int mode = m_store.GetActiveLightMode(light_profile);
-  LightRow row;
-  const bool lit = connected && m_store.GetLight(light_profile, mode, row);
-  json += ",\"light_mode\":" + (lit ? std::to_string(mode) : "null");
-  const bool bright = lit && (row.config_func & lighting::kMaskBrightness);
-  json += ",\"brightness\":" + (bright ? std::to_string(row.brightness) : "null");
+  json += ",\"profile\":" + (profile ? JsonString(profile->name) : "null");
+  const bool lit = connected && m_lighting.CurrentMode() != 0;
+  json += ",\"light_mode\":" + (lit ? std::to_string(m_lighting.CurrentMode()) : "null");
+  const bool bright = lit && (m_lighting.Mask() & lighting::kMaskBrightness);
+  json += ",\"brightness\":" + (bright ? std::to_string(m_lighting.Row().brightness) : "null");
   return {OkAnswer(json + "}"), {}};
 }

@@ -1,6 +1,6 @@
-// What the running instance does for a later start's request: the same
-// operations the key page and the lighting page run for a click, so the
-// store, the keyboard and the window never disagree.
+// What the running instance does for a later start's request: the same session calls the key
+// page and the lighting page make for a click, so the store, the keyboard and the window never
+// disagree, and a change the store refused is refused here too.
 #pragma once
 
 #include <functional>
@@ -12,15 +12,18 @@
 
 class ExitSequence;
 class KeyboardDlg;
-class ProfileStore;
+class LightingSession;
+class ProfileSession;
 class SharedState;
 
 class InstanceCommands {
  public:
   // `models`: config.xml's keyboards, whose names the status gives.
-  InstanceCommands(ProfileStore& store, SharedState& state, KeyboardDlg& window,
-                   ExitSequence& exit_sequence, const std::vector<KeyboardModel>& models)
-      : m_store(store),
+  InstanceCommands(ProfileSession& profiles, LightingSession& lighting, SharedState& state,
+                   KeyboardDlg& window, ExitSequence& exit_sequence,
+                   const std::vector<KeyboardModel>& models)
+      : m_profiles(profiles),
+        m_lighting(lighting),
         m_state(state),
         m_window(window),
         m_exit_sequence(exit_sequence),
@@ -41,7 +44,8 @@ class InstanceCommands {
   InstanceAnswer Status();
   InstanceAnswer PlugSimulated(bool plugged);
 
-  ProfileStore& m_store;
+  ProfileSession& m_profiles;
+  LightingSession& m_lighting;
   SharedState& m_state;
   KeyboardDlg& m_window;
   ExitSequence& m_exit_sequence;

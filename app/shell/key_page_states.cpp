@@ -5,21 +5,21 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
-#include "keys/app_link_dlg.h"
+#include "pages/keys/app_link_dlg.h"
 #include "keys/assignment_kind.h"
-#include "keys/custom_key_dlg.h"
-#include "keys/key_page_jobs.h"
-#include "keys/profile_list_panel.h"
+#include "pages/keys/custom_key_dlg.h"
+#include "keys/profile_session.h"
+#include "pages/keys/key_page_ids.h"
 #include "language/language_text.h"
-#include "page/list_names.h"
+#include "language/list_names.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
-#include "shell/offline_key_services.h"
+#include "shell/render_rig.h"
 #include "state/shared_state.h"
+#include "store/profile_store.h"
 
 namespace {
 
-constexpr UINT kPicture = 67;
 constexpr int kKeyEsc = 0x29;
 constexpr int kKeyA = 0x04;
 constexpr int kKeyS = 0x16;
@@ -31,7 +31,7 @@ constexpr int kKeySpace = 0x2C;
 constexpr int kVolumeUp = 234;
 
 CPoint KeyCentre(KeyboardDlg& dlg, int code) {
-  auto* picture = dynamic_cast<KeyboardCtrl*>(dlg.GetControl(kPicture));
+  auto* picture = dynamic_cast<KeyboardCtrl*>(dlg.GetControl(kKeyPicture));
   if (!picture) return {};
   for (const KEY_INFO* key : picture->GetKeyItems()) {
     if (static_cast<int>(key->key_value) == code)
@@ -40,7 +40,7 @@ CPoint KeyCentre(KeyboardDlg& dlg, int code) {
   return {};
 }
 
-void Assign(OfflineKeyServices& keys, int profile, int key, AssignmentKind kind, int value,
+void Assign(RenderRig& rig, int profile, int key, AssignmentKind kind, int value,
             const std::string& desc) {
   KeyAssignmentRow row;
   row.profile = profile;
@@ -48,36 +48,35 @@ void Assign(OfflineKeyServices& keys, int profile, int key, AssignmentKind kind,
   row.macro_type = static_cast<int>(kind);
   row.macro_value = value;
   row.macro_desc = desc;
-  keys.Services().store.SaveKeyAssignment(row);
+  rig.Store().SaveKeyAssignment(row);
 }
 
 // "Macro 1" with one key press, as a recorded macro.
-int AddMacro(OfflineKeyServices& keys) {
-  ProfileStore& store = keys.Services().store;
+int AddMacro(RenderRig& rig) {
+  ProfileStore& store = rig.Store();
   const int macro = store.AddMacro("Macro 1");
   store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"}, {0, macro, 3, 1, 0x41, 40, "A"}});
   return macro;
 }
 
 // Profiles up to the most the list takes, named as the list names new ones.
-void AddProfiles(KeyboardDlg& dlg, OfflineKeyServices& keys) {
-  ProfileStore& store = keys.Services().store;
+void AddProfiles(RenderRig& rig) {
+  ProfileStore& store = rig.Store();
   std::vector<ProfileRow> rows;
   store.GetProfiles(rows);
-  for (int n = static_cast<int>(rows.size()) + 1; n <= ProfileListPanel::kMaxProfiles; ++n) {
+  for (int n = static_cast<int>(rows.size()) + 1; n <= ProfileSession::kMaxProfiles; ++n) {
     ProfileRow row;
     row.name = "Profile " + std::to_string(n);
     store.AddProfile(row);
   }
-  dlg.KeyJobs().ReloadProfileList();
+  rig.Profiles().Reload();
 }
 
-std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost& host,
-                                   int key, AssignmentKind kind) {
+std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host, int key,
+                                   AssignmentKind kind) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, key));
-  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), key,
-                                               keys.Services().state.CurrentProfile(),
-                                               static_cast<int>(kind));
+  auto custom = std::make_unique<CustomKeyDlg>(rig.Store(), dlg.Dialogs(), key,
+                                               rig.Profiles().Current(), static_cast<int>(kind));
   if (!custom->Open(&dlg)) return nullptr;
   custom->ShowWindow(SW_SHOW);
   return custom;
@@ -101,15 +100,14 @@ AppWindow WindowWithIcon(const std::string& app_id, const std::string& title, st
 
 }  // namespace
 
-std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&,
-                                         HeadlessHost& host) {
-  auto* list = dynamic_cast<DListBox*>(dlg.GetControl(ProfileListPanel::kListId));
+std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, RenderRig&, HeadlessHost& host) {
+  auto* list = dynamic_cast<DListBox*>(dlg.GetControl(kProfileList));
   if (list) host.RightClick(dlg.GetSafeHwnd(), list->GetItemRect(1).CenterPoint());
   return nullptr;
 }
 
-std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& keys, HeadlessHost&) {
-  ProfileStore& store = keys.Services().store;
+std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost&) {
+  ProfileStore& store = rig.Store();
   std::vector<ProfileRow> rows;
   store.GetProfiles(rows);
   if (rows.size() < 3) return nullptr;
@@ -118,7 +116,7 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& key
                                        "mouse on the left");
   store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch");
   store.SetProfileApps(rows[2].profile, "org.gimp.GIMP");
-  dlg.KeyJobs().ReloadProfileList();
+  rig.Profiles().Reload();
   store.GetProfiles(rows);
   // Icons of the sizes windows offer (48, 32 and 16 pixels), one window without any, and a title
   // too long for its row.
@@ -138,29 +136,29 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, OfflineKeyServices& key
   return link;
 }
 
-std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, OfflineKeyServices&, HeadlessHost& host) {
+std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, RenderRig&, HeadlessHost& host) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   return nullptr;
 }
 
-std::unique_ptr<MWindow> KeyMenuOfManyProfiles(KeyboardDlg& dlg, OfflineKeyServices& keys,
+std::unique_ptr<MWindow> KeyMenuOfManyProfiles(KeyboardDlg& dlg, RenderRig& rig,
                                                HeadlessHost& host) {
-  AddProfiles(dlg, keys);
+  AddProfiles(rig);
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeySpace));
   host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeySpace));
   return nullptr;
 }
 
-std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, OfflineKeyServices& keys,
+std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, RenderRig& rig,
                                               HeadlessHost& host) {
-  AddProfiles(dlg, keys);
+  AddProfiles(rig);
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyF2));
   std::vector<ProfileRow> rows;
-  keys.Services().store.GetProfiles(rows);
-  std::vector<CustomKeyDlg::ProfileChoice> choices{{kNextProfile, LoadText(kTextSection, 214)}};
+  rig.Store().GetProfiles(rows);
+  std::vector<CustomKeyDlg::ProfileChoice> choices{{kNextProfile, Text(214)}};
   for (std::size_t i = 1; i < rows.size(); ++i) choices.emplace_back(rows[i].profile, rows[i].name);
-  auto custom = std::make_unique<CustomKeyDlg>(keys.Services().store, dlg.Dialogs(), kKeyF2, 0,
+  auto custom = std::make_unique<CustomKeyDlg>(rig.Store(), dlg.Dialogs(), kKeyF2, 0,
                                                static_cast<int>(AssignmentKind::kSwitchProfile));
   custom->SetProfileChoices(std::move(choices));
   if (!custom->Open(&dlg)) return nullptr;
@@ -168,29 +166,28 @@ std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, OfflineKeyServic
   return custom;
 }
 
-std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, OfflineKeyServices& keys,
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, RenderRig& rig,
                                              HeadlessHost& host) {
-  const int profile = keys.Services().state.CurrentProfile();
-  const int macro = AddMacro(keys);
-  Assign(keys, profile, kKeyEsc, AssignmentKind::kDisabled, 1, "");
-  Assign(keys, profile, kKeyF1, AssignmentKind::kFunction, kVolumeUp, "");
-  Assign(keys, profile, kKeyA, AssignmentKind::kMacro, macro, "Macro 1");
-  Assign(keys, profile, kKeyS, AssignmentKind::kShortcut, 2, "");
-  Assign(keys, profile, kKeyD, AssignmentKind::kMouseButton, 1, "");
-  dlg.KeyJobs().ReloadProfileList();
+  const int profile = rig.Profiles().Current();
+  const int macro = AddMacro(rig);
+  Assign(rig, profile, kKeyEsc, AssignmentKind::kDisabled, 1, "");
+  Assign(rig, profile, kKeyF1, AssignmentKind::kFunction, kVolumeUp, "");
+  Assign(rig, profile, kKeyA, AssignmentKind::kMacro, macro, "Macro 1");
+  Assign(rig, profile, kKeyS, AssignmentKind::kShortcut, 2, "");
+  Assign(rig, profile, kKeyD, AssignmentKind::kMouseButton, 1, "");
+  rig.Profiles().Reload();
   // The second move over the key shows its tip.
   host.MouseMove(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyA));
   host.MouseMove(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyA) + CPoint(1, 1));
   return nullptr;
 }
 
-std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, OfflineKeyServices& keys,
-                                        HeadlessHost& host) {
-  AddMacro(keys);
-  return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kMacro);
+std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host) {
+  AddMacro(rig);
+  return CustomKey(dlg, rig, host, kKeyF2, AssignmentKind::kMacro);
 }
 
-std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, OfflineKeyServices& keys,
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, RenderRig& rig,
                                            HeadlessHost& host) {
-  return CustomKey(dlg, keys, host, kKeyF2, AssignmentKind::kShortcut);
+  return CustomKey(dlg, rig, host, kKeyF2, AssignmentKind::kShortcut);
 }

@@ -5,7 +5,7 @@
 #include "language/language_text.h"
 #include "page/page_dialogs.h"
 #include "shell/configuration.h"
-#include "shell/shell_texts.h"
+#include "language/program_texts.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "update/update_state.h"

@@ -13,11 +13,12 @@
 #include "platform/file_dialogs.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
-#include "shell/device_list_sink.h"
+#include "pages/home/device_list_sink.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
-#include "shell/settings_actions.h"
+#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
+#include "state/settings_store.h"
 
 class NoSettings final : public SettingsBackend {
  public:
@@ -40,15 +41,23 @@ class OfflineWindowServices final : public ShellOpen,
   bool SetLanguage(int) override { return false; }
   bool IsAutostartEnabled() const override { return false; }
   bool SetAutostart(bool) override { return false; }
-  void ResetKeyAssignments() override {}
+  bool ResetKeyAssignments() override { return false; }
   bool RestoreFactorySettings() override { return false; }
   std::string SettingsPath() const override { return {}; }
   std::string AutostartPath() const override { return {}; }
+  std::string DatabasePath() const override { return {}; }
   std::string CurrentVersion(UpdateTarget) const override { return {}; }
   std::string LatestVersion(UpdateTarget) const override { return {}; }
   std::optional<std::string> ChooseSaveFile(const FileDialogFilter&) override { return {}; }
   std::optional<std::string> ChooseOpenFile(const FileDialogFilter&) override { return {}; }
   void AddDevice(const std::string&, int, int, int, bool) override {}
+};
+
+// Nothing is read from it, nothing stored.
+class NoSettingsStore final : public SettingsStore {
+ public:
+  std::optional<std::string> ReadSettingString(std::string_view) override { return {}; }
+  bool WriteSettingString(std::string_view, std::string_view) override { return false; }
 };
 
 class NoDeviceFilters final : public DeviceFilterSink {
@@ -62,7 +71,6 @@ class WindowPictures final : public LayoutView {
  public:
   explicit WindowPictures(KeyboardDlg& dlg) : m_dlg(dlg) {}
   void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
   void SetFirmwareButtonVisible(bool) override {}
   KeyboardPicture* Picture(PicturePage page) override { return m_dlg.Picture(page); }
 

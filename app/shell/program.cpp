@@ -10,7 +10,6 @@
 #include "device/clock.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/exit_sequence.h"
-#include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
 #include "store/profile_store.h"
@@ -35,24 +34,28 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
       m_platform(std::move(platform)),
       m_manager(std::move(m_platform.hid)),
       m_light(m_manager),
-      m_lighting(m_state, m_layout, m_light,
+      m_lighting(m_state, m_layout, m_light, m_ui,
                  {m_platform.make_music_audio, m_platform.make_level_audio,
                   m_platform.make_screen_capture}),
-      m_light_parts{m_platform.store, m_layout, m_light, m_lighting},
       m_close(settings, m_platform.settings_path, exit),
       m_autostart(m_platform.autostart_path, Manager::GetDeviceName(), m_platform.executable_path),
-      m_settings_actions({settings, m_platform.settings_path, m_autostart, m_state,
-                          m_platform.store, m_platform.key_filter, m_models, m_update_state,
-                          m_platform.env}),
       m_typing(m_worker),
-      m_key_page{m_platform.store,      m_state,
-                 m_platform.key_filter, m_worker,
-                 m_platform.files,      m_platform.shell_open,
-                 m_platform.launcher,   m_typing},
-      m_macro_page{m_platform.store, m_state, m_platform.key_filter, m_platform.files,
-                   m_platform.key_names},
+      m_profiles({m_platform.store, m_state, m_platform.key_filter, m_worker}),
+      m_lighting_session(
+          {m_platform.store, m_state, m_layout, m_light, m_worker, m_lighting, settings}),
+      m_macros(m_platform.store, m_profiles),
+      m_follower(m_profiles),
+      m_interchange(m_platform.store, m_platform.files),
+      m_key_page{m_profiles, m_macros, m_follower, m_platform.store, m_interchange},
+      m_macro_page{m_macros, m_platform.key_filter, m_interchange, m_platform.key_names, m_ui},
+      m_light_page{m_lighting_session, m_lighting},
+      m_settings_actions({settings, m_platform.settings_path, m_autostart, m_profiles,
+                          m_lighting_session, m_macros, m_models, m_update_state,
+                          m_platform.env}),
       m_window({m_state, settings, m_platform.shell_open, m_worker, m_close, m_settings_actions,
-                m_key_page, m_macro_page, m_light_parts}),
+                m_ui, m_key_page, m_macro_page, m_light_page}),
+      m_actions(m_platform.store, m_profiles, m_platform.shell_open, m_platform.launcher, m_typing,
+                m_window.Dialogs()),
       m_models({m_platform.store, m_window, m_state, m_config, m_layout, m_update_state,
                 m_window.Dialogs()},
                m_platform.program_dir, m_platform.data_dir),
@@ -64,18 +67,20 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
                 {m_platform.http, m_platform.launcher, m_update_view, m_firmware, m_worker,
                  &m_update_view, &m_update_view},
                 m_platform.data_dir),
-      m_job_services{
-          m_platform.store,      m_state,  m_layout, m_connection, m_manager,  m_light,
-          m_platform.key_filter, m_bridge, m_bridge, m_bridge,     &m_updates, &m_bridge},
+      m_job_services{m_platform.store, m_state,    m_layout,
+                     m_connection,     m_manager,  m_light,
+                     m_platform.key_filter, m_ui, m_profiles,
+                     m_macros,         m_lighting_session, &m_updates,
+                     &m_bridge},
       m_jobs(BuildWorkerJobs(m_job_services)),
       m_player(m_platform.store, m_platform.vhidev, SteadyClock::Get(), m_platform.clipboard),
       m_worker(m_jobs, m_state, m_bridge, m_player, SteadyClock::Get()),
-      m_key_handler(m_platform.key_filter, m_platform.vhidev, SteadyClock::Get(), m_worker,
-                    &m_window),
+      m_key_handler(m_platform.key_filter, m_platform.vhidev, SteadyClock::Get(), m_worker, this),
       m_driver_setup(m_platform.vhidev, m_platform.key_filter, m_platform.runner,
                      DriverSetup::DriverFolder(m_platform.program_dir)) {
   m_close.SetWindow(&m_window);
   m_worker.SetStreamStep([this] { m_lighting.StreamStep(); });
+  m_follower.SetHold([this] { return m_window.HoldsProfileSwitch(); });
   AddExitSteps();
 }
 
@@ -164,13 +169,17 @@ void Program::AddExitSteps() {
 void Program::FollowFocus() {
   if (!m_platform.make_focus_watcher) return;
   m_focus = m_platform.make_focus_watcher(
-      [this](const std::string& app_id) { m_window.Keys().OnAppFocus(app_id); });
-  m_window.Keys().SetFocusWatcher(m_focus.get());
+      [this](const std::string& app_id) { m_follower.OnFocus(app_id); });
+  m_window.SetFocusWatcher(m_focus.get());
 }
 
 void Program::DropFocusWatcher() {
-  m_window.Keys().SetFocusWatcher(nullptr);
+  m_window.SetFocusWatcher(nullptr);
   m_focus.reset();
+}
+
+void Program::RunSoftwareKeyAction(int other_data_id) {
+  m_ui.Post([this, other_data_id] { m_actions.Run(other_data_id); });
 }
 
 void Program::OnDeviceNotices(const std::vector<DeviceNotice>& notices) {

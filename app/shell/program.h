@@ -14,20 +14,24 @@
 #include <vector>
 
 #include "device/device_connection.h"
-#include "device/device_notice.h"
 #include "device/hid_device_manager.h"
 #include "device/light_protocol.h"
-#include "keys/key_page.h"
+#include "interchange/interchange_commands.h"
+#include "jobs/job_table.h"
+#include "jobs/worker.h"
+#include "jobs/worker_jobs.h"
+#include "keys/app_focus_follower.h"
 #include "keys/keyboard_layout.h"
-#include "lighting/light_page.h"
+#include "keys/profile_session.h"
+#include "keys/software_key_actions.h"
 #include "lighting/lighting_engines.h"
-#include "macros/job_table.h"
-#include "macros/macro_page.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
 #include "macros/macro_player.h"
-#include "macros/worker.h"
 #include "platform/audio_loopback.h"
 #include "platform/autostart.h"
 #include "platform/clipboard.h"
+#include "platform/device_notice.h"
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
 #include "platform/focus_watcher.h"
@@ -40,12 +44,12 @@
 #include "shell/close_and_tray.h"
 #include "shell/configuration.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_bridge.h"
 #include "shell/model_loader.h"
 #include "shell/program_settings_actions.h"
 #include "shell/restore_after_plug.h"
 #include "shell/update_view.h"
-#include "shell/worker_jobs.h"
 #include "state/shared_state.h"
 #include "update/update_jobs.h"
 #include "update/update_state.h"
@@ -97,7 +101,7 @@ struct ProgramPlatform {
   std::string executable_path;
 };
 
-class Program final : public DriverHost {
+class Program final : public DriverHost, private SoftwareKeyActionSink {
  public:
   Program(Settings& settings, ExitSequence& exit, ProgramPlatform platform);
   ~Program() override;
@@ -130,6 +134,11 @@ class Program final : public DriverHost {
   const MusicLevelCapture* LevelCapture() { return m_lighting.LevelCapture(); }
   LightingEngines& Lighting() { return m_lighting; }
 
+  // The sessions, the one writer of each value the pages show.
+  ProfileSession& Profiles() { return m_profiles; }
+  LightingSession& LightingSettings() { return m_lighting_session; }
+  MacroLibrary& Macros() { return m_macros; }
+
   // DriverHost.
   void ShowDriverFailure(const DriverFailureMessage& message) override;
   void EndProcess(int exit_code) override;
@@ -153,6 +162,9 @@ class Program final : public DriverHost {
     Worker& m_worker;
   };
 
+  // SoftwareKeyActionSink, any thread (the key filter monitor): the action runs on the UI
+  // thread.
+  void RunSoftwareKeyAction(int other_data_id) override;
   void StartVirtualKeyboard();
   void AddTray();
   void ReadModels();
@@ -164,6 +176,8 @@ class Program final : public DriverHost {
 
   ExitSequence& m_exit;
   ProgramPlatform m_platform;
+  // The one route to the UI thread; the window shuts it when it goes.
+  UiThread m_ui;
   SharedState m_state;
   Configuration m_config;
   KeyboardLayout m_layout;
@@ -171,15 +185,21 @@ class Program final : public DriverHost {
   HidDeviceManager m_manager;
   LightProtocol m_light;
   LightingEngines m_lighting;
-  LightPageParts m_light_parts;
   CloseAndTray m_close;
   Autostart m_autostart;
-  ProgramSettingsActions m_settings_actions;
   WorkerTyping m_typing;
+  ProfileSession m_profiles;
+  LightingSession m_lighting_session;
+  MacroLibrary m_macros;
+  AppFocusFollower m_follower;
+  InterchangeCommands m_interchange;
   KeyPageServices m_key_page;
   MacroPageServices m_macro_page;
+  LightPageServices m_light_page;
+  ProgramSettingsActions m_settings_actions;
   KeyboardDlg m_window;
-  // Declared after the window, so it goes first: its handler reaches the key page.
+  SoftwareKeyActions m_actions;
+  // Declared after the window, so it goes first: its handler reaches the follower.
   std::unique_ptr<FocusWatcher> m_focus;
   ModelLoader m_models;
   WindowBridge m_bridge;

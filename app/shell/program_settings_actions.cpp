@@ -1,17 +1,17 @@
-// Settings actions in the order the settings page's Part gives them.
+// The settings actions, each through the owner of what it changes.
 #include "shell/program_settings_actions.h"
 
+#include "keys/profile_session.h"
 #include "language/current_language.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
 #include "platform/autostart.h"
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/language_choice.h"
 #include "shell/model_loader.h"
 #include "shell/settings.h"
-#include "state/shared_state.h"
-#include "store/profile_store.h"
 #include "update/update_state.h"
 #include "update/version_text.h"
-#include "vkeyboard/key_filter.h"
 
 bool ProgramSettingsActions::SetLanguage(int language) {
   if (!m_s.settings.WriteLanguageSetting(language)) return false;
@@ -31,11 +31,15 @@ std::string ProgramSettingsActions::AutostartPath() const {
   return m_s.autostart.EntryPath();
 }
 
-void ProgramSettingsActions::ResetKeyAssignments() {
-  m_s.store.DeleteProfileKeyAssignments(m_s.state.CurrentProfile());
-  // The lighting page's slot box goes back to its first entry.
-  m_s.state.SetCustomSlot(0);
-  ApplyKeyAssignments();
+std::string ProgramSettingsActions::DatabasePath() const {
+  return m_s.profiles.DatabasePath();
+}
+
+bool ProgramSettingsActions::ResetKeyAssignments() {
+  const bool reset = m_s.profiles.ResetAssignments() == ProfileSession::Result::kDone;
+  // The custom slot goes back to the first, on the page and on the keyboard alike.
+  if (m_s.lighting.Family() == CommandFamily::kFamily1) m_s.lighting.SelectSlot(0);
+  return reset;
 }
 
 bool ProgramSettingsActions::RestoreFactorySettings() {
@@ -43,18 +47,14 @@ bool ProgramSettingsActions::RestoreFactorySettings() {
   const int language = LanguageFromLocale(m_s.env);
   stored = m_s.settings.WriteLanguageSetting(language) && stored;
   SetCurrentLanguage(language);
-  m_s.state.SetCustomSlot(0);
   stored = m_s.autostart.Disable() && stored;
   m_s.models.RecreateCurrentModel();
-  // The new database holds only what the pages make again: its first profile.
-  m_s.state.SetCurrentProfile(1);
-  m_s.state.SetCurrentLayer(0);
-  ApplyKeyAssignments();
+  // The new database gets its defaults, and every view shows them; the keyboard is reset next.
+  // A database that cannot be used was told by the model's load.
+  m_s.profiles.Reload();
+  m_s.lighting.Reload(LightingSession::SlotAfterReload::kFirst);
+  m_s.macros.Reload();
   return stored;
-}
-
-void ProgramSettingsActions::ApplyKeyAssignments() {
-  m_s.key_filter.Refresh(m_s.store, m_s.state.CurrentProfile(), m_s.state.CurrentLayer());
 }
 
 std::string ProgramSettingsActions::CurrentVersion(UpdateTarget target) const {

@@ -1,18 +1,18 @@
 // The settings page's actions on the program's real stores: the settings file, the autostart
-// entry, the profile database with the key filter, and the model loaded into the window.
+// entry, the sessions over the profile database, and the model loaded into the window.
 #pragma once
 
 #include <string>
 
 #include "platform/environment.h"
-#include "shell/settings_actions.h"
+#include "pages/settings/settings_actions.h"
 
 class Autostart;
-class KeyFilter;
+class LightingSession;
+class MacroLibrary;
 class ModelLoader;
-class ProfileStore;
+class ProfileSession;
 class Settings;
-class SharedState;
 class UpdateState;
 
 class ProgramSettingsActions final : public SettingsActions {
@@ -21,9 +21,9 @@ class ProgramSettingsActions final : public SettingsActions {
     Settings& settings;
     std::string settings_path;
     Autostart& autostart;
-    SharedState& state;
-    ProfileStore& store;
-    KeyFilter& key_filter;
+    ProfileSession& profiles;
+    LightingSession& lighting;
+    MacroLibrary& macros;
     ModelLoader& models;
     const UpdateState& updates;
     // The locale the factory language follows.
@@ -35,16 +35,14 @@ class ProgramSettingsActions final : public SettingsActions {
   bool SetLanguage(int language) override;
   bool IsAutostartEnabled() const override;
   bool SetAutostart(bool enabled) override;
-  void ResetKeyAssignments() override;
+  bool ResetKeyAssignments() override;
   bool RestoreFactorySettings() override;
   std::string SettingsPath() const override { return m_s.settings_path; }
   std::string AutostartPath() const override;
+  std::string DatabasePath() const override;
   std::string CurrentVersion(UpdateTarget target) const override;
   std::string LatestVersion(UpdateTarget target) const override;
 
  private:
-  // The current profile's assignments go to the key filter.
-  void ApplyKeyAssignments();
-
   Services m_s;
 };

@@ -13,12 +13,11 @@
 #include "QorUI/manager.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
-#include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
-#include "macros/macro_page.h"
-#include "macros/macro_page_ids.h"
-#include "macros/macro_page_jobs.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
 #include "page/page_dialogs.h"
+#include "pages/macros/macro_page_ids.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/key_event_source.h"
@@ -34,13 +33,12 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
-#include "shell/offline_key_services.h"
 #include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
-#include "shell/settings_actions.h"
-#include "shell/shell_texts.h"
+#include "pages/settings/settings_actions.h"
+#include "language/program_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -86,12 +84,10 @@ std::function<void(RenderContext&)> LightingIn(int device_type, int mode,
     state.SetConnected(true);
     state.SetWindowVisible(true);
     c.dlg.SelectTab(kTabIndexLighting);
-    LightPage& page = c.dlg.Lighting();
-    page.ReloadLightList();  // the first display creates the rows
     if (after) after(c);
     c.rig.Store().SetActiveLight(state.LightingProfile(), mode);
-    page.ReloadLightList();
-    page.LoadMusicLayer();
+    c.rig.Lighting().Reload();
+    c.rig.Lighting().LoadMusicLayer();
   };
 }
 
@@ -186,9 +182,6 @@ std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> fir
   };
 }
 
-std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
 
 // A message box of two language texts over the window.
 std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
@@ -237,13 +230,8 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   Settings settings(no_settings);
   OfflineWindowServices offline;
   RenderRig rig(db_folder);
-  SharedState& shared = rig.State();
-  OfflineKeyServices keys(shared);
-  const std::unique_ptr<KeyNames> key_names = MakeLayoutKeyNames();
-  MacroPageServices macro_page{keys.Services().store, shared, keys.Services().key_filter, offline,
-                               *key_names};
-  KeyboardDlg dlg({shared, settings, offline, offline, offline, offline, keys.Services(),
-                   macro_page, rig.LightParts()});
+  KeyboardDlg dlg({rig.State(), settings, offline, offline, offline, offline, rig.Ui(),
+                   rig.KeyPage(), rig.MacroPage(), rig.LightPage()});
   if (!dlg.CreateMainWindow()) {
     err << "cannot build the main window for " << path << "\n";
     return false;
@@ -252,8 +240,11 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   NoDeviceFilters no_filters;
   LoadConfiguration(GetModuleDirectory(), config, no_filters, dlg.DeviceList(), nullptr);
   dlg.SetProductStrings(config.product);
-  keys.LoadModel(dlg, config.models, db_folder);
-  if (state.seed) state.seed(keys.Services().store);
+  if (state.seed) {
+    rig.LoadModel(dlg, config, kStartupDeviceType);
+    state.seed(rig.Store());
+  }
+  rig.LoadModel(dlg, config, kStartupDeviceType);
   // Shown first, so that a popup a state opens stays open.
   dlg.ShowWindow(SW_SHOW);
   // The picture is the screen: menus keep within it as they keep within a real one.
@@ -265,7 +256,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   std::unique_ptr<MDialog> dialog = state.dialog ? state.dialog(dlg, settings) : nullptr;
   if (dialog) dialog->ShowWindow(SW_SHOW);
   host.Pump();
-  std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, keys, host) : nullptr;
+  std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, rig, host) : nullptr;
   host.Pump();
   const bool saved = Composed(host, dlg).SavePng(path);
   if (!saved) err << "cannot write " << path << "\n";
@@ -308,7 +299,7 @@ void SeedMacros(ProfileStore& store) {
 void ShowMacroPage(RenderContext& c) {
   ConnectSimulated(c.dlg, c.config);
   c.dlg.SelectTab(kTabIndexMacros);
-  c.dlg.MacroJobs().ReloadMacroList();
+  c.rig.Macros().Reload();
 }
 
 void ShowRecording(RenderContext& c) {

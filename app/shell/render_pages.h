@@ -18,7 +18,6 @@ class HeadlessHost;
 class KeyboardDlg;
 class MDialog;
 class MWindow;
-class OfflineKeyServices;
 class ProfileStore;
 class RenderRig;
 class Settings;
@@ -41,8 +40,8 @@ struct RenderState {
   // Then, on the shown window: what the key page's database holds and what
   // the user did there. It returns a dialog it opened (null for none); every
   // window shown over the main window is drawn into the picture.
-  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, OfflineKeyServices&, HeadlessHost&)>
-      key_page = nullptr;
+  std::function<std::unique_ptr<MWindow>(KeyboardDlg&, RenderRig&, HeadlessHost&)> key_page =
+      nullptr;
   // What the database holds before the window is built; empty for a new database.
   std::function<void(ProfileStore&)> seed = {};
 };

@@ -1,19 +1,30 @@
 // The render rig.
 #include "shell/render_rig.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "device/hid_device_manager.h"
 #include "device/light_protocol.h"
+#include "interchange/interchange_commands.h"
+#include "keys/app_focus_follower.h"
 #include "keys/keyboard_layout.h"
 #include "keys/keyboard_layout_loader.h"
-#include "keys/layout_view.h"
+#include "keys/profile_session.h"
 #include "language/current_language.h"
-#include "lighting/light_page.h"
 #include "lighting/lighting_engines.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
+#include "platform/key_names.h"
 #include "shell/configuration.h"
 #include "shell/main_window/keyboard_dlg.h"
+#include "shell/main_window/ui_thread.h"
+#include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
+#include "vkeyboard/key_filter.h"
+#include "vkeyboard/vhidev.h"
 
 namespace {
 
@@ -25,38 +36,83 @@ class NoKeyboards final : public HidBackend {
   std::unique_ptr<HidHandle> Open(const std::string&) override { return nullptr; }
 };
 
+// A keyboard with no keys: the filter's table goes nowhere, and the monitor waits for nothing
+// until it is stopped. It counts as one node read, so a recording shown in a picture runs.
+class NoKeyboard final : public KeyEventSource {
+ public:
+  void SetKeyboards(const std::vector<UsbId>&) override {}
+  void SetKeyboardInterface(const std::string&) override {}
+  NodeAccess CheckAccess() override { return NodeAccess::kNoKeyboard; }
+  void SetKeyTable(const std::vector<int>&) override {}
+  void SetCaptureAll(bool) override {}
+  int Start() override { return 1; }
+  void Stop() override {}
+  WaitResult Wait(std::vector<FilteredKey>&) override {
+    std::unique_lock lock(m_interrupt_lock);
+    m_interrupted.wait(lock, [this] { return m_interrupt; });
+    m_interrupt = false;
+    return WaitResult::kInterrupted;
+  }
+  void Interrupt() override {
+    std::lock_guard lock(m_interrupt_lock);
+    m_interrupt = true;
+    m_interrupted.notify_all();
+  }
+
+ private:
+  // Guards m_interrupt.
+  std::mutex m_interrupt_lock;
+  std::condition_variable m_interrupted;
+  bool m_interrupt = false;
+};
+
 }  // namespace
 
-struct RenderRig::Parts final : LayoutView {
+struct RenderRig::Parts {
   explicit Parts(std::string dir)
       : data_dir(std::move(dir)),
         manager(std::make_unique<NoKeyboards>()),
         protocol(manager),
-        engines(state, layout, protocol, {}),
-        light{store, layout, protocol, engines} {
+        engines(state, layout, protocol, ui, {}),
+        vhidev([] { return std::unique_ptr<VirtualHidDevice>(); }),
+        filter(std::make_unique<NoKeyboard>(), vhidev),
+        profiles({store, state, filter, offline}),
+        lighting({store, state, layout, protocol, offline, engines, no_settings}),
+        macros(store, profiles),
+        follower(profiles),
+        interchange(store, offline),
+        key_names(MakeLayoutKeyNames()),
+        key_page{profiles, macros, follower, store, interchange},
+        macro_page{macros, filter, interchange, *key_names, ui},
+        light_page{lighting, engines} {
     state.SetDeviceType(kStartupDeviceType);
   }
-  ~Parts() override { store.Close(); }
-
-  // LayoutView: only the lighting page has its picture yet.
-  void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int brightness_max, int speed_max) override {
-    if (dlg) dlg->Lighting().SetSliderMaxima(brightness_max, speed_max);
-  }
-  void SetFirmwareButtonVisible(bool) override {}
-  KeyboardPicture* Picture(PicturePage page) override {
-    return dlg && page == PicturePage::kLightPage ? dlg->Lighting().Picture() : nullptr;
+  ~Parts() {
+    filter.StopAndClear();
+    store.Close();
   }
 
   std::string data_dir;
+  UiThread ui;
   SharedState state;
   ProfileStore store;
   KeyboardLayout layout;
   HidDeviceManager manager;
   LightProtocol protocol;
   LightingEngines engines;
-  LightPageParts light;
-  KeyboardDlg* dlg = nullptr;  // while a model loads
+  VHidev vhidev;
+  KeyFilter filter;
+  OfflineWindowServices offline;
+  NoSettingsStore no_settings;
+  ProfileSession profiles;
+  LightingSession lighting;
+  MacroLibrary macros;
+  AppFocusFollower follower;
+  InterchangeCommands interchange;
+  std::unique_ptr<KeyNames> key_names;
+  KeyPageServices key_page;
+  MacroPageServices macro_page;
+  LightPageServices light_page;
 };
 
 RenderRig::RenderRig(std::string data_dir)
@@ -73,17 +129,38 @@ ProfileStore& RenderRig::Store() {
 LightingEngines& RenderRig::Engines() {
   return m_parts->engines;
 }
+UiThread& RenderRig::Ui() {
+  return m_parts->ui;
+}
+ProfileSession& RenderRig::Profiles() {
+  return m_parts->profiles;
+}
+LightingSession& RenderRig::Lighting() {
+  return m_parts->lighting;
+}
+MacroLibrary& RenderRig::Macros() {
+  return m_parts->macros;
+}
 const KeyboardLayout& RenderRig::Layout() const {
   return m_parts->layout;
 }
-LightPageParts& RenderRig::LightParts() {
-  return m_parts->light;
+const KeyPageServices& RenderRig::KeyPage() const {
+  return m_parts->key_page;
+}
+const MacroPageServices& RenderRig::MacroPage() const {
+  return m_parts->macro_page;
+}
+const LightPageServices& RenderRig::LightPage() const {
+  return m_parts->light_page;
 }
 
 void RenderRig::LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type) {
-  m_parts->dlg = &dlg;
-  KeyboardLayoutLoader loader(m_parts->store, *m_parts, m_parts->state, GetModuleDirectory(),
+  WindowPictures pictures(dlg);
+  KeyboardLayoutLoader loader(m_parts->store, pictures, m_parts->state, GetModuleDirectory(),
                               m_parts->data_dir, CurrentLanguage());
   loader.LoadLayout(device_type, config.models, m_parts->layout);
-  m_parts->dlg = nullptr;
+  m_parts->macros.Reload();
+  m_parts->profiles.Reload();
+  m_parts->lighting.Reload();
+  m_parts->lighting.LoadMusicLayer();
 }

@@ -1,8 +1,8 @@
-// What a page picture of `--render-pages` is drawn with besides the window:
-// the shared state, a throw-away profile database in a hidden folder of the
-// output folder, the layout of a configured model loaded into the pages'
-// pictures, and the lighting engines without any capture. No keyboard is
-// reached: the device link finds none.
+// What a window that is only looked at (`--render-pages`, the page benchmarks) is drawn with: the
+// shared state, a throw-away profile database in a folder the caller names, the sessions over it,
+// the loaded model's layout, the lighting engines without any capture, and a key filter, worker
+// queue and file dialogs that reach nothing outside the process. No keyboard is reached: the
+// device link finds none.
 #pragma once
 
 #include <memory>
@@ -10,15 +10,21 @@
 
 class KeyboardDlg;
 class LightingEngines;
+class LightingSession;
+class MacroLibrary;
+class ProfileSession;
 class ProfileStore;
 class SharedState;
+class UiThread;
 struct Configuration;
 struct KeyboardLayout;
-struct LightPageParts;
+struct KeyPageServices;
+struct LightPageServices;
+struct MacroPageServices;
 
 class RenderRig {
  public:
-  // `data_dir` (ending in "/") holds the databases; the caller removes it.
+  // `data_dir` (ending in "/") holds the databases; the caller removes it. Made on the UI thread.
   explicit RenderRig(std::string data_dir);
   ~RenderRig();
   RenderRig(const RenderRig&) = delete;
@@ -27,12 +33,19 @@ class RenderRig {
   SharedState& State();
   ProfileStore& Store();
   LightingEngines& Engines();
+  UiThread& Ui();
+  ProfileSession& Profiles();
+  LightingSession& Lighting();
+  MacroLibrary& Macros();
   // The loaded model's layout.
   const KeyboardLayout& Layout() const;
-  // What the lighting page works with.
-  LightPageParts& LightParts();
+  // What the pages work with.
+  const KeyPageServices& KeyPage() const;
+  const MacroPageServices& MacroPage() const;
+  const LightPageServices& LightPage() const;
 
-  // Loads the layout of the model with this device type into the window's pictures.
+  // Loads the layout of the model with this device type into the window's pictures and opens its
+  // database; the sessions read it, as after a connection.
   void LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type);
 
  private:

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "page/page_settings.h"
+#include "state/settings_store.h"
 #include "platform/settings_file.h"
 
-class Settings final : public PageSettings {
+class Settings final : public SettingsStore {
  public:
   explicit Settings(SettingsBackend& backend) : m_backend(backend) {}
 

@@ -6,7 +6,7 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_dialogs.h"
-#include "shell/shell_texts.h"
+#include "language/program_texts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ enum class JobCode : int {
   kDeviceArrival = 2,  // a configured keyboard was plugged in: scan and set up
   kDeviceRemoval = 3,  // a present keyboard was unplugged: scan and set up
   kSwitchModel = 4,    // another model was chosen on the home page: it becomes the current one
-  kReloadPages = 5,    // reload the pages the model supports
+  kReloadSessions = 5, // the sessions of the pages the model supports read the store again
   kSendKeyMap = 6,
   kSendLightMode = 7,
   kSendCustomColours = 8,

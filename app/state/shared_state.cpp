@@ -125,13 +125,14 @@ void SharedState::SetCustomSlot(int slot) {
   Store(m_custom_slot, slot);
 }
 
-bool SharedState::LightParametersSent() const {
+int SharedState::LightModeChoices() const {
   std::lock_guard lock(m_values_lock);
-  return m_light_parameters_sent;
+  return m_light_mode_choices;
 }
 
-void SharedState::SetLightParametersSent(bool sent) {
-  Store(m_light_parameters_sent, sent);
+void SharedState::NoteLightModeChosen() {
+  std::lock_guard lock(m_values_lock);
+  ++m_light_mode_choices;
 }
 
 int SharedState::LightModeMask() const {

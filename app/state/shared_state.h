@@ -62,12 +62,13 @@ class SharedState {
   bool IsWindowVisible() const;
   void SetWindowVisible(bool visible);
 
-  // The lighting page's custom slot (0-2), and whether the light mode job has sent the mode's
-  // parameters since the page last changed them.
+  // The lighting's custom slot (0-2), and how many times a light mode was chosen: the light mode
+  // job sends a newly chosen mode's number before its parameters. The lighting session writes
+  // them.
   int CustomSlot() const;
   void SetCustomSlot(int slot);
-  bool LightParametersSent() const;
-  void SetLightParametersSent(bool sent);
+  int LightModeChoices() const;
+  void NoteLightModeChosen();
   // The parameter mask (`config_func`) of the current light mode.
   int LightModeMask() const;
   void SetLightModeMask(int mask);
@@ -107,8 +108,7 @@ class SharedState {
   int m_current_tab = 0;
   bool m_window_visible = false;
   int m_custom_slot = 0;
-  // Set at start: a parameter change before any mode is chosen sends the parameters.
-  bool m_light_parameters_sent = true;
+  int m_light_mode_choices = 0;
   int m_light_mode_mask = 0;
 
   // Guards the watchers and is held while one runs.

@@ -162,6 +162,11 @@ DatabaseProblem ProfileStore::OpenProblem() const {
   return m_problem;
 }
 
+bool ProfileStore::HasConfiguration() {
+  Lock lock(m_db_lock);
+  return store_sql::ReadInt(m_db, 0, "SELECT COUNT(*) FROM t_configdata") > 0;
+}
+
 bool ProfileStore::SeedConfiguration() {
   static constexpr std::array<std::pair<const char*, const char*>, 11> kDefaults = {{
       {"version", "1.0.1"},

@@ -60,6 +60,8 @@ class ProfileStore {
   DatabaseProblem OpenProblem() const;
   // Writes the default configuration rows of a new database; true when all were written.
   bool SeedConfiguration();
+  // Whether the configuration rows are there (a first start that was cut short may lack them).
+  bool HasConfiguration();
 
   // --- Batches ------------------------------------------------------------------------------
 
@@ -104,10 +106,13 @@ class ProfileStore {
 
   // --- Key assignments ----------------------------------------------------------------------
 
-  // Replaces the assignment of the row's profile, layer and key. A row whose macro_value and
-  // macro_value2 are both 0 only deletes, giving the key its factory function back. The new key_id;
-  // 0 when nothing was inserted (also for key_code 0, which is ignored).
+  // Replaces the assignment of the row's profile, layer and key, all or nothing. A row whose
+  // macro_value and macro_value2 are both 0 only deletes, giving the key its factory function back
+  // (ClearKeyAssignment tells whether that worked). The new key_id; 0 when nothing was inserted
+  // (also for key_code 0, which is ignored).
   int SaveKeyAssignment(const KeyAssignmentRow& row);
+  // Gives the key its factory function back; false when the store could not.
+  bool ClearKeyAssignment(int profile, int fn_layer, int key_code);
   // Whether SaveKeyAssignment stores a row for this one, rather than ignoring it or only deleting.
   static bool KeepsAssignment(const KeyAssignmentRow& row);
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);

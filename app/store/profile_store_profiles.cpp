@@ -91,10 +91,8 @@ bool ProfileStore::KeepsAssignment(const KeyAssignmentRow& row) {
 int ProfileStore::SaveKeyAssignment(const KeyAssignmentRow& row) {
   if (row.key_code == 0) return 0;
   Lock lock(m_db_lock);
-  // The delete stands even when the insert fails (the key then has its factory function, as the
-  // result 0 says); the transaction only keeps a crash from parting the two. Without one of its
-  // own (BEGIN refused) nothing is written, so the 0 returned is true. A failed delete stops it:
-  // an insert after it would give the key a second row.
+  // The old row goes and the new one comes in one transaction: a failed insert keeps the old
+  // assignment rather than leaving the key with its factory function behind the user's back.
   SQLiteAutoTransaction transaction(&m_db);
   if (!transaction.Started()) return 0;
   if (!IsDone(Run(
@@ -102,17 +100,25 @@ int ProfileStore::SaveKeyAssignment(const KeyAssignmentRow& row) {
           row.profile, row.fn_layer, row.key_code))) {
     return 0;
   }
-  int key_id = 0;
-  if (KeepsAssignment(row)) {
-    key_id =
-        Insert(m_db,
-               "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-               "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-               row.profile, row.fn_layer, row.key_code, row.layout_value, row.layout_desc,
-               row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, row.macro_desc);
+  if (!KeepsAssignment(row)) {
+    transaction.Commit();
+    return 0;
   }
-  return transaction.Commit() ? key_id : 0;
+  const int key_id =
+      Insert(m_db,
+             "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
+             "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+             row.profile, row.fn_layer, row.key_code, row.layout_value, row.layout_desc,
+             row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, row.macro_desc);
+  return key_id > 0 && transaction.Commit() ? key_id : 0;
+}
+
+bool ProfileStore::ClearKeyAssignment(int profile, int fn_layer, int key_code) {
+  Lock lock(m_db_lock);
+  return IsDone(Run(
+      m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+      profile, fn_layer, key_code));
 }
 
 bool ProfileStore::GetKeyAssignment(int profile, int fn_layer, int key_code,

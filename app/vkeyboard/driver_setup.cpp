@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <QorUI/manager.h>
 
 namespace {
 constexpr const char* kInstallScript = "install.sh";
@@ -20,7 +19,7 @@ DriverSetup::DriverSetup(VHidev& vhidev, KeyFilter& filter, ProcessRunner& runne
       m_driver_folder(std::move(driver_folder)) {}
 
 std::string DriverSetup::DriverFolder(const std::string& program_folder) {
-  return Manager::JoinPath(program_folder, "driver");
+  return (std::filesystem::path(program_folder) / "driver").string();
 }
 
 std::string DriverSetup::IdArgument(const UsbId& id) {
@@ -30,7 +29,7 @@ std::string DriverSetup::IdArgument(const UsbId& id) {
 }
 
 std::string DriverSetup::InstallScript() const {
-  return Manager::JoinPath(m_driver_folder, kInstallScript);
+  return (std::filesystem::path(m_driver_folder) / kInstallScript).string();
 }
 
 std::vector<std::string> DriverSetup::InstallCommand(const std::vector<UsbId>& keyboards) const {

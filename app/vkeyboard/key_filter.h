@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "device/hid_trace.h"
+#include "keys/key_table_target.h"
 #include "platform/key_event_source.h"
 #include "store/profile_store.h"
 #include "vkeyboard/key_filter_monitor.h"
 #include "vkeyboard/key_filter_table.h"
 #include "vkeyboard/vhidev.h"
 
-class KeyFilter {
+class KeyFilter final : public KeyTableTarget {
  public:
   static KeyFilter& GetInstance();
 
@@ -46,7 +47,7 @@ class KeyFilter {
   // every virtual key, clears the filter and the key map, then reads the assignments of
   // `profile` and `fn_layer` and, when there is one or more, sets the table, starts filtering
   // and starts the monitor. The number of keys in the table.
-  int Refresh(ProfileStore& store, int profile, int fn_layer);
+  int Refresh(ProfileStore& store, int profile, int fn_layer) override;
   // On exit: stops the monitor, clears the filter's table, which ends every grab (a recording's
   // too), and releases every key and button injected through the virtual device.
   void StopAndClear();

@@ -5,17 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include <QorUI/manager.h>
-
 #include "platform/input_event_sink.h"
 #include "vkeyboard/consumer_usage.h"
 #include "vkeyboard/uinput_hid_device.h"
 
 namespace {
 
-std::unique_ptr<VirtualHidDevice> OpenUinputHidDevice() {
-  const std::string& product = Manager::GetDeviceName();
-  const std::string name = (product.empty() ? std::string("Tervane") : product) + " virtual input";
+std::unique_ptr<VirtualHidDevice> OpenUinputHidDevice(const std::string& product) {
+  const std::string name = product + " virtual input";
   std::string error;
   std::unique_ptr<InputEventSink> sink = OpenUinputSink(name, error);
   if (!sink) {
@@ -28,8 +25,19 @@ std::unique_ptr<VirtualHidDevice> OpenUinputHidDevice() {
 }  // namespace
 
 VHidev& VHidev::GetInstance() {
-  static VHidev instance(OpenUinputHidDevice);
+  static VHidev instance([] { return OpenUinputHidDevice(instance.ProductName()); });
   return instance;
+}
+
+void VHidev::SetProductName(std::string name) {
+  if (name.empty()) return;
+  std::lock_guard lock(m_name_lock);
+  m_product_name = std::move(name);
+}
+
+std::string VHidev::ProductName() const {
+  std::lock_guard lock(m_name_lock);
+  return m_product_name;
 }
 
 VHidev::VHidev(DeviceOpener opener) : m_opener(std::move(opener)) {}

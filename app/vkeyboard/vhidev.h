@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "platform/input_event.h"
 #include "platform/key_event_source.h"
@@ -20,8 +21,8 @@ class VHidev final : public InputForwarder {
   // Makes a new virtual device; null when none can be made.
   using DeviceOpener = std::function<std::unique_ptr<VirtualHidDevice>()>;
 
-  // The process-wide instance, created on first use, on a uinput device named after the
-  // program's device name.
+  // The process-wide instance, created on first use, on a uinput device named
+  // "<product name> virtual input".
   static VHidev& GetInstance();
 
   explicit VHidev(DeviceOpener opener);
@@ -36,6 +37,11 @@ class VHidev final : public InputForwarder {
   // desktop has not yet seen on it.
   bool EnsureOpen();
   bool IsOpen() const;
+
+  // The name the desktop shows the next device by (the program's device name); "Tervane"
+  // until set.
+  void SetProductName(std::string name);
+  std::string ProductName() const;
 
   // One frame with `data` as report `report_id`; false when no device is open or the write
   // failed.
@@ -59,6 +65,9 @@ class VHidev final : public InputForwarder {
   bool SendLocked(std::span<const std::uint8_t> data, std::uint8_t report_id);
 
   DeviceOpener m_opener;
+  // Guards m_product_name.
+  mutable std::mutex m_name_lock;
+  std::string m_product_name = "Tervane";
   // Guards the device and the two report states: a report is changed and written as one step.
   mutable std::mutex m_write_lock;
   std::unique_ptr<VirtualHidDevice> m_device;

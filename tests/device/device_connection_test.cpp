@@ -26,7 +26,7 @@ TEST(DeviceConnection, RefreshAndApply) {
        0,
        {"reset status", "present 201", "tabs", "restore", "connected"},
        true,
-       {JobCode::kFirmwareCheck, JobCode::kReloadPages},
+       {JobCode::kFirmwareCheck, JobCode::kReloadSessions},
        0},
       {"nothing attached", -1, {"reset status", "tabs", "restore", "not connected"}, false, {}, -9},
   };

@@ -8,9 +8,9 @@ tervane_fuzz_target(interchange_import_fuzz SEEDS interchange_files
   SOURCES tests/fuzz/interchange_import_fuzz.cpp
           app/interchange/profile_file.cpp app/interchange/macro_file.cpp
           app/interchange/macro_items.cpp app/interchange/interchange_names.cpp
-          app/interchange/program_start_consent.cpp
-          app/interchange/xml_document.cpp app/interchange/xml_index.cpp
-          app/interchange/xml_entities.cpp app/interchange/xml_encoding.cpp
+          app/keys/program_start_consent.cpp
+          app/xml/xml_document.cpp app/xml/xml_index.cpp
+          app/xml/xml_entities.cpp app/xml/xml_encoding.cpp
           app/store/database_file.cpp app/store/profile_store.cpp
           app/store/profile_store_lighting.cpp app/store/profile_store_macros.cpp
           app/store/profile_store_profiles.cpp app/store/sqlite_auto_transaction.cpp

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "interchange/xml_document.h"
+#include "xml/xml_document.h"
 
 namespace {
 

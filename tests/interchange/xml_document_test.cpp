@@ -1,10 +1,10 @@
-#include "interchange/xml_document.h"
+#include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "QorUI/text.h"
-#include "interchange/xml_encoding.h"
+#include "xml/xml_encoding.h"
 #include "state/language_id.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include "interchange/profile_file.h"
 
 #include "interchange/interchange_names.h"
-#include "interchange/program_start_consent.h"
+#include "keys/program_start_consent.h"
 #include "interchange_files/interchange_fixture.h"
 
 namespace {

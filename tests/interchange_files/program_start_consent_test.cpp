@@ -1,4 +1,4 @@
-#include "interchange/program_start_consent.h"
+#include "keys/program_start_consent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // application without being stored as the active one, comes back to the
 // user's choice, waits under dialogs, and the link dialog stores the links.
 #include "key_page_fixture.h"
-#include "keys/app_link_dlg.h"
-#include "keys/profile_list_panel.h"
-#include "page/list_names.h"
+#include "pages/keys/app_link_dlg.h"
+#include "pages/keys/profile_list_panel.h"
+#include "language/list_names.h"
 #include "support/fake_focus_watcher.h"
 
 namespace {
@@ -44,7 +44,7 @@ class AppFocusTest : public KeyPageTest {
   void ExpectShown(int profile, const std::string& table) {
     EXPECT_EQ(SelectedProfile(), profile) << "list selection";
     EXPECT_EQ(m_state.CurrentProfile(), profile) << "current profile";
-    EXPECT_EQ(m_keys.LastTable(), table) << "key filter";
+    EXPECT_EQ(m_rig.LastTable(), table) << "key filter";
   }
   void OpenLinkDialog(int row, const std::function<void(AppLinkDlg&)>& use) {
     WithDialog<AppLinkDlg>(

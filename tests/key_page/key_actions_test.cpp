@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "key_page_fixture.h"
-#include "keys/key_assign_panel.h"
-#include "keys/profile_list_panel.h"
-#include "page/list_names.h"
+#include "pages/keys/key_assign_panel.h"
+#include "pages/keys/profile_list_panel.h"
+#include "language/list_names.h"
 #include "vkeyboard/key_handler.h"
 
 namespace {
@@ -28,11 +28,11 @@ class KeyActionsTest : public KeyPageTest {
  protected:
   void SetUp() override {
     KeyPageTest::SetUp();
-    m_keys.filter.GetMonitor().RegisterProxy(&m_handler);
+    m_rig.filter.GetMonitor().RegisterProxy(&m_handler);
   }
   void TearDown() override {
-    m_keys.filter.StopAndClear();
-    m_keys.filter.GetMonitor().UnregisterProxy(&m_handler);
+    m_rig.filter.StopAndClear();
+    m_rig.filter.GetMonitor().UnregisterProxy(&m_handler);
     KeyPageTest::TearDown();
   }
 
@@ -51,16 +51,16 @@ class KeyActionsTest : public KeyPageTest {
   // The key as the keyboard reports it through the filter; a filter without
   // keys has let the keyboard go, and the key reaches the desktop directly.
   void Press(int key, bool down = true) {
-    if (!m_keys.source->Filtering()) return;
-    m_keys.source->Push({{key, down}});
-    m_keys.source->WaitIdle();
+    if (!m_rig.source->Filtering()) return;
+    m_rig.source->Push({{key, down}});
+    m_rig.source->WaitIdle();
     m_host->Pump();
   }
-  std::set<int> HeldKeys() const { return m_keys.keyboard.log.HeldKeys(); }
+  std::set<int> HeldKeys() const { return m_rig.keyboard.log.HeldKeys(); }
 
   WindowActions m_actions{m_dlg};
   RecordingMacros m_macros;
-  KeyHandler m_handler{m_keys.filter, m_keys.keyboard.vhidev, m_keys.keyboard.clock, m_macros,
+  KeyHandler m_handler{m_rig.filter, m_rig.keyboard.vhidev, m_rig.keyboard.clock, m_macros,
                        &m_actions};
 };
 
@@ -84,34 +84,34 @@ TEST_F(KeyActionsTest, LinksOpenAndTextsAreTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.desc);
     m_program.opened.clear();
-    m_keys.typing.typed.clear();
+    m_rig.typing.typed.clear();
     Run(AssignAction(FirstProfile(), kKeyA, c.kind, c.desc));
     EXPECT_EQ(m_program.opened,
               c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
-    EXPECT_EQ(m_keys.typing.typed,
+    EXPECT_EQ(m_rig.typing.typed,
               c.typed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
   }
   EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
-  const std::string program = m_keys.dir.Write("bin/tool", "#!/bin/sh\n");
+  const std::string program = m_rig.dir.Write("bin/tool", "#!/bin/sh\n");
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-  const std::string document = m_keys.dir.Write("my notes.txt", "notes");
+  const std::string document = m_rig.dir.Write("my notes.txt", "notes");
   const std::vector<ProfileRow> rows = Profiles();
   const int start = AssignAction(rows[0].profile, kKeyA, 8, "Tool", program);
   const std::string question = FillText(Text(647), {program});
 
   m_answer = kMessageBoxResultNo;
   Run(start);
-  EXPECT_TRUE(m_keys.programs.started.empty());
+  EXPECT_TRUE(m_rig.programs.started.empty());
   m_answer = kMessageBoxResultOk;
   Run(start);
   Run(start);
   EXPECT_EQ(m_boxes, (std::vector(2, Box(question, 210, kMessageBoxYesNo))))
       << "asked until the yes, then not again";
-  EXPECT_EQ(m_keys.programs.started, (std::vector<std::pair<std::string, std::string>>(
-                                         2, {program, m_keys.dir.File("bin")})));
+  EXPECT_EQ(m_rig.programs.started, (std::vector<std::pair<std::string, std::string>>(
+                                         2, {program, m_rig.dir.File("bin")})));
 
   // Another profile asks again; a document opens with its handler.
   ClickRow(1);
@@ -119,7 +119,7 @@ TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
   Run(AssignAction(rows[1].profile, kKeyB, 8, "Notes", document));
   EXPECT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_program.opened,
-            std::vector<std::string>{"file://" + m_keys.dir.path() + "/my%20notes.txt"});
+            std::vector<std::string>{"file://" + m_rig.dir.path() + "/my%20notes.txt"});
 }
 
 TEST_F(KeyActionsTest, AKeyFromTheFilterSwitchesTheProfileAndItsKeysApplyAtOnce) {
@@ -127,13 +127,13 @@ TEST_F(KeyActionsTest, AKeyFromTheFilterSwitchesTheProfileAndItsKeysApplyAtOnce)
   AssignAction(rows[0].profile, kKeyF1, 11, "To two", std::to_string(rows[1].profile));
   SaveAssignment(rows[1].profile, kKeyB, 1, 1);
   ClickRow(0);
-  EXPECT_EQ(m_keys.LastTable(), "table 58");
+  EXPECT_EQ(m_rig.LastTable(), "table 58");
 
   Press(kKeyF1);
   Press(kKeyF1, false);
   ExpectProfileEverywhere(rows[1].profile);
   EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyB});
-  EXPECT_EQ(m_keys.LastTable(), "table 5");
+  EXPECT_EQ(m_rig.LastTable(), "table 5");
   EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(KeyActionsTest, AnActionThatCannotRunIsToldOnce) {
     Run(4242);
   }
   EXPECT_EQ(m_boxes, (std::vector{Box(649, 366, kMessageBoxOk), Box(648, 366, kMessageBoxOk)}));
-  EXPECT_TRUE(m_keys.programs.started.empty());
+  EXPECT_TRUE(m_rig.programs.started.empty());
   ExpectProfileEverywhere(FirstProfile());
 }
 
@@ -218,7 +218,7 @@ TEST_F(KeyActionsTest, TheKeyMenuGivesAKeyAProfileSwitchThatIsStoredAndFilteredA
   EXPECT_EQ(type, 11);
   EXPECT_EQ(Key(kKeyF1)->tip_title, Text(213));
   EXPECT_EQ(Key(kKeyF1)->tip_text, second);
-  EXPECT_EQ(m_keys.LastTable(), "table 58");
+  EXPECT_EQ(m_rig.LastTable(), "table 58");
 
   Press(kKeyF1);
   Press(kKeyF1, false);
@@ -246,7 +246,7 @@ TEST_F(KeyActionsTest, NextProfileWrapsAroundTheListAndAMissingTargetIsToldOnce)
     Press(kKeyF1);
     Press(kKeyF1, false);
     ExpectProfileEverywhere(rows[i % rows.size()].profile);
-    EXPECT_EQ(m_keys.LastTable(), "table 58");
+    EXPECT_EQ(m_rig.LastTable(), "table 58");
   }
   EXPECT_TRUE(HeldKeys().empty());
 

@@ -2,7 +2,7 @@
 // key menu, the custom key dialog, and the marks and tips of assigned keys.
 // Every change is in the store and in the key filter's table at once.
 #include "key_page_fixture.h"
-#include "keys/key_assign_panel.h"
+#include "pages/keys/key_assign_panel.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST_F(KeyPageTest, APickedFunctionIsStoredMarkedAndFilteredAtOnce) {
   EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyA});
   EXPECT_EQ(Key(kKeyA)->tip_title, Text(205));
   EXPECT_EQ(Key(kKeyA)->tip_text, Text(234));
-  EXPECT_EQ(m_keys.LastTable(), "table 4");
+  EXPECT_EQ(m_rig.LastTable(), "table 4");
   EXPECT_EQ(Picker().GetItem(Picker().GetCheckedIndex())->item_data, kVolumeUp);
 
   // A key of the keyboard rows: B on A.
@@ -65,15 +65,15 @@ TEST_F(KeyPageTest, TheKeyMenuDisablesAndRestoresKeys) {
   EXPECT_EQ(rows[0].macro_desc, Text(202));
   EXPECT_EQ(Key(kKeyA)->tip_title, Text(202));
   EXPECT_EQ(Key(kKeyA)->tip_text, "");
-  EXPECT_EQ(m_keys.LastTable(), "table 4");
+  EXPECT_EQ(m_rig.LastTable(), "table 4");
 
   RightClickKey(kKeyA);
   ChooseMenuItem(KeyAssignPanel::kRestore);
   EXPECT_TRUE(Assignments(FirstProfile()).empty());
   EXPECT_TRUE(CheckedKeys().empty());
   EXPECT_EQ(Key(kKeyA)->tip_title, "");
-  EXPECT_EQ(m_keys.LastTable(), "table");
-  EXPECT_FALSE(m_keys.source->Filtering()) << "no keys, no grab";
+  EXPECT_EQ(m_rig.LastTable(), "table");
+  EXPECT_FALSE(m_rig.source->Filtering()) << "no keys, no grab";
   // The restored key stays the selected one.
   EXPECT_EQ(Picture().GetSelectItem(), Key(kKeyA)->index);
 }
@@ -112,7 +112,7 @@ TEST_F(KeyPageTest, TheMacroDialogRefusesAnEmptyMacroAndStoresTheChosenOne) {
   EXPECT_EQ(rows[0].macro_type, 3);
   EXPECT_EQ(rows[0].macro_value, typing);
   EXPECT_EQ(Key(kKeyF1)->tip_title, Text(206));
-  EXPECT_EQ(m_keys.LastTable(), "table 58");
+  EXPECT_EQ(m_rig.LastTable(), "table 58");
 }
 
 TEST_F(KeyPageTest, TheShortcutDialogOffersTheFifteenShortcuts) {

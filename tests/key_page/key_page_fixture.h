@@ -16,8 +16,8 @@
 #include "QorUI/list_box.h"
 #include "QorUI/menu_wnd.h"
 #include "QorUI/static_controls.h"
-#include "keys/custom_key_dlg.h"
-#include "keys/key_page_jobs.h"
+#include "pages/keys/custom_key_dlg.h"
+#include "pages/keys/key_page_jobs.h"
 #include "keys/keyboard_layout_loader.h"
 #include "language/language_text.h"
 #include "main_window/main_window_fixture.h"
@@ -42,7 +42,7 @@ class KeyPageTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    ASSERT_TRUE(EnsureDirectory(m_keys.DataDir() + "db"));
+    ASSERT_TRUE(EnsureDirectory(m_rig.DataDir() + "db"));
     Open();
     LoadModel();
     Connect();
@@ -61,8 +61,8 @@ class KeyPageTest : public MainWindowTest {
       KeyboardPicture* Picture(PicturePage page) override { return dlg.Picture(page); }
       KeyboardDlg& dlg;
     } pictures(*m_dlg);
-    KeyboardLayoutLoader loader(m_keys.store, pictures, m_state, GetModuleDirectory(),
-                                m_keys.DataDir(), kLanguageEnglish);
+    KeyboardLayoutLoader loader(m_rig.store, pictures, m_state, GetModuleDirectory(),
+                                m_rig.DataDir(), kLanguageEnglish);
     KeyboardLayout layout;
     ASSERT_EQ(loader.LoadLayout(kStartupDeviceType, m_config.models, layout).file,
               LayoutFileStatus::kRead);
@@ -71,7 +71,7 @@ class KeyPageTest : public MainWindowTest {
   KeyboardCtrl& Picture() const { return *ControlAs<KeyboardCtrl>(67); }
   KeyFuncControl& Picker() const { return *ControlAs<KeyFuncControl>(69); }
   DListBox& List() const { return *ControlAs<DListBox>(66); }
-  ProfileStore& Store() { return m_keys.store; }
+  ProfileStore& Store() { return m_rig.store; }
 
   CPoint KeyPoint(int code) const {
     for (const auto* key : Picture().GetKeyItems()) {

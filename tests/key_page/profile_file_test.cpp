@@ -3,7 +3,7 @@
 // reason and change nothing stored.
 #include "interchange/interchange_view.h"
 #include "key_page_fixture.h"
-#include "keys/profile_list_panel.h"
+#include "pages/keys/profile_list_panel.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSame
   m_dlg->Relabel();
   const std::vector<KeyAssignmentRow> exported = Assignments(first);
 
-  m_keys.files.path = m_keys.dir.File("gaming.xml");
+  m_rig.files.path = m_rig.dir.File("gaming.xml");
   ClickControl(ProfileListPanel::kExport);
-  const std::string file = ReadFile(*m_keys.files.path);
+  const std::string file = ReadFile(*m_rig.files.path);
   ClickControl(ProfileListPanel::kDelete);
   ASSERT_EQ(Profiles().size(), 2u);
   ClickControl(ProfileListPanel::kImport);
@@ -44,15 +44,15 @@ TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSame
     copy[i].profile = first;
     EXPECT_EQ(copy[i], exported[i]);
   }
-  EXPECT_EQ(m_keys.LastTable(), "table 4 5 58");
+  EXPECT_EQ(m_rig.LastTable(), "table 4 5 58");
   EXPECT_EQ(CheckedKeys().size(), 3u);
   std::vector<MacroRow> macros;
   EXPECT_EQ(Store().GetMacros(macros), 1) << "the same database reuses its macro";
 
-  m_keys.files.path = m_keys.dir.File("again.xml");
+  m_rig.files.path = m_rig.dir.File("again.xml");
   ClickControl(ProfileListPanel::kExport);
-  EXPECT_EQ(ReadFile(*m_keys.files.path), file);
-  EXPECT_EQ(m_keys.files.filters,
+  EXPECT_EQ(ReadFile(*m_rig.files.path), file);
+  EXPECT_EQ(m_rig.files.filters,
             (std::vector<std::string>{"Profile (*.xml)", "Custom Key (*.xml)", "Profile (*.xml)"}));
   EXPECT_EQ(m_boxes, std::vector{Box(290, 291, kMessageBoxYesNo)}) << "only the delete question";
 }
@@ -80,7 +80,7 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     m_boxes.clear();
-    m_keys.files.path = m_keys.dir.Write(c.file, c.bytes);
+    m_rig.files.path = m_rig.dir.Write(c.file, c.bytes);
     ClickControl(ProfileListPanel::kImport);
     EXPECT_EQ(m_boxes, std::vector{Box(c.message, 26, kMessageBoxOk)});
     EXPECT_EQ(Profiles().size(), 3u);
@@ -91,16 +91,16 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   EXPECT_EQ(Store().GetMacros(macros), 0);
   // Without a file chosen nothing is said.
   m_boxes.clear();
-  m_keys.files.path.reset();
+  m_rig.files.path.reset();
   ClickControl(ProfileListPanel::kImport);
   EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
-  m_keys.files.path = m_keys.dir.File("no/such/folder/p.xml");
+  m_rig.files.path = m_rig.dir.File("no/such/folder/p.xml");
   ClickControl(ProfileListPanel::kExport);
   EXPECT_EQ(m_boxes,
-            std::vector{Box(FillText(Text(641), {*m_keys.files.path}), 27, kMessageBoxOk)});
+            std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {
@@ -110,7 +110,7 @@ TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {
       "</keyitems><macroinfo name=\"Jump\" macro_id=\"12\" times=\"1\"><macroitems>"
       "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>"
       "</profile>";
-  m_keys.files.path = m_keys.dir.Write("jump.xml", file);
+  m_rig.files.path = m_rig.dir.Write("jump.xml", file);
   m_host->RightClick(Hwnd(), List().GetItemRect(0).CenterPoint());
   ChooseMenuItem(ProfileListPanel::kMenuImport);
   std::vector<MacroRow> macros;

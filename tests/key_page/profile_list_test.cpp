@@ -3,7 +3,7 @@
 // every step the list's selection, the current profile and the store's
 // active profile name the same profile, and the key filter holds its keys.
 #include "key_page_fixture.h"
-#include "keys/profile_list_panel.h"
+#include "pages/keys/profile_list_panel.h"
 #include "state/job_code.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST_F(KeyPageTest, StoredNamesAreShownWithTheDefaultPrefixOfTheLanguage) {
 TEST_F(KeyPageTest, AddingMakesTheNewProfileCurrentAndActive) {
   SaveAssignment(FirstProfile(), kKeyA, 1, 1);
   ClickRow(0);
-  EXPECT_EQ(m_keys.LastTable(), "table 4");
+  EXPECT_EQ(m_rig.LastTable(), "table 4");
   Store().RenameProfile(Profiles()[1].profile, "Profile 5");
   m_dlg->Relabel();
   ClickControl(ProfileListPanel::kAdd);
@@ -63,7 +63,7 @@ TEST_F(KeyPageTest, AddingMakesTheNewProfileCurrentAndActive) {
   const int added = Profiles().back().profile;
   EXPECT_EQ(Profiles().back().name, "Profile 4");
   ExpectProfileEverywhere(added);
-  EXPECT_EQ(m_keys.LastTable(), "table") << "the new profile has no keys";
+  EXPECT_EQ(m_rig.LastTable(), "table") << "the new profile has no keys";
   EXPECT_TRUE(CheckedKeys().empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
   EXPECT_EQ(Profiles().size(), 2u);
   EXPECT_TRUE(Assignments(rows[2].profile).empty()) << "its key assignments went with it";
   ExpectProfileEverywhere(rows[1].profile);
-  EXPECT_EQ(m_keys.LastTable(), "table 5");
+  EXPECT_EQ(m_rig.LastTable(), "table 5");
   EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyB});
   EXPECT_EQ(m_program.jobs, std::vector<JobCode>{JobCode::kSendKeyMap});
   EXPECT_EQ(m_wait_dialogs, 1);
@@ -120,11 +120,11 @@ TEST_F(KeyPageTest, ChoosingAProfileShowsAndAppliesItsKeys) {
   ClickRow(1);
   ExpectProfileEverywhere(rows[1].profile);
   EXPECT_EQ(CheckedKeys(), (std::vector<int>{kKeyF1, kKeyA}));
-  EXPECT_EQ(m_keys.LastTable(), "table 4 58");
+  EXPECT_EQ(m_rig.LastTable(), "table 4 58");
   ClickRow(0);
   ExpectProfileEverywhere(rows[0].profile);
   EXPECT_TRUE(CheckedKeys().empty());
-  EXPECT_EQ(m_keys.LastTable(), "table");
+  EXPECT_EQ(m_rig.LastTable(), "table");
 }
 
 TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/app_links.h"
-#include "keys/app_link_dlg.h"
+#include "pages/keys/app_link_dlg.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // An installed layout loaded through the adapter reaches a real keyboard
 // control on a window: its keys, their rectangles, the picture and its place.
-#include "keys/keyboard_ctrl_picture.h"
+#include "page/keyboard_ctrl_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ TEST_F(LightPageTest, PaintingAKeySavesTheWholeSetAndUploadsItWithAWaitDialog) {
 
   m_host->Click(Hwnd(), KeyPoint(kKeyA));
   std::map<int, int> set = SetOf(Store(), ProfileStore::kCustomLightSet);
-  EXPECT_EQ(set.size(), m_light.layout.keys.size()) << "unlit keys are saved too";
+  EXPECT_EQ(set.size(), m_rig.layout.keys.size()) << "unlit keys are saved too";
   EXPECT_EQ(set[kKeyA], 65280);
   EXPECT_EQ(set[kKeyB], 0);
   EXPECT_EQ(TakeJobs(), std::vector<JobCode>{JobCode::kSendCustomColours});
@@ -52,10 +52,10 @@ TEST_F(LightPageTest, EachFamily1SlotKeepsItsOwnSetAndTheBoxSwitchesTheKeyboard)
   m_host->Click(Hwnd(), KeyPoint(kKeyA));
   EXPECT_EQ(SetOf(Store(), 128)[kKeyA], 255);
 
-  m_light.sim.sim->ClearLog();
+  m_rig.sim.sim->ClearLog();
   PickItem(kLightSlotBox, 2);
   EXPECT_EQ(m_state.CustomSlot(), 2);
-  EXPECT_EQ(m_light.sim.sim->GetState(keyboard).custom_slot, 2) << "sent at once";
+  EXPECT_EQ(m_rig.sim.sim->GetState(keyboard).custom_slot, 2) << "sent at once";
   EXPECT_EQ(Picture().GetKeyColor(kKeyA), 0u) << "slot 3's set is empty";
   m_host->Click(Hwnd(), KeyPoint(kKeyC));
   EXPECT_EQ(SetOf(Store(), 130)[kKeyC], 255);

@@ -15,7 +15,7 @@ using lighting::DirectionRadio;
 
 TEST_F(LightPageTest, FirstDisplayCreatesOneRowPerModeWithTheLayoutDefaults) {
   OpenOn(kK201);
-  const KeyboardLayout& layout = m_light.layout;
+  const KeyboardLayout& layout = m_rig.layout;
   std::vector<LightRow> rows;
   ASSERT_EQ(Store().GetLights(1, rows), static_cast<int>(layout.light_modes.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -25,7 +25,7 @@ TEST_F(LightPageTest, TheMusicLayerIsCreatedOnceAndItsPanelStoresEachChange) {
   EXPECT_EQ(Store().CountMusicLayers(1), 1);
 
   SelectMode(kK101Music);
-  EXPECT_TRUE(m_light.engines.Music().IsMusicActive());
+  EXPECT_TRUE(m_rig.engines.Music().IsMusicActive());
   EXPECT_EQ(Picture().GetKeyboardCtrlMode(), kModeMusic);
   EXPECT_EQ(ControlAs<MComboBox>(kMusicForeBox)->GetCurData(), 17);
   EXPECT_EQ(ControlAs<MSlider>(kMusicGain)->GetProgress(), 60);
@@ -39,25 +39,25 @@ TEST_F(LightPageTest, TheMusicLayerIsCreatedOnceAndItsPanelStoresEachChange) {
   EXPECT_TRUE(m_program.jobs.empty()) << "music lighting sends no mode";
 
   SelectMode(1);
-  EXPECT_FALSE(m_light.engines.Music().IsMusicActive());
+  EXPECT_FALSE(m_rig.engines.Music().IsMusicActive());
   EXPECT_FALSE(Visible(kMusicForeBox));
 }
 
 TEST_F(LightPageTest, ThePictureTakesStreamedColoursEveryOtherStepTheKeyboardEveryStep) {
   OpenOn(kK101);
   SelectMode(kK101Music);
-  Visualizer& music = m_light.engines.Music();
+  Visualizer& music = m_rig.engines.Music();
   PickItem(kMusicBackBox, 2);
   music.RenderFrame();
-  ASSERT_TRUE(m_light.engines.StreamStep());
+  ASSERT_TRUE(m_rig.engines.StreamStep());
   m_host->Pump();
   const COLORREF first = Picture().GetKeyColor(kKeyA);
   PickItem(kMusicBackBox, 3);
   music.RenderFrame();
-  EXPECT_TRUE(m_light.engines.StreamStep()) << "the keyboard gets the new colours at once";
+  EXPECT_TRUE(m_rig.engines.StreamStep()) << "the keyboard gets the new colours at once";
   m_host->Pump();
   EXPECT_EQ(Picture().GetKeyColor(kKeyA), first) << "the picture waits one step";
-  m_light.engines.StreamStep();
+  m_rig.engines.StreamStep();
   m_host->Pump();
   EXPECT_NE(Picture().GetKeyColor(kKeyA), first);
 }
@@ -66,66 +66,66 @@ TEST_F(LightPageTest, TheStreamStepColoursThePictureAndTheKeyboardAlike) {
   OpenOn(kK101);
   SelectMode(kK101Music);
   PickItem(kMusicBackBox, 2);  // a red background, so silence shows red keys
-  Visualizer& music = m_light.engines.Music();
+  Visualizer& music = m_rig.engines.Music();
   music.RenderFrame();
-  ASSERT_TRUE(m_light.engines.StreamStep());
+  ASSERT_TRUE(m_rig.engines.StreamStep());
   m_host->Pump();
   const COLORREF red = Picture().GetKeyColor(kKeyA);
   EXPECT_EQ(red, 254u) << "red 255 at full brightness: 255 * 255 / 256";
-  const KeyboardState keyboard_state = m_light.sim.sim->GetState(keyboard);
+  const KeyboardState keyboard_state = m_rig.sim.sim->GetState(keyboard);
   EXPECT_EQ(keyboard_state.stream_starts, 1);
   EXPECT_EQ(keyboard_state.stream_frames, 1);
-  const int position = *m_light.layout.LedPositionOf(kKeyA);
+  const int position = *m_rig.layout.LedPositionOf(kKeyA);
   EXPECT_EQ(keyboard_state.stream_colours[3 * position], 254);
   EXPECT_EQ(keyboard_state.stream_colours[3 * position + 1], 0);
   // Unchanged colours go out again only now and then, to keep the stream going.
   for (int i = 1; i < LightingEngines::kStepsBetweenRepeats; ++i)
-    EXPECT_FALSE(m_light.engines.StreamStep()) << "step " << i;
-  EXPECT_TRUE(m_light.engines.StreamStep());
-  EXPECT_EQ(m_light.sim.sim->GetState(keyboard).stream_frames, 2);
-  for (int i = 0; i < StreamPicture::kReportsBeforeNoSound; ++i) m_light.engines.StreamStep();
+    EXPECT_FALSE(m_rig.engines.StreamStep()) << "step " << i;
+  EXPECT_TRUE(m_rig.engines.StreamStep());
+  EXPECT_EQ(m_rig.sim.sim->GetState(keyboard).stream_frames, 2);
+  for (int i = 0; i < StreamPicture::kReportsBeforeNoSound; ++i) m_rig.engines.StreamStep();
   m_host->Pump();
   EXPECT_TRUE(Visible(kLightSoundNotice)) << "no sound server delivers anything here";
 
   SelectMode(kK101Screen);
   EXPECT_FALSE(Visible(kLightSoundNotice));
-  EXPECT_TRUE(m_light.engines.Screen().IsActive());
+  EXPECT_TRUE(m_rig.engines.Screen().IsActive());
   // Colours of a stream step that was under way when the custom mode came
   // must not land on the keys the user paints and saves.
   SelectMode(kK101Custom);
-  m_light.engines.Picture().ShowKeyColours({{kKeyA, 0x00FF00}});
+  m_rig.engines.Picture().ShowKeyColours({{kKeyA, 0x00FF00}});
   m_host->Pump();
   EXPECT_EQ(Picture().GetKeyColor(kKeyA), 0u);
-  EXPECT_FALSE(m_light.engines.Screen().IsActive());
+  EXPECT_FALSE(m_rig.engines.Screen().IsActive());
 }
 
 TEST_F(LightPageTest, AKeyboardThatStopsTakingFramesIsNotWrittenToEveryStep) {
   OpenOn(kK101);
   SelectMode(kK101Music);
   PickItem(kMusicBackBox, 2);
-  m_light.engines.Music().RenderFrame();
-  m_light.sim.manager->CloseAll();  // unplugged, and not yet noticed
-  const std::size_t before = m_light.sim.sim->GetLog().size();
-  EXPECT_FALSE(m_light.engines.StreamStep());
+  m_rig.engines.Music().RenderFrame();
+  m_rig.sim.manager->CloseAll();  // unplugged, and not yet noticed
+  const std::size_t before = m_rig.sim.sim->GetLog().size();
+  EXPECT_FALSE(m_rig.engines.StreamStep());
   for (int i = 0; i < LightingEngines::kStepsAfterFailedFrame; ++i)
-    EXPECT_FALSE(m_light.engines.StreamStep());
-  EXPECT_EQ(m_light.sim.sim->GetLog().size(), before) << "nothing reaches a closed keyboard";
-  m_light.sim.Connect(kK101);  // plugged in again
-  EXPECT_TRUE(m_light.engines.StreamStep()) << "the stream resumes";
+    EXPECT_FALSE(m_rig.engines.StreamStep());
+  EXPECT_EQ(m_rig.sim.sim->GetLog().size(), before) << "nothing reaches a closed keyboard";
+  m_rig.sim.Connect(kK101);  // plugged in again
+  EXPECT_TRUE(m_rig.engines.StreamStep()) << "the stream resumes";
 }
 
 TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) {
   OpenOn(kK201);
   SelectMode(kK201Music);
-  ASSERT_NE(m_light.engines.LevelCapture(), nullptr) << "made when first shown";
-  MusicLevelCapture& level = *m_light.engines.LevelCapture();
+  ASSERT_NE(m_rig.engines.LevelCapture(), nullptr) << "made when first shown";
+  MusicLevelCapture& level = *m_rig.engines.LevelCapture();
   EXPECT_TRUE(level.IsActive());
-  EXPECT_FALSE(m_light.engines.Music().IsMusicActive());
+  EXPECT_FALSE(m_rig.engines.Music().IsMusicActive());
   PickItem(kMusicEffectBox, 1);
   DragSlider(kMusicSensitivity, 150);
   PickItem(kMusicPeriodBox, 2);
   ClickOn(kMusicColours + 3);
-  const MusicLevelChoice& choice = m_light.engines.LevelChoice();
+  const MusicLevelChoice& choice = m_rig.engines.LevelChoice();
   EXPECT_EQ(choice.effect, 2);
   EXPECT_EQ(choice.sensitivity, 150);
   EXPECT_EQ(choice.colour, 3);
@@ -133,7 +133,7 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
 
   level.Step();  // one period: no capture, so level 0
   m_host->Pump();
-  const KeyboardState keyboard_state = m_light.sim.sim->GetState(keyboard);
+  const KeyboardState keyboard_state = m_rig.sim.sim->GetState(keyboard);
   EXPECT_EQ(keyboard_state.music_reports, 1);
   EXPECT_EQ(keyboard_state.music_effect, 2);
   EXPECT_EQ(keyboard_state.music_colour, 3);
@@ -143,7 +143,7 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   EXPECT_TRUE(Visible(kLightSoundNotice));
 
   // A new window (a restart) finds the choices again.
-  MusicLevelChoice& reset = m_light.engines.LevelChoice();
+  MusicLevelChoice& reset = m_rig.engines.LevelChoice();
   reset.effect = 1;
   reset.sensitivity = 100;
   reset.colour = 0;

@@ -13,7 +13,7 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
 #include "QorUI/slider.h"
-#include "lighting/light_control_ids.h"
+#include "pages/lighting/light_control_ids.h"
 #include "main_window/main_window_fixture.h"
 #include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/frame_ids.h"
@@ -29,9 +29,9 @@ class LightPageTest : public MainWindowTest {
   void OpenOn(int device_type, int connection_mode = 0) {
     Open();
     Connect();
-    keyboard = device_type == kK101 ? m_light.sim.AddFamily1() : m_light.sim.AddFamily2();
-    m_light.sim.Connect(device_type);
-    m_light.LoadModel(*m_dlg, m_config.models, device_type);
+    keyboard = device_type == kK101 ? m_rig.sim.AddFamily1() : m_rig.sim.AddFamily2();
+    m_rig.sim.Connect(device_type);
+    m_rig.LoadModel(*m_dlg, m_config.models, device_type);
     m_state.SetConnectionMode(connection_mode);
     m_state.SetAttached(true);
     m_state.SetConnected(true);
@@ -60,7 +60,7 @@ class LightPageTest : public MainWindowTest {
   }
 
   LightPage& Page() { return m_dlg->Lighting(); }
-  ProfileStore& Store() { return m_light.store; }
+  ProfileStore& Store() { return m_rig.store; }
   KeyboardCtrl& Picture() { return *ControlAs<KeyboardCtrl>(kLightPicture); }
 
   LightRow Row(int mode) {

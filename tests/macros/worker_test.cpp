@@ -5,7 +5,7 @@
 
 #include <condition_variable>
 
-#include "macros/worker.h"
+#include "jobs/worker.h"
 #include "state/tab_item.h"
 #include "tests/store/store_fixture.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
@@ -72,7 +72,7 @@ class WorkerTest : public ::testing::Test {
     for (JobCode code : {JobCode::kSendLightMode, JobCode::kSendCustomColours}) {
       jobs.Set(code, {.run = LogJob(code), .closes_wait_dialog = true});
     }
-    jobs.Set(JobCode::kReloadPages, {.run = LogJob(JobCode::kReloadPages)});
+    jobs.Set(JobCode::kReloadSessions, {.run = LogJob(JobCode::kReloadSessions)});
     macro_a = AddMacro(kVkA);
     macro_b = AddMacro(kVkB);
   }
@@ -110,7 +110,7 @@ class WorkerTest : public ::testing::Test {
 };
 
 TEST_F(WorkerTest, OneJobAndOneMacroPerCycle) {
-  worker.EnqueueJob(JobCode::kReloadPages);
+  worker.EnqueueJob(JobCode::kReloadSessions);
   worker.EnqueueJob(JobCode::kProgramCheck);
   worker.EnqueueMacro(macro_a);
   worker.EnqueueMacro(macro_b);
@@ -130,7 +130,7 @@ TEST_F(WorkerTest, AJobWaitsUntilItStartsSoAChangeDuringItsRunIsQueuedAgain) {
              waiting_while_running = worker.IsJobWaiting(JobCode::kSendLightMode);
            }});
   EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendLightMode));
-  worker.EnqueueJob(JobCode::kReloadPages);
+  worker.EnqueueJob(JobCode::kReloadSessions);
   worker.EnqueueJob(JobCode::kSendLightMode);
   EXPECT_TRUE(worker.IsJobWaiting(JobCode::kSendLightMode));
   EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendCustomColours));

@@ -12,8 +12,8 @@
 #include "QorUI/record_list.h"
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
-#include "macros/macro_page_ids.h"
-#include "macros/macro_page_jobs.h"
+#include "pages/macros/macro_page_ids.h"
+#include "pages/macros/macro_page_jobs.h"
 #include "main_window/main_window_fixture.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
@@ -40,8 +40,8 @@ class MacroPageTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    ASSERT_TRUE(m_keys.store.OpenForDevice(m_keys.dir.path(), "K201"));
-    ASSERT_TRUE(AddDefaultProfiles(m_keys.store));
+    ASSERT_TRUE(m_rig.store.OpenForDevice(m_rig.dir.path(), "K201"));
+    ASSERT_TRUE(AddDefaultProfiles(m_rig.store));
   }
 
   // A macro in the store with the given records; its id.
@@ -52,12 +52,12 @@ class MacroPageTest : public MainWindowTest {
     row.play_times = play_times;
     row.delay_type = delay_type;
     row.delay_time = delay_time;
-    const int id = m_keys.store.AddMacroWithSettings(row);
+    const int id = m_rig.store.AddMacroWithSettings(row);
     for (std::size_t i = 0; i < records.size(); ++i) {
       records[i].macro_id = id;
       records[i].record_index = static_cast<int>(i);
     }
-    EXPECT_TRUE(m_keys.store.AddMacroRecords(records));
+    EXPECT_TRUE(m_rig.store.AddMacroRecords(records));
     return id;
   }
 
@@ -91,7 +91,7 @@ class MacroPageTest : public MainWindowTest {
   }
   std::vector<std::string> StoredNames() {
     std::vector<MacroRow> macros;
-    m_keys.store.GetMacros(macros);
+    m_rig.store.GetMacros(macros);
     std::vector<std::string> names;
     for (const MacroRow& m : macros) names.push_back(m.name);
     return names;
@@ -99,7 +99,7 @@ class MacroPageTest : public MainWindowTest {
   // "desc:type:value:delay" of each stored record.
   std::vector<std::string> StoredRecords(int macro_id) {
     std::vector<MacroRecordRow> records;
-    m_keys.store.GetMacroRecords(macro_id, records);
+    m_rig.store.GetMacroRecords(macro_id, records);
     std::vector<std::string> out;
     for (const MacroRecordRow& r : records) {
       out.push_back(r.desc + ":" + std::to_string(r.type) + ":" + std::to_string(r.value) + ":" +
@@ -160,8 +160,8 @@ class MacroPageTest : public MainWindowTest {
   }
   // Keys of the scripted keyboard, handed over by the monitor thread, taken by the page.
   void Typed(std::vector<FilteredKey> keys) {
-    m_keys.source->Push(std::move(keys));
-    m_keys.source->WaitIdle();
+    m_rig.source->Push(std::move(keys));
+    m_rig.source->WaitIdle();
     m_host->Pump();
   }
 };
@@ -184,7 +184,7 @@ TEST_F(MacroPageTest, NewMacrosTakeTheFirstFreeNumberAndAnEmptyListDisablesThePa
   EXPECT_EQ(List().GetCurSel(), 4) << "the new macro is selected";
   EXPECT_TRUE(Enabled(kDeleteMacroButton));
   MacroRow made;
-  ASSERT_TRUE(m_keys.store.GetMacro(static_cast<int>(List().GetCurData()), made));
+  ASSERT_TRUE(m_rig.store.GetMacro(static_cast<int>(List().GetCurData()), made));
   EXPECT_EQ(made.play_times, 1);
   EXPECT_EQ(made.delay_type, 1);
   EXPECT_EQ(made.link_count, 0);
@@ -213,7 +213,7 @@ TEST_F(MacroPageTest, CopiesKeepSettingsAndRecordsAndThePasteMenuMakesAnother) {
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Jump", "Other", "Jump - 1"}));
   const int copy = static_cast<int>(List().GetCurData());
   MacroRow row;
-  ASSERT_TRUE(m_keys.store.GetMacro(copy, row));
+  ASSERT_TRUE(m_rig.store.GetMacro(copy, row));
   EXPECT_EQ(row.play_times, 3);
   EXPECT_EQ(row.delay_type, 3);
   EXPECT_EQ(row.delay_time, 45);
@@ -259,7 +259,7 @@ TEST_F(MacroPageTest, RenamesInPlaceRefuseForbiddenAndEmptyNames) {
       m_host->Pump();
     });
     MacroRow row;
-    ASSERT_TRUE(m_keys.store.GetMacro(macro, row));
+    ASSERT_TRUE(m_rig.store.GetMacro(macro, row));
     EXPECT_EQ(row.name, c.stored) << c.typed;
     EXPECT_EQ(boxes, Numbered(c.boxes)) << c.typed;
   }
@@ -271,18 +271,18 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   const int second = AddMacro("Second", {Record(2, kVkA, 0, "A")});
   KeyAssignmentRow key = Assignment(0x3A, ProfileStore::kMacroAssignment, second);
   key.profile = 1;
-  ASSERT_GT(m_keys.store.SaveKeyAssignment(key), 0);
+  ASSERT_GT(m_rig.store.SaveKeyAssignment(key), 0);
   OpenMacroPage();
   ClickRow(1);
-  m_keys.source->calls.clear();
+  m_rig.source->calls.clear();
 
   ClickOn(kDeleteMacroButton);
   EXPECT_EQ(StoredNames(), std::vector<std::string>{"First"});
   std::vector<KeyAssignmentRow> keys;
-  m_keys.store.GetKeyAssignments(1, 0, keys);
+  m_rig.store.GetKeyAssignments(1, 0, keys);
   EXPECT_TRUE(keys.empty()) << "the key that played it lost its assignment";
-  ASSERT_FALSE(m_keys.source->calls.empty());
-  EXPECT_EQ(m_keys.source->calls.back(), "table") << "the key filter was refreshed";
+  ASSERT_FALSE(m_rig.source->calls.empty());
+  EXPECT_EQ(m_rig.source->calls.back(), "table") << "the key filter was refreshed";
   EXPECT_EQ(List().GetCurSel(), 0);
   ASSERT_EQ(Records().GetItemCount(), 1) << "the macro now selected is shown";
   EXPECT_EQ(Records().GetRecordItems()[0]->value, kVkB);
@@ -330,7 +330,7 @@ TEST_F(MacroPageTest, PlaybackSettingsAreClampedAndStoredAsTheyChange) {
     if (*c.fixed) TypeInto(kFixedDelayEdit, c.fixed);
     TypeInto(kPlayTimesEdit, c.play_times);
     MacroRow row;
-    ASSERT_TRUE(m_keys.store.GetMacro(macro, row));
+    ASSERT_TRUE(m_rig.store.GetMacro(macro, row));
     EXPECT_EQ(row.play_times, c.stored_times) << c.play_times;
     EXPECT_EQ(Field(kPlayTimesEdit).GetEditText(), c.shown_times) << c.play_times;
     EXPECT_EQ(row.delay_type, c.type) << c.play_times;
@@ -413,16 +413,16 @@ TEST_F(MacroPageTest, RecordingAppendsTypedKeysWithTheirDelaysAndStopSavesThem) 
   const int macro = AddMacro("M", {Record(2, kVkB, 0, "B")});
   KeyAssignmentRow key = Assignment(0x3A, ProfileStore::kMacroAssignment, macro);
   key.profile = 1;
-  ASSERT_GT(m_keys.store.SaveKeyAssignment(key), 0);
+  ASSERT_GT(m_rig.store.SaveKeyAssignment(key), 0);
   OpenMacroPage();
-  m_keys.source->calls.clear();
+  m_rig.source->calls.clear();
 
   ClickOn(kStartRecordingButton);
   EXPECT_TRUE(Visible(kStopRecordingButton));
   EXPECT_FALSE(Visible(kStartRecordingButton));
   EXPECT_FALSE(Enabled(kDeleteMacroButton));
   EXPECT_FALSE(Enabled(kMacroList));
-  EXPECT_EQ(m_keys.source->calls, (std::vector<std::string>{"capture all", "start"}));
+  EXPECT_EQ(m_rig.source->calls, (std::vector<std::string>{"capture all", "start"}));
   Typed({{0x04, true, KEY_A, milliseconds(1000)},
          {0x04, true, KEY_A, milliseconds(1200)},  // repeated while held
          {0x04, false, KEY_A, milliseconds(1250)},
@@ -435,10 +435,10 @@ TEST_F(MacroPageTest, RecordingAppendsTypedKeysWithTheirDelaysAndStopSavesThem) 
   EXPECT_EQ(StoredRecords(macro),
             (std::vector<std::string>{"B:2:66:0", "key 30:2:65:250", "key 30:3:65:250",
                                       "Vol Up:2:175:31000", "key 59:2:112:0"}));
-  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_TRUE(Visible(kStartRecordingButton));
   EXPECT_TRUE(Enabled(kDeleteMacroButton));
-  EXPECT_EQ(m_keys.source->calls.back(), "start") << "filtering resumes with the assigned key";
+  EXPECT_EQ(m_rig.source->calls.back(), "start") << "filtering resumes with the assigned key";
 }
 
 TEST_F(MacroPageTest, UnpluggingOrHidingTheWindowEndsARecordingWithItsRecordsSaved) {
@@ -446,25 +446,25 @@ TEST_F(MacroPageTest, UnpluggingOrHidingTheWindowEndsARecordingWithItsRecordsSav
   OpenMacroPage();
   ClickOn(kStartRecordingButton);
   Typed({{0x04, true, KEY_A, milliseconds(0)}});
-  m_keys.source->PushGone();
-  m_keys.source->WaitIdle();
+  m_rig.source->PushGone();
+  m_rig.source->WaitIdle();
   m_host->Pump();
-  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_EQ(StoredRecords(macro), std::vector<std::string>{"key 30:2:65:0"});
 
   ClickOn(kStartRecordingButton);
   Typed({{0x04, false, KEY_A, milliseconds(80)}});
   m_dlg->ShowWindow(SW_HIDE);
-  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_EQ(StoredRecords(macro), (std::vector<std::string>{"key 30:2:65:0", "key 30:3:65:0"}));
 }
 
 TEST_F(MacroPageTest, ARecordingThatCannotReadTheKeyboardSaysSoInsteadOfRunning) {
   const int macro = AddMacro("M", {Record(2, kVkB, 0, "B")});
   OpenMacroPage();
-  m_keys.source->nodes = 0;
+  m_rig.source->nodes = 0;
   EXPECT_EQ(BoxesOf([&] { ClickOn(kStartRecordingButton); }), Numbered({{342, 321}}));
-  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_TRUE(Visible(kStartRecordingButton));
   EXPECT_TRUE(Enabled(kDeleteMacroButton));
   EXPECT_EQ(StoredRecords(macro), std::vector<std::string>{"B:2:66:0"});
@@ -474,17 +474,17 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
   const int macro =
       AddMacro("Jump", {Record(2, kVkA, 40, "A"), Record(1, 0, 900, "Delay")}, 4, 3, 25);
   OpenMacroPage();
-  m_keys.files.path = m_keys.dir.File("saved jump.xml");
+  m_rig.files.path = m_rig.dir.File("saved jump.xml");
   ClickOn(kExportMacroButton);
-  EXPECT_EQ(m_keys.files.filters, std::vector<std::string>{"Macro (*.xml)"});
+  EXPECT_EQ(m_rig.files.filters, std::vector<std::string>{"Macro (*.xml)"});
 
   ClickOn(kImportMacroButton);
-  EXPECT_EQ(m_keys.files.filters.back(), "Macros (*.xml)");
+  EXPECT_EQ(m_rig.files.filters.back(), "Macros (*.xml)");
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Jump", "saved jump"}));
   const int imported = static_cast<int>(List().GetCurData());
   MacroRow a, b;
-  ASSERT_TRUE(m_keys.store.GetMacro(macro, a));
-  ASSERT_TRUE(m_keys.store.GetMacro(imported, b));
+  ASSERT_TRUE(m_rig.store.GetMacro(macro, a));
+  ASSERT_TRUE(m_rig.store.GetMacro(imported, b));
   EXPECT_EQ(std::tie(a.play_times, a.delay_type, a.delay_time),
             std::tie(b.play_times, b.delay_type, b.delay_time));
   EXPECT_EQ(StoredRecords(imported), StoredRecords(macro));
@@ -500,13 +500,13 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
       {"a profile file", "<?xml version=\"1.0\"?>\n<profile></profile>", {{339, 26}}},
   };
   for (const Case& c : cases) {
-    m_keys.files.path = m_keys.dir.Write("bad.xml", c.contents);
+    m_rig.files.path = m_rig.dir.Write("bad.xml", c.contents);
     EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }), Numbered(c.boxes)) << c.what;
     EXPECT_EQ(StoredNames().size(), 2u) << c.what;
   }
-  m_keys.files.path = m_keys.dir.File("no such folder/x.xml");
+  m_rig.files.path = m_rig.dir.File("no such folder/x.xml");
   EXPECT_EQ(BoxesOf([&] { ClickOn(kExportMacroButton); }), Numbered({{340, 27}}));
-  m_keys.files.path.reset();  // cancelled
+  m_rig.files.path.reset();  // cancelled
   EXPECT_TRUE(BoxesOf([&] { ClickOn(kImportMacroButton); }).empty());
 }
 
@@ -514,10 +514,10 @@ TEST_F(MacroPageTest, AMacroAProfileImportAddedIsListedAndShownAndEndsARecording
   const int first = AddMacro("First");
   OpenMacroPage();
   ClickOn(kStartRecordingButton);
-  ASSERT_TRUE(m_keys.filter.IsRecording());
+  ASSERT_TRUE(m_rig.filter.IsRecording());
   const int imported = AddMacro("Imported", {Record(2, kVkA, 5, "A")});
   dynamic_cast<MacroPage&>(m_dlg->MacroJobs()).ShowImportedMacro(imported, "Imported");
-  EXPECT_FALSE(m_keys.filter.IsRecording());
+  EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"First", "Imported"}));
   EXPECT_EQ(List().GetCurData(), imported);
   EXPECT_EQ(Records().GetItemCount(), 1);
@@ -528,7 +528,7 @@ TEST_F(MacroPageTest, ExportWithoutAMacroSaysSo) {
   OpenMacroPage();
   EXPECT_EQ(BoxesOf([&] { m_dlg->OnMessage(kExportMacroButton, kNotifyClicked, 0, 0); }),
             Numbered({{540, 541}}));
-  EXPECT_TRUE(m_keys.files.filters.empty());
+  EXPECT_TRUE(m_rig.files.filters.empty());
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
 #include "language/current_language.h"
-#include "macros/macro_page.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -28,13 +27,12 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
-#include "shell/settings_actions.h"
+#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
-#include "support/key_page_rig.h"
-#include "support/light_page_rig.h"
 #include "support/memory_settings.h"
 #include "support/page_fakes.h"
+#include "support/session_rig.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -67,7 +65,10 @@ class RecordingProgram final : public ShellOpen,
     if (can_store) autostart = enabled;
     return can_store;
   }
-  void ResetKeyAssignments() override { actions.push_back("reset keys"); }
+  bool ResetKeyAssignments() override {
+    actions.push_back("reset keys");
+    return can_store;
+  }
   bool RestoreFactorySettings() override {
     actions.push_back("restore");
     autostart = false;
@@ -76,6 +77,7 @@ class RecordingProgram final : public ShellOpen,
   }
   std::string SettingsPath() const override { return "/settings.ini"; }
   std::string AutostartPath() const override { return "/autostart/Tervane.desktop"; }
+  std::string DatabasePath() const override { return "/profiles.db"; }
   std::string CurrentVersion(UpdateTarget) const override { return current_version; }
   std::string LatestVersion(UpdateTarget) const override { return latest_version; }
 
@@ -112,10 +114,9 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{m_state, m_settings, m_program,
-                                                              m_program, m_program, m_program,
-                                                              m_key_services, m_macro_page,
-                                                              m_light.parts});
+    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
+        m_state, m_settings, m_program, m_program, m_program, m_program, m_rig.ui,
+        m_rig.key_page, m_rig.macro_page, m_rig.light_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
@@ -196,12 +197,7 @@ class MainWindowTest : public testing::Test {
   MemorySettings m_backend;
   Settings m_settings{m_backend};
   RecordingProgram m_program;
-  KeyPageRig m_keys;
-  KeyPageServices m_key_services{m_keys.store, m_state,   m_keys.filter,   m_program,
-                                 m_keys.files, m_program, m_keys.programs, m_keys.typing};
-  NumberedKeyNames m_key_names;
-  MacroPageServices m_macro_page{m_keys.store, m_state, m_keys.filter, m_keys.files, m_key_names};
-  LightPageRig m_light{m_state};
+  SessionRig m_rig{m_state, m_settings, m_program};
   Configuration m_config;
   std::unique_ptr<KeyboardDlg> m_dlg;
   std::vector<std::pair<std::string, std::function<void(MSkinWindow&)>>> m_when_shown;

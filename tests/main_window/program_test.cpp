@@ -11,8 +11,8 @@
 
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
-#include "macros/macro_page_ids.h"
-#include "macros/macro_page_jobs.h"
+#include "pages/macros/macro_page_ids.h"
+#include "pages/macros/macro_page_jobs.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
@@ -21,7 +21,7 @@
 #include "shell/main_window/ui_thread.h"
 #include "shell/program.h"
 #include "shell/restore_after_plug.h"
-#include "shell/shell_texts.h"
+#include "language/program_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
 #include "support/fake_focus_watcher.h"
@@ -102,8 +102,8 @@ class ProgramTest : public MainWindowTest {
         .http = m_http,
         .launcher = m_processes,
         .shell_open = m_program_fakes,
-        .files = m_keys.files,
-        .key_names = m_key_names,
+        .files = m_rig.files,
+        .key_names = m_rig.key_names,
         .clipboard = nullptr,
         .make_music_audio = nullptr,
         .make_level_audio =

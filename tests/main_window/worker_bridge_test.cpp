@@ -11,7 +11,7 @@
 #include "QorUI/tab_ctrl.h"
 #include "device/device_connection.h"
 #include "language/language_text.h"
-#include "macros/worker.h"
+#include "jobs/worker.h"
 #include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_bridge.h"

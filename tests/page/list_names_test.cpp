@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "language/current_language.h"
-#include "page/list_names.h"
+#include "language/list_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's job table against the keyboard simulator and a real store: what each job sends,
 // the page reloads by capability flags, and a dropped job that sends nothing.
-#include "shell/worker_jobs.h"
+#include "jobs/worker_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "lighting/light_row_rules.h"
-#include "macros/worker.h"
+#include "jobs/worker.h"
 #include "tests/device/recording_host.h"
 #include "tests/device/sim_fixture.h"
 #include "tests/store/store_fixture.h"
@@ -205,13 +205,13 @@ TEST_F(WorkerJobsTest, AFamily1KeyboardGetsTheSetOfItsChosenSlot) {
 TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
   shared.SetCapabilityFlags(kPageFlagMacros);
-  Run(JobCode::kReloadPages);
+  Run(JobCode::kReloadSessions);
   EXPECT_EQ(pages.calls, std::vector<std::string>{"macros"});
   EXPECT_TRUE(source->calls.empty());
 
   pages.calls.clear();
   shared.SetCapabilityFlags(kPageFlagKeys | kPageFlagLighting);
-  Run(JobCode::kReloadPages);
+  Run(JobCode::kReloadSessions);
   EXPECT_EQ(pages.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
   EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"}));
   filter.StopAndClear();

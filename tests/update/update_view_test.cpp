@@ -11,7 +11,7 @@
 #include "main_window/main_window_fixture.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/window_dialogs.h"
-#include "shell/shell_texts.h"
+#include "language/program_texts.h"
 #include "support/temp_dir.h"
 #include "ui/framework/overlay_box.h"
 #include "update/update_jobs.h"

@@ -83,7 +83,7 @@ TEST_F(RealKernel, DeviceLinkOverHidraw) {
   EXPECT_EQ(records.size(), 2u);
   manager.SetSelectedDeviceType(201);
   EXPECT_TRUE(manager.HasAuxInterface());
-  EXPECT_EQ(host.jobs, (std::vector<JobCode>{JobCode::kFirmwareCheck, JobCode::kReloadPages}));
+  EXPECT_EQ(host.jobs, (std::vector<JobCode>{JobCode::kFirmwareCheck, JobCode::kReloadSessions}));
 
   // Feature reports both ways.
   std::uint16_t version = 0;

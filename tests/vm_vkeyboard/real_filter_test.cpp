@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "device/clock.h"
-#include "macros/worker.h"
+#include "jobs/worker.h"
 #include "platform/input_event_sink.h"
 #include "tests/store/store_fixture.h"
 #include "tests/vm_vkeyboard/evdev_devices.h"

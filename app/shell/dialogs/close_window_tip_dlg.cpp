@@ -20,9 +20,6 @@ constexpr int kTextApply = 22;
 constexpr int kTextQuitProgram = 170;
 constexpr int kTextHide = 171;
 
-std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
 
 }  // namespace
 

@@ -1,10 +1,12 @@
-// The ids the main window's frame is built and routed by: the frame and home
-// page controls, the five page layouts, the tab strip's item indices, and the
+// The ids the main window's frame is built and routed by: the frame controls (the home page's
+// are its own), the five page layouts, the tab strip's item indices, and the
 // notification type of the key picture's menu. Notifications arrive by
 // control id, so these numbers are fixed.
 #pragma once
 
 #include "QorUI/types.h"
+#include "page/window_messages.h"
+#include "pages/home/home_ids.h"
 #include "state/tab_item.h"
 
 enum FrameControlId : UINT {
@@ -32,12 +34,6 @@ enum FrameControlId : UINT {
   kPageLighting = 52,
   kPageMacros = 53,
   kPageSettings = 54,
-  kCtrlStatusText = 55,
-  kCtrlDeviceList = 56,
-  kCtrlCopyright = 57,
-  kCtrlVersion = 58,
-  // Below the device list: why key remapping and macros are off, while they are.
-  kCtrlRemappingNotice = 900,
 };
 
 // Positions of the items in the strip (their item ids are TabItem).
@@ -49,5 +45,5 @@ enum TabIndex : int {
   kTabIndexSettings = 4,
 };
 
-// The key picture's menu reports its commands with this notification type.
-inline constexpr UINT kNotifyKeyMenu = 1825;
+// The key picture's menu reports its commands with its message's number as notification type.
+inline constexpr UINT kNotifyKeyMenu = kKeyMenuMessage;

@@ -9,21 +9,19 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "QorUI/tab_ctrl.h"
-#include "keys/key_page.h"
+#include "keys/app_focus_follower.h"
 #include "language/language_text.h"
-#include "lighting/light_page.h"
-#include "macros/macro_page.h"
+#include "language/program_texts.h"
+#include "page/page_controls.h"
+#include "pages/home/home_page.h"
+#include "pages/settings/settings_page.h"
 #include "platform/shell_open.h"
-#include "shell/home_page.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/frame_ids.h"
 #include "shell/main_window/frame_layout.h"
-#include "shell/main_window/routing_table.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
-#include "shell/settings_page.h"
-#include "shell/shell_texts.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -55,8 +53,6 @@ constexpr const char* kLogo = "logo\\logo.png";
 constexpr UINT ItemId(TabItem item) {
   return static_cast<UINT>(item);
 }
-// Item id 4 has a caption and a title (text 55) but no page any model offers.
-constexpr UINT kAdvancedItemId = 4;
 
 // What each tab item id shows: its caption (also the page title) and the
 // page icon beside the title. Id 0 shows no title; ids without an icon
@@ -71,7 +67,6 @@ constexpr ItemLook kItemLooks[] = {
     {ItemId(TabItem::kKeys), 51, "icon\\icon_keyboard.png"},
     {ItemId(TabItem::kMacros), 52, "icon\\icon_macro.png"},
     {ItemId(TabItem::kLighting), 53, "icon\\icon_lightmode.png"},
-    {kAdvancedItemId, 55, nullptr},
     {ItemId(TabItem::kSettings), 56, "icon\\icon_config.png"},
 };
 
@@ -104,57 +99,32 @@ constexpr UINT kPlacedControls[] = {
     kPageSettings,    kCtrlTabStripBack, kCtrlTabStrip,
 };
 
-std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
-
 // The page title of an item id: none for the home page.
 std::string TitleOf(UINT item_id) {
   const ItemLook* look = LookOf(item_id);
   return look && item_id != ItemId(TabItem::kHome) ? Text(look->caption) : std::string();
 }
 
-void Show(MControl* control, bool show) {
-  if (control) control->SetVisible(show ? 1 : 0);
-}
-
 }  // namespace
 
 KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
     : m_services(services),
-      m_ui(std::make_unique<UiThread>()),
-      m_dialogs(std::make_unique<WindowDialogs>(*this, *m_ui)),
+      m_dialogs(std::make_unique<WindowDialogs>(*this, services.ui)),
       m_home(std::make_unique<HomePage>(static_cast<PageRequests&>(*this), services.state,
                                         services.jobs)),
-      m_key_page(std::make_unique<KeyPage>(services.key_page, static_cast<PageRequests&>(*this),
-                                           *m_dialogs)),
-      m_light_page(std::make_unique<LightPage>(LightPageServices{
-          services.light_page.store, services.state, services.jobs, *m_dialogs, services.settings,
-          services.light_page.layout, services.light_page.protocol, services.light_page.engines})),
-      m_macro_page(std::make_unique<MacroPage>(services.macro_page,
-                                               static_cast<PageRequests&>(*this), *m_dialogs)),
+      m_key_page(std::make_unique<KeyPage>(services.key_page, *m_dialogs)),
+      m_light_page(std::make_unique<LightPage>(services.light_page, *m_dialogs)),
+      m_macro_page(std::make_unique<MacroPage>(services.macro_page, *m_dialogs)),
       m_settings_page(std::make_unique<SettingsPage>(static_cast<PageRequests&>(*this),
                                                      *m_dialogs, services.jobs,
                                                      services.settings_actions)) {}
 
 KeyboardDlg::~KeyboardDlg() {
   // Nothing another thread posted runs once the window starts to go.
-  m_ui->Shutdown();
+  m_services.ui.Shutdown();
   // The controls go while the pages that point at them, and that their last
   // notifications reach, still exist.
   DestroyWindow();
-}
-
-KeyPageJobs& KeyboardDlg::KeyJobs() {
-  return *m_key_page;
-}
-
-MacroPageJobs& KeyboardDlg::MacroJobs() {
-  return *m_macro_page;
-}
-
-LightPageJobs& KeyboardDlg::LightJobs() {
-  return *m_light_page;
 }
 
 bool KeyboardDlg::CreateMainWindow() {
@@ -294,21 +264,30 @@ void KeyboardDlg::PinSettingsItem() {
   m_strip->UpdateControl(1);
 }
 
+Page* KeyboardDlg::PageOf(Route route) {
+  switch (route) {
+    case Route::kHomePage:
+      return m_home.get();
+    case Route::kKeyPage:
+      return m_key_page.get();
+    case Route::kLightPage:
+      return m_light_page.get();
+    case Route::kMacroPage:
+      return m_macro_page.get();
+    case Route::kSettingsPage:
+      return m_settings_page.get();
+    default:
+      return nullptr;
+  }
+}
+
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-  switch (FindRoute(id, code)) {
+  const Route route = FindRoute(id, code);
+  if (Page* page = PageOf(route)) return page->OnNotify(id, code, wParam, lParam) ? 1 : 0;
+  switch (route) {
     case Route::kTabChange:
       OnTabChange(static_cast<int>(wParam));
       return 1;
-    case Route::kHomePage:
-      return m_home->OnNotify(id, code, wParam, lParam) ? 1 : 0;
-    case Route::kKeyPage:
-      return m_key_page->OnNotify(id, code, wParam, lParam) ? 1 : 0;
-    case Route::kLightPage:
-      return m_light_page->OnNotify(id, code, wParam, lParam) ? 1 : 0;
-    case Route::kMacroPage:
-      return m_macro_page->OnNotify(id, code, wParam, lParam) ? 1 : 0;
-    case Route::kSettingsPage:
-      return m_settings_page->OnNotify(id, code, wParam, lParam) ? 1 : 0;
     case Route::kClose:
       m_services.actions.OnCloseRequest();
       return 1;
@@ -321,12 +300,9 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
     case Route::kStore:
       OpenLink(m_product.store_url);
       return 1;
-    case Route::kAccepted:
-      return 1;
-    case Route::kNone:
-      break;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 void KeyboardDlg::AfterFirstFrame(std::function<void()> step, UINT deadline_ms) {
@@ -355,9 +331,15 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kRelabelMessage) Relabel();
   // While its controls still exist.
   if (msg == WM_DESTROY) StopMacroRecording();
-  // The key menu, the profile menu and the software key actions.
-  if (m_key_page->OnWindowMessage(msg, wParam, lParam)) return 1;
-  if (m_macro_page->OnWindowMessage(msg, wParam, lParam)) return 1;
+  // A profile switch kept while a dialog was open is applied once the dialog's handler has
+  // returned.
+  if (msg == WM_ENABLE && wParam != 0) {
+    AppFocusFollower& follower = m_services.key_page.follower;
+    m_services.ui.Post([&follower] { follower.Resume(); });
+  }
+  if (Page* page = PageOf(FindWindowMessageRoute(msg))) {
+    if (page->OnWindowMessage(msg, wParam, lParam)) return 1;
+  }
   return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
@@ -388,8 +370,8 @@ void KeyboardDlg::ShowPageTitle(UINT item_id) {
 }
 
 void KeyboardDlg::ShowTabStrip(bool show) {
-  Show(m_strip, show);
-  Show(m_strip_back, show);
+  page_build::Show(m_strip, show);
+  page_build::Show(m_strip_back, show);
 }
 
 void KeyboardDlg::SelectTab(int index) {
@@ -434,20 +416,16 @@ DeviceListSink& KeyboardDlg::DeviceList() {
 
 void KeyboardDlg::OpenDeviceTabs() {
   ShowTabStrip(true);
-  Show(m_caption_line, true);
+  page_build::Show(m_caption_line, true);
   if (m_services.state.DeviceType() < 300) SelectTab(kTabIndexKeys);
 }
 
-void KeyboardDlg::RunSoftwareKeyAction(int other_data_id) {
-  PostMessageW(KeyPage::kSoftwareKeyActionMessage, 0, other_data_id);
+bool KeyboardDlg::HoldsProfileSwitch() const {
+  return !IsWindowEnabled() || m_key_page->IsEditingName();
 }
 
-void KeyboardDlg::ShowImportedMacro(int macro_id, const std::string& name) {
-  m_macro_page->ShowImportedMacro(macro_id, name);
-}
-
-void KeyboardDlg::SetLightSliderMaxima(int brightness_max, int speed_max) {
-  m_light_page->SetSliderMaxima(brightness_max, speed_max);
+void KeyboardDlg::SetFocusWatcher(FocusWatcher* watcher) {
+  m_key_page->SetFocusWatcher(watcher);
 }
 
 void KeyboardDlg::SetFirmwareButtonVisible(bool visible) {
@@ -498,10 +476,6 @@ int KeyboardDlg::ShowWindow(int cmd) {
   return was_visible;
 }
 
-void KeyboardDlg::KeyAssignmentsChanged() {
-  m_key_page->KeyAssignmentsChanged();
-}
-
 void KeyboardDlg::ShowNotConnected() {
   // Nothing the user was doing with the keyboard can go on: its wait dialog,
   // questions and menus go.
@@ -509,10 +483,10 @@ void KeyboardDlg::ShowNotConnected() {
   m_home->ShowConnectionStatus(false);
   SelectTab(kTabIndexHome);
   ShowTabStrip(false);
-  Show(m_caption_line, false);
+  page_build::Show(m_caption_line, false);
   // Nothing is connected, so there is no battery or connection to show.
-  Show(m_battery, false);
-  Show(m_connection_icon, false);
+  page_build::Show(m_battery, false);
+  page_build::Show(m_connection_icon, false);
 }
 
 void KeyboardDlg::ShowConnected() {
@@ -521,9 +495,9 @@ void KeyboardDlg::ShowConnected() {
   // highlights, not the last present one of the scan.
   m_home->SetDevicePresent(m_services.state.DeviceType());
   ShowTabStrip(true);
-  Show(m_caption_line, true);
-  Show(m_battery, true);
-  Show(m_connection_icon, true);
+  page_build::Show(m_caption_line, true);
+  page_build::Show(m_battery, true);
+  page_build::Show(m_connection_icon, true);
   ShowPageTitle(ItemId(TabItem::kKeys));
   SelectTab(kTabIndexKeys);
 }

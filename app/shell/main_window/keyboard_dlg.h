@@ -1,11 +1,10 @@
-// KeyboardDlg: the program's main window and controller. It builds the frame
-// (borders, caption band, window buttons, tab strip) and the five pages,
-// routes every control notification through one table to the page or frame
-// action that owns it, switches pages with the tab strip, shows the
-// connected and not-connected states, shows what a layout load changes, and
-// relabels everything on request. The pages are objects of their own; they
-// reach the window only through PageRequests and PageDialogs. Every call here
-// is made on the UI thread; other threads reach the window through Ui().
+// KeyboardDlg: the program's main window and controller. It builds the frame (borders, caption
+// band, window buttons, tab strip) and the five pages, routes every control notification and
+// page message through one table to the page or frame action that owns it, switches pages with
+// the tab strip, shows the connected and not-connected states, shows what a layout load changes,
+// and relabels everything on request. The pages are views over the sessions; they reach the
+// window only through PageRequests and PageDialogs. Every call here is made on the UI thread;
+// other threads reach it through the UI route, which ends with the window.
 #pragma once
 
 #include <array>
@@ -16,26 +15,22 @@
 
 #include "QorUI/dialog.h"
 #include "device/connection_host.h"
+#include "shell/main_window/routing_table.h"
 #include "keys/layout_view.h"
 #include "page/page_requests.h"
+#include "pages/keys/key_page.h"
+#include "pages/lighting/light_page.h"
+#include "pages/macros/macro_page.h"
 #include "shell/configuration.h"
 #include "state/tab_item.h"
 #include "update/update_names.h"
-#include "vkeyboard/key_handler.h"
 
 class BatteryCtrl;
 class CArea;
 class DeviceListSink;
+class FocusWatcher;
 class FrameActions;
 class HomePage;
-class KeyPage;
-class KeyPageJobs;
-struct KeyPageServices;
-class LightPage;
-class LightPageJobs;
-class MacroPage;
-class MacroPageJobs;
-struct MacroPageServices;
 class MPicture;
 class MTabCtrl;
 class MTabLayout;
@@ -49,7 +44,6 @@ class ShellOpen;
 class UiThread;
 class WindowDialogs;
 class WorkerJobSink;
-struct LightPageParts;
 
 // What the window needs from the program around it; each must outlive it.
 struct KeyboardDlgServices {
@@ -59,15 +53,15 @@ struct KeyboardDlgServices {
   WorkerJobSink& jobs;                // the worker queue
   FrameActions& actions;              // the close button, the tray's texts
   SettingsActions& settings_actions;  // what the settings page stores
-  KeyPageServices& key_page;          // what the key page works with
-  MacroPageServices& macro_page;      // what the macro page works with
-  LightPageParts& light_page;         // what the lighting page works with besides these
+  UiThread& ui;                       // shut when the window goes
+  const KeyPageServices& key_page;    // what the key page works with
+  const MacroPageServices& macro_page;
+  const LightPageServices& light_page;
 };
 
 class KeyboardDlg final : public MDialog,
                           public ConnectionHost,
                           public LayoutView,
-                          public SoftwareKeyActionSink,
                           private PageRequests {
  public:
   // Reloads every text in the current language, then default handling.
@@ -87,12 +81,8 @@ class KeyboardDlg final : public MDialog,
   void AfterFirstFrame(std::function<void()> step, UINT deadline_ms);
 
   // How other threads reach the window, and the window's dialogs.
-  UiThread& Ui() { return *m_ui; }
+  UiThread& Ui() { return m_services.ui; }
   WindowDialogs& Dialogs() { return *m_dialogs; }
-  // The pages' job interfaces, to be called on the UI thread.
-  KeyPageJobs& KeyJobs();
-  MacroPageJobs& MacroJobs();
-  LightPageJobs& LightJobs();
 
   // --- what a device refresh shows (ConnectionHost) ---
   void ResetDeviceStatus() override;
@@ -107,7 +97,6 @@ class KeyboardDlg final : public MDialog,
   // --- what a layout load shows (LayoutView) ---
   // Shows or hides the item with that id; the settings item stays pinned.
   void SetTabItemVisible(TabItem item, bool visible) override;
-  void SetLightSliderMaxima(int brightness_max, int speed_max) override;
   void SetFirmwareButtonVisible(bool visible) override;
   KeyboardPicture* Picture(PicturePage page) override;
 
@@ -128,16 +117,13 @@ class KeyboardDlg final : public MDialog,
   // The close button's tooltip from the stored "exit_mode".
   void RefreshCloseTooltip() { SetButtonTooltips(); }
 
-  // Any thread (the key filter monitor): the key's action runs on the UI
-  // thread (message 1092).
-  void RunSoftwareKeyAction(int other_data_id) override;
-
   // The home page's list of configured models (config.xml's models go there).
   DeviceListSink& DeviceList();
-  // The key page, for what later starts ask of it.
-  KeyPage& Keys() { return *m_key_page; }
-  // The lighting page: its worker jobs and the picture a layout load fills.
-  LightPage& Lighting() { return *m_light_page; }
+  // Whether a profile switch would come under the user's hands now: the window is disabled (a
+  // dialog is open, the worker holds it) or a profile's name is being edited.
+  bool HoldsProfileSwitch() const;
+  // The watcher the key page's link dialog lists the open windows from; null without one.
+  void SetFocusWatcher(FocusWatcher* watcher);
   // Version, copyright and links.
   void SetProductStrings(const ProductStrings& product);
 
@@ -162,8 +148,8 @@ class KeyboardDlg final : public MDialog,
   // PageRequests.
   void RelabelAll() override { Relabel(); }
   void OpenDeviceTabs() override;
-  void ShowImportedMacro(int macro_id, const std::string& name) override;
-  void KeyAssignmentsChanged() override;
+  // The page a routed notification or message goes to; null for the frame's own.
+  Page* PageOf(Route route);
 
   void CreateFrame();
   void CreateCaptionBand();
@@ -182,7 +168,6 @@ class KeyboardDlg final : public MDialog,
   std::array<std::pair<UINT, Page*>, 4> PagesInBuildOrder() const;
 
   KeyboardDlgServices m_services;
-  std::unique_ptr<UiThread> m_ui;
   std::unique_ptr<WindowDialogs> m_dialogs;
   std::unique_ptr<HomePage> m_home;
   std::unique_ptr<KeyPage> m_key_page;

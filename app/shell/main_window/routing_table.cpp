@@ -5,7 +5,13 @@
 
 #include <limits>
 
+#include "QorUI/messages.h"
 #include "QorUI/object.h"
+#include "page/window_messages.h"
+#include "pages/keys/key_page_ids.h"
+#include "pages/lighting/light_control_ids.h"
+#include "pages/macros/macro_page_ids.h"
+#include "pages/settings/settings_ids.h"
 #include "shell/main_window/frame_ids.h"
 
 namespace {
@@ -30,66 +36,81 @@ constexpr Rule Click(UINT id, Route route) {
   return {id, id, kNotifyClicked, route};
 }
 
+// The last control of a run of buttons.
+constexpr UINT Last(UINT first, int count) {
+  return first + static_cast<UINT>(count) - 1;
+}
+
 constexpr Rule kRules[] = {
     One(kCtrlTabStrip, kNotifyClicked, Route::kTabChange),
     One(kCtrlDeviceList, kNotifyPressed, Route::kHomePage),
 
-    One(66, kAnyType, Route::kKeyPage),
-    One(67, kAnyType, Route::kKeyPage),
-    One(72, kAnyType, Route::kLightPage),
-    One(116, kNotifyColorChanged, Route::kLightPage),
-    {123, 125, kAnyType, Route::kLightPage},
-    One(207, kAnyType, Route::kMacroPage),
-    One(69, kAnyType, Route::kKeyPage),
+    One(kProfileList, kAnyType, Route::kKeyPage),
+    One(kKeyPicture, kAnyType, Route::kKeyPage),
+    One(kLightPicture, kAnyType, Route::kLightPage),
+    One(kLightWheel, kNotifyColorChanged, Route::kLightPage),
+    {kLightRedEdit, Last(kLightRedEdit, 3), kAnyType, Route::kLightPage},
+    One(kMacroList, kAnyType, Route::kMacroPage),
+    One(kKeyPicker, kAnyType, Route::kKeyPage),
 
     {kAnyId, kAnyId, kNotifyKeyMenu, Route::kKeyPage},
 
-    One(71, kAnyType, Route::kLightPage),
-    One(213, kAnyType, Route::kMacroPage),
-    One(223, kNotifyEditEnded, Route::kMacroPage),
+    One(kLightModeList, kAnyType, Route::kLightPage),
+    One(kKeyCaptureEdit, kAnyType, Route::kMacroPage),
+    One(kPlayTimesEdit, kNotifyEditEnded, Route::kMacroPage),
     // The fixed delay is stored when its field is left, as the play count is.
-    One(228, kNotifyEditEnded, Route::kMacroPage),
+    One(kFixedDelayEdit, kNotifyEditEnded, Route::kMacroPage),
     // The macro page acts on it only while its record list has a selection.
-    One(242, kNotifyEditEnded, Route::kMacroPage),
+    One(kRecordList, kNotifyEditEnded, Route::kMacroPage),
 
     Click(kCtrlClose, Route::kClose),
     Click(kCtrlMinimise, Route::kMinimise),
     Click(kCtrlWebSite, Route::kWebSite),
     Click(kCtrlStore, Route::kStore),
-    Click(60, 64, Route::kKeyPage),
+    Click(kProfileAdd, kProfileExport, Route::kKeyPage),
     // Light modes and per-key colours.
-    Click(75, Route::kLightPage),
-    Click(77, Route::kLightPage),
-    Click(79, 82, Route::kLightPage),
-    Click(84, 91, Route::kLightPage),
-    Click(93, 100, Route::kLightPage),
-    Click(102, 110, Route::kLightPage),
-    Click(113, Route::kLightPage),
-    Click(120, 122, Route::kLightPage),
-    Click(126, 134, Route::kLightPage),
-    Click(158, 204, Route::kLightPage),
+    Click(kLightBrightness, Route::kLightPage),
+    Click(kLightSpeed, Route::kLightPage),
+    Click(kLightLeft, kLightDown, Route::kLightPage),
+    Click(kLightGroupA, Last(kLightGroupA, kColourButtonsPerGroup), Route::kLightPage),
+    Click(kLightGroupB, Last(kLightGroupB, kColourButtonsPerGroup), Route::kLightPage),
+    Click(kLightGroupC, Last(kLightGroupC, kColourButtonsPerGroup), Route::kLightPage),
+    Click(kLightSlotBox, Route::kLightPage),
+    Click(kLightColourful, Route::kLightPage),
+    Click(kLightRedSlider, Last(kLightRedSlider, 3), Route::kLightPage),
+    Click(kLightPresets, Last(kLightPresets, kPresetButtons), Route::kLightPage),
+    Click(kLightAreas + 1, kLightAreaLast, Route::kLightPage),
     // Music lighting.
-    Click(136, Route::kLightPage),
-    Click(138, Route::kLightPage),
-    Click(140, Route::kLightPage),
-    Click(142, Route::kLightPage),
-    Click(144, Route::kLightPage),
-    Click(146, Route::kLightPage),
-    Click(148, Route::kLightPage),
-    Click(150, 156, Route::kLightPage),
+    Click(kMusicForeBox, Route::kLightPage),
+    Click(kMusicGain, Route::kLightPage),
+    Click(kMusicBackBox, Route::kLightPage),
+    Click(kMusicBackBrightness, Route::kLightPage),
+    Click(kMusicEffectBox, Route::kLightPage),
+    Click(kMusicSensitivity, Route::kLightPage),
+    Click(kMusicPeriodBox, Route::kLightPage),
+    Click(kMusicColours, Last(kMusicColours, kMusicColourButtons), Route::kLightPage),
     // Macros and their recording.
-    Click(210, 212, Route::kMacroPage),
+    Click(kInsertKeyRadio, kInsertDelayRadio, Route::kMacroPage),
     // The insert button puts the chosen key or delay into the record list.
-    Click(216, Route::kMacroPage),
-    Click(217, 222, Route::kMacroPage),
-    Click(225, 227, Route::kMacroPage),
-    Click(230, 231, Route::kMacroPage),
-    Click(235, 237, Route::kMacroPage),
-    Click(243, Route::kMacroPage),
-    Click(246, 251, Route::kSettingsPage),
-    Click(43, Route::kAccepted),
-    Click(111, Route::kAccepted),
-    Click(234, Route::kAccepted),
+    Click(kInsertButton, Route::kMacroPage),
+    Click(kNewMacroButton, kRenameMacroButton, Route::kMacroPage),
+    Click(kDelayRecordedRadio, kDelayFixedRadio, Route::kMacroPage),
+    Click(kStartRecordingButton, kStopRecordingButton, Route::kMacroPage),
+    Click(kMoveUpButton, kDeleteRecordButton, Route::kMacroPage),
+    Click(kCtrlLanguage, kCtrlFirmwareUpdate, Route::kSettingsPage),
+};
+
+struct MessageRule {
+  UINT message;
+  Route route;
+};
+
+constexpr MessageRule kMessageRules[] = {
+    {kKeyMenuMessage, Route::kKeyPage},
+    {kProfileMenuMessage, Route::kKeyPage},
+    {kMacroMenuMessage, Route::kMacroPage},
+    // The window's keys, for the macro page's key capture field.
+    {WM_INPUT, Route::kMacroPage},
 };
 
 bool Matches(const Rule& rule, UINT id, UINT code) {
@@ -102,6 +123,13 @@ bool Matches(const Rule& rule, UINT id, UINT code) {
 Route FindRoute(UINT id, UINT code) {
   for (const Rule& rule : kRules) {
     if (Matches(rule, id, code)) return rule.route;
+  }
+  return Route::kNone;
+}
+
+Route FindWindowMessageRoute(UINT message) {
+  for (const MessageRule& rule : kMessageRules) {
+    if (rule.message == message) return rule.route;
   }
   return Route::kNone;
 }

@@ -1,7 +1,6 @@
-// UiThread: how the worker and the other threads reach the window. Work is posted to the UI
-// thread (the host's task queue) and either forgotten or waited for; no other thread touches a
-// control. Once the window goes (Shutdown), work still queued is dropped and waiters are let
-// go, so no thread stays blocked on a window that no longer runs its loop.
+// UiThread: the route to the UI thread (UiTasks) over the host's task queue. The main window
+// shuts it when it goes: work still queued is dropped and waiters are let go, so no thread stays
+// blocked on a window that no longer runs its loop.
 #pragma once
 
 #include <condition_variable>
@@ -10,7 +9,9 @@
 #include <mutex>
 #include <thread>
 
-class UiThread {
+#include "state/ui_tasks.h"
+
+class UiThread final : public UiTasks {
  public:
   // The calling thread is the UI thread.
   UiThread();
@@ -22,10 +23,10 @@ class UiThread {
 
   // Runs `task` on the UI thread after what was posted before it; false when it never will
   // (shut down, or no host).
-  bool Post(std::function<void()> task);
+  bool Post(std::function<void()> task) override;
   // Runs `task` on the UI thread and returns once it has run: at once when called there. False
   // when it did not run.
-  bool RunAndWait(std::function<void()> task);
+  bool RunAndWait(std::function<void()> task) override;
 
   // UI thread: from now on nothing posted runs, and every waiter returns.
   void Shutdown();

@@ -13,10 +13,6 @@ void WindowBridge::Post(void (KeyboardDlg::*show)()) {
   m_window.Ui().Post([window = &m_window, show] { (window->*show)(); });
 }
 
-void WindowBridge::RunAndWait(void (*job)(KeyboardDlg&)) {
-  m_window.Ui().RunAndWait([window = &m_window, job] { job(*window); });
-}
-
 void WindowBridge::ResetDeviceStatus() {
   Post(&KeyboardDlg::ResetDeviceStatus);
 }
@@ -47,26 +43,6 @@ void WindowBridge::SetWindowEnabled(bool enabled) {
 
 bool WindowBridge::CloseWaitDialog() {
   return m_window.Dialogs().WaitDialog().RequestClose();
-}
-
-void WindowBridge::ReloadProfileList() {
-  RunAndWait([](KeyboardDlg& w) { w.KeyJobs().ReloadProfileList(); });
-}
-
-void WindowBridge::ReloadMacroList() {
-  RunAndWait([](KeyboardDlg& w) { w.MacroJobs().ReloadMacroList(); });
-}
-
-void WindowBridge::StartMusic() {
-  RunAndWait([](KeyboardDlg& w) { w.LightJobs().StartMusic(); });
-}
-
-void WindowBridge::ReloadLightList() {
-  RunAndWait([](KeyboardDlg& w) { w.LightJobs().ReloadLightList(); });
-}
-
-void WindowBridge::LoadMusicLayer() {
-  RunAndWait([](KeyboardDlg& w) { w.LightJobs().LoadMusicLayer(); });
 }
 
 void WindowBridge::LoadChosenModel() {

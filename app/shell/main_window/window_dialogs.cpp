@@ -25,9 +25,23 @@ constexpr WindowTitle kOtherWindows[] = {
     {"ComboWnd", PutAway::kClose},
 };
 
+// Texts of the question before a key starts a program, and of a key action's notice.
+constexpr int kProgramQuestionText = 647;
+constexpr int kProgramQuestionCaption = 210;
+constexpr int kKeyAssignmentCaption = 366;
+
 }  // namespace
 
 WindowDialogs::WindowDialogs(MWindow& owner, UiThread& ui) : m_owner(owner), m_wait(ui) {}
+
+bool WindowDialogs::AllowProgramStart(const std::string& program) {
+  return ShowMessageText(FillText(Text(kProgramQuestionText), {program}),
+                         Text(kProgramQuestionCaption), kMessageBoxYesNo) == kMessageBoxResultOk;
+}
+
+void WindowDialogs::TellActionFailed(int text) {
+  ShowMessageBox(text, kKeyAssignmentCaption, kMessageBoxOk);
+}
 
 int WindowDialogs::ShowMessageBox(int text, int caption, int type) {
   return ShowMessageText(LoadText(kTextSection, text), LoadText(kTextSection, caption), type);

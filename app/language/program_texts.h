@@ -1,0 +1,52 @@
+// The numbers of the language texts the program adds for what it tells the user beyond the
+// original texts: the tray's show item, refused settings, the state of remapping, the update
+// outcomes and the profile database's problems. Both language files hold each of them.
+#pragma once
+
+#include <string>
+
+enum ShellText : int {
+  kTextTrayShow = 900,
+  kTextSettingsCaption = 901,
+  kTextLanguageNotStored = 902,
+  kTextAutostartNotChanged = 903,
+  kTextCloseChoiceNotStored = 904,
+  kTextRemappingOff = 905,
+  kTextNoVersionKnown = 906,
+  kTextUpdateCaption = 907,
+  kTextDownloadFailed = 908,
+  kTextChecksumMismatch = 909,
+  kTextChecksumUnavailable = 910,
+  kTextArchiveRefused = 911,
+  kTextNothingToStart = 912,
+  kTextStartFailed = 913,
+  kTextDownloading = 914,
+  kTextStartUpdate = 915,
+  kTextDatabaseCaption = 916,
+  kTextDatabaseSetAside = 917,
+  kTextDatabaseUnusable = 918,
+  kTextDatabaseReadOnly = 919,
+  kTextDatabaseOtherUser = 920,
+  kTextDatabaseFolderNotWritable = 921,
+  kTextDatabaseFolderInPlace = 922,
+  kTextDatabaseNoFolder = 923,
+  kTextDatabaseDiskFull = 924,
+  kTextDatabaseLocked = 925,
+  kTextDatabaseUnknown = 926,
+  kTextDatabaseBadName = 927,
+  kTextFactorySettingsNotStored = 928,
+  // What the profile database did not store, each naming the change.
+  kTextNotSavedCaption = 960,
+  kTextAssignmentNotSaved = 961,
+  kTextProfileNotSaved = 962,
+  kTextLightingNotSaved = 963,
+  kTextKeyColoursNotSaved = 964,
+  kTextMacroNotSaved = 965,
+  kTextNoFreeName = 966,
+};
+
+inline constexpr int kFirstShellText = kTextTrayShow;
+inline constexpr int kLastShellText = kTextFactorySettingsNotStored;
+
+// The language text `number` with `value` put in place of its first "%s".
+std::string TextWith(int number, const std::string& value);
