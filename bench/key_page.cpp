@@ -20,10 +20,8 @@
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
 #include "QorUI/manager.h"
-#include "pages/keys/key_page_jobs.h"
-#include "keys/keyboard_layout_loader.h"
 #include "language/current_language.h"
-#include "pages/macros/macro_page.h"
+#include "pages/keys/key_page_ids.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
@@ -33,13 +31,12 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/offline_window.h"
 #include "shell/paths.h"
-#include "shell/render_rig.h"
 #include "shell/settings.h"
 #include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
-#include "support/key_page_rig.h"
 #include "support/page_fakes.h"
+#include "support/session_rig.h"
 
 #undef KEY_INFO
 
@@ -58,19 +55,15 @@ struct Window {
     EnsureDirectory(keys.DataDir() + "db");
     state.SetDeviceType(kStartupDeviceType);
     dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{state, settings, offline, offline,
-                                                            offline, offline, services, macros,
-                                                            lighting.LightParts()});
+                                                            offline, offline, keys.ui,
+                                                            keys.key_page, keys.macro_page,
+                                                            keys.light_page});
     dlg->CreateMainWindow();
     NoDeviceFilters no_filters;
     LoadConfiguration(Manager::GetProgramFolder(), config, no_filters, dlg->DeviceList(), nullptr);
-    WindowPictures pictures(*dlg);
-    KeyboardLayoutLoader loader(keys.store, pictures, state, GetModuleDirectory(), keys.DataDir(),
-                                kLanguageEnglish);
-    KeyboardLayout layout;
-    loader.LoadLayout(kStartupDeviceType, config.models, layout);
+    keys.LoadModel(*dlg, config.models, kStartupDeviceType);
     dlg->ResetDeviceStatus();
     dlg->ShowConnected();
-    dlg->KeyJobs().ReloadProfileList();
     dlg->ShowWindow(SW_SHOW);
     host->Pump();
   }
@@ -81,9 +74,11 @@ struct Window {
     Host::Install(nullptr);
   }
 
-  KeyboardCtrl& Picture() { return *dynamic_cast<KeyboardCtrl*>(dlg->GetControl(67)); }
-  KeyFuncControl& Picker() { return *dynamic_cast<KeyFuncControl*>(dlg->GetControl(69)); }
-  DListBox& List() { return *dynamic_cast<DListBox*>(dlg->GetControl(66)); }
+  KeyboardCtrl& Picture() { return *dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kKeyPicture)); }
+  KeyFuncControl& Picker() {
+    return *dynamic_cast<KeyFuncControl*>(dlg->GetControl(kKeyPicker));
+  }
+  DListBox& List() { return *dynamic_cast<DListBox*>(dlg->GetControl(kProfileList)); }
   HWND Hwnd() const { return dlg->GetSafeHwnd(); }
 
   // Every key of the picture assigned on `profile`.
@@ -97,6 +92,7 @@ struct Window {
       row.macro_desc = "Volume up";
       keys.store.SaveKeyAssignment(row);
     }
+    keys.profiles.AssignmentsChanged();
   }
   CPoint PickerPoint(int item_data) {
     for (int i = 0; i < Picker().GetItemCount(); ++i) {
@@ -113,13 +109,7 @@ struct Window {
   NoSettings no_settings;
   Settings settings{no_settings};
   OfflineWindowServices offline;
-  KeyPageRig keys;
-  KeyPageServices services{keys.store, state,   keys.filter,   offline,
-                           keys.files, offline, keys.programs, keys.typing};
-  NumberedKeyNames names;
-  MacroPageServices macros{keys.store, state, keys.filter, keys.files, names};
-  // The lighting page's parts, no keyboard behind them.
-  RenderRig lighting{keys.DataDir()};
+  SessionRig keys{state, settings, offline};
   Configuration config;
   std::unique_ptr<KeyboardDlg> dlg;
 };
@@ -171,7 +161,7 @@ void BM_RefreshKeyMarks104(benchmark::State& bench) {
   if (w.Picture().GetKeyCount() != 104) bench.SkipWithError("the keyboard has not 104 keys");
   for (auto _ : bench) {
     const auto start = std::chrono::steady_clock::now();
-    w.dlg->KeyJobs().ReloadProfileList();
+    w.keys.profiles.Reload();
     bench.SetIterationTime(Seconds(start));
     w.host->Pump();
   }

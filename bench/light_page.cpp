@@ -42,10 +42,13 @@
 #include "keys/keyboard_layout_loader.h"
 #include "keys/layout_view.h"
 #include "language/current_language.h"
-#include "pages/lighting/light_control_ids.h"
-#include "pages/lighting/light_page.h"
+#include "interchange/interchange_commands.h"
+#include "keys/app_focus_follower.h"
+#include "keys/profile_session.h"
 #include "lighting/lighting_engines.h"
-#include "pages/macros/macro_page.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
+#include "pages/lighting/light_control_ids.h"
 #include "platform/audio_loopback.h"
 #include "platform/key_names.h"
 #include "platform/screen_capture.h"
@@ -55,9 +58,11 @@
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
-#include "shell/offline_key_services.h"
+#include "shell/main_window/ui_thread.h"
 #include "shell/offline_window.h"
 #include "shell/paths.h"
+#include "tests/vkeyboard/vkeyboard_fakes.h"
+#include "vkeyboard/key_filter.h"
 #include "shell/settings.h"
 #include "pages/settings/settings_actions.h"
 #include "sim/keyboard_simulator.h"
@@ -150,9 +155,10 @@ class BenchWorker final : public WorkerJobSink {
         const int profile = m_state.LightingProfile();
         LightRow row;
         if (m_store.GetLight(profile, m_store.GetActiveLightMode(profile), row)) {
+          const int choice = m_state.LightModeChoices();
           m_protocol.SendLightMode(m_state.DeviceType(), m_state.ConnectionMode(), row,
-                                   m_state.CustomSlot(), m_state.LightParametersSent());
-          m_state.SetLightParametersSent(true);
+                                   m_state.CustomSlot(), choice == m_sent_choice);
+          m_sent_choice = choice;
         }
       } else if (!job && m_streaming) {
         m_engines.StreamStep();
@@ -170,6 +176,7 @@ class BenchWorker final : public WorkerJobSink {
   std::condition_variable_any m_wake;
   std::vector<JobCode> m_jobs;
   std::atomic<bool> m_streaming{false};
+  int m_sent_choice = 0;  // worker thread only
   std::jthread m_thread;
 };
 
@@ -181,9 +188,8 @@ class PageRig final : private LayoutView {
       : m_folder(MakeFolder()),
         m_manager(MakeSimulator(m_sim)),
         m_protocol(m_manager),
-        m_engines(m_state, m_layout, m_protocol, std::move(captures)),
-        m_worker(m_state, m_store, m_protocol, m_engines),
-        m_light{m_store, m_layout, m_protocol, m_engines} {
+        m_engines(m_state, m_layout, m_protocol, m_ui, std::move(captures)),
+        m_worker(m_state, m_store, m_protocol, m_engines) {
     auto host = std::make_unique<HeadlessHost>();
     m_host = host.get();
     Host::Install(std::move(host));
@@ -192,8 +198,8 @@ class PageRig final : private LayoutView {
     RegisterControls();
     SetCurrentLanguage(kLanguageEnglish);
     m_dlg = std::make_unique<KeyboardDlg>(
-        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere,
-                            m_keys.Services(), m_macros, m_light});
+        KeyboardDlgServices{m_state, m_settings, m_nowhere, m_worker, m_nowhere, m_nowhere, m_ui,
+                            m_key_page, m_macro_page, m_light_page});
     // The worker's part ends each wait dialog at once: what is measured is the send.
     m_host->SetIdleHandler([this] {
       WaitDialogSlot& wait = m_dlg->Dialogs().WaitDialog();
@@ -216,13 +222,14 @@ class PageRig final : private LayoutView {
     m_dlg->ShowWindow(SW_SHOW);
     m_dlg->ShowConnected();
     m_dlg->SelectTab(kTabLighting);
-    m_dlg->Lighting().ReloadLightList();
-    m_dlg->Lighting().LoadMusicLayer();
+    m_lighting.Reload();
+    m_lighting.LoadMusicLayer();
     m_host->Pump();
   }
   ~PageRig() override {
     m_worker.StreamFrames(false);
     m_dlg.reset();
+    m_filter.StopAndClear();
     Manager::UnInitGdiplus();
     Host::Install(nullptr);
     m_store.Close();
@@ -256,15 +263,13 @@ class PageRig final : private LayoutView {
     return backend;
   }
   void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int brightness_max, int speed_max) override {
-    if (m_dlg) m_dlg->Lighting().SetSliderMaxima(brightness_max, speed_max);
-  }
   void SetFirmwareButtonVisible(bool) override {}
   KeyboardPicture* Picture(PicturePage page) override {
-    return page == PicturePage::kLightPage && m_dlg ? m_dlg->Lighting().Picture() : nullptr;
+    return page == PicturePage::kLightPage && m_dlg ? m_dlg->Picture(page) : nullptr;
   }
 
   std::string m_folder;
+  UiThread m_ui;
   SharedState m_state;
   ProfileStore m_store;
   KeyboardLayout m_layout;
@@ -277,11 +282,18 @@ class PageRig final : private LayoutView {
   MemoryBackend m_backend;
   Settings m_settings{m_backend};
   OfflineWindowServices m_nowhere;
-  LightPageParts m_light;
-  OfflineKeyServices m_keys{m_state};
+  VirtualKeyboardRig m_virtual;
+  KeyFilter m_filter{std::make_unique<ScriptedKeySource>(), m_virtual.vhidev};
+  ProfileSession m_profiles{{m_store, m_state, m_filter, m_worker}};
+  LightingSession m_lighting{
+      {m_store, m_state, m_layout, m_protocol, m_worker, m_engines, m_settings}};
+  MacroLibrary m_macro_library{m_store, m_profiles};
+  AppFocusFollower m_follower{m_profiles};
+  InterchangeCommands m_interchange{m_store, m_nowhere};
   std::unique_ptr<KeyNames> m_key_names = MakeLayoutKeyNames();
-  MacroPageServices m_macros{m_keys.Services().store, m_state, m_keys.Services().key_filter,
-                             m_keys.Services().files, *m_key_names};
+  KeyPageServices m_key_page{m_profiles, m_macro_library, m_follower, m_store, m_interchange};
+  MacroPageServices m_macro_page{m_macro_library, m_filter, m_interchange, *m_key_names, m_ui};
+  LightPageServices m_light_page{m_lighting, m_engines};
   HeadlessHost* m_host = nullptr;
   std::unique_ptr<KeyboardDlg> m_dlg;
 };

@@ -1,6 +1,7 @@
 // The macro page with a macro of 10,000 records, on the headless host over a real database:
 // showing the macro (read, filled into the record list, painted), one wheel step of the record
-// list (painted), and saving every record (one transaction) with the key filter refreshed.
+// list (painted), and storing every record (one transaction) after an edit in place, with the
+// key filter refreshed and the list shown again from the store.
 // Goals: under 50 ms, under 16 ms a step, under 100 ms.
 #include <benchmark/benchmark.h>
 
@@ -14,9 +15,12 @@
 #include "QorUI/object.h"
 #include "QorUI/panel.h"
 #include "QorUI/record_list.h"
+#include "interchange/interchange_commands.h"
+#include "keys/profile_session.h"
+#include "macros/macro_library.h"
 #include "pages/macros/macro_page.h"
 #include "pages/macros/macro_page_ids.h"
-#include "page/page_requests.h"
+#include "shell/main_window/ui_thread.h"
 #include "shell/paths.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -29,13 +33,6 @@
 namespace {
 
 constexpr int kRecords = 10000;
-
-struct NoRequests final : PageRequests {
-  void RelabelAll() override {}
-  void OpenDeviceTabs() override {}
-  void ShowImportedMacro(int, const std::string&) override {}
-  void KeyAssignmentsChanged() override {}
-};
 
 // The page alone in a window of the main window's size, notifications routed to it.
 class PageDialog final : public MDialog {
@@ -64,8 +61,12 @@ struct Bench {
   RecordingPageDialogs dialogs;
   RecordingFileDialogs files;
   NumberedKeyNames names;
-  NoRequests requests;
-  MacroPage page{{store, state, key_filter, files, names}, requests, dialogs};
+  RecordingJobs jobs;
+  UiThread ui;
+  ProfileSession profiles{{store, state, key_filter, jobs}};
+  MacroLibrary macros{store, profiles};
+  InterchangeCommands interchange{store, files};
+  MacroPage page{{macros, key_filter, interchange, names, ui}, dialogs};
   PageDialog dlg{page};
   HeadlessHost* host = nullptr;
   HWND hwnd = 0;
@@ -87,7 +88,7 @@ struct Bench {
     store.AddMacroRecords(records);
     hwnd = dlg.Create(0, "Macro page", 0x80B, 0, CRect(0, 0, 1280, 720));
     dlg.ShowWindow(SW_SHOW);
-    page.ReloadMacroList();
+    macros.Reload();
     host->Pump();
   }
   ~Bench() {
@@ -101,7 +102,7 @@ struct Bench {
 void BM_ShowMacroOf10000Records(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    b.page.ReloadMacroList();
+    b.macros.Reload();
     b.host->Pump();
   }
   state.counters["rows"] = b.Records().GetItemCount();
@@ -131,7 +132,8 @@ BENCHMARK(BM_ScrollStepOf10000Records)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecordsOf10000(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) b.dlg.OnMessage(kSaveRecordsButton, kNotifyClicked, 0, 0);
+  b.Records().SetCurSel(0);
+  for (auto _ : state) b.dlg.OnMessage(kRecordList, kNotifyEditEnded, 0, 0);
 }
 BENCHMARK(BM_SaveRecordsOf10000)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@ namespace interchange {
 
 // Writes the file of macro `macro_id` to `path` (replacing it atomically).
 // False when the macro does not exist or the file could not be written.
-bool WriteMacroFile(ProfileStore& store, int macro_id, const std::string& path);
+[[nodiscard]] bool WriteMacroFile(ProfileStore& store, int macro_id, const std::string& path);
 
 struct MacroImport {
   // The file loaded, parsed and has the root "macro"; otherwise nothing was

@@ -158,7 +158,8 @@ ProfileSession::Result ProfileSession::Delete(int profile) {
       return Result::kNotStored;
     }
   }
-  ProgramStartConsent(store.DatabasePath()).Revoke(profile);
+  // Profile ids are never given again, so a yes that could not be forgotten allows nothing.
+  static_cast<void>(ProgramStartConsent(store.DatabasePath()).Revoke(profile));
   ReadProfiles();
   MakeCurrent(next, true, kList | kCurrent | kAssignments);
   m_services.jobs.EnqueueJob(JobCode::kSendKeyMap);

@@ -60,6 +60,7 @@ bool ProgramStartConsent::MayStart(int profile, const std::string& program,
                                    ProgramStartQuestion& question) {
   if (IsConfirmed(profile)) return true;
   if (!question.AllowProgramStart(program)) return false;
-  Confirm(profile);
+  // This start has the yes; one that cannot be kept is only asked for again next time.
+  static_cast<void>(Confirm(profile));
   return true;
 }

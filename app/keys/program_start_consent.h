@@ -23,9 +23,9 @@ class ProgramStartConsent {
 
   bool IsConfirmed(int profile) const;
   // True when the answer is recorded.
-  bool Confirm(int profile);
+  [[nodiscard]] bool Confirm(int profile);
   // Forgets an earlier yes; true when no yes is left for `profile`.
-  bool Revoke(int profile);
+  [[nodiscard]] bool Revoke(int profile);
 
   // What a key that opens `program` calls before starting it: true when the
   // profile was confirmed before, or the user says yes now (which is kept).

@@ -43,6 +43,7 @@ enum ShellText : int {
   kTextKeyColoursNotSaved = 964,
   kTextMacroNotSaved = 965,
   kTextNoFreeName = 966,
+  kTextDatabaseNotDeleted = 967,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;

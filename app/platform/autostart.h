@@ -12,8 +12,8 @@ class Autostart {
   bool IsEnabled() const;
   // Writes or deletes the entry; false when that failed, and then IsEnabled still tells the
   // truth.
-  bool Enable();
-  bool Disable();
+  [[nodiscard]] bool Enable();
+  [[nodiscard]] bool Disable();
 
   const std::string& EntryPath() const { return m_entry_path; }
 

@@ -27,8 +27,8 @@ struct FileStamp {
 std::optional<FileStamp> GetFileStamp(const std::string& path);
 
 // Creates every missing folder of `path`; true when it is a folder afterwards.
-bool EnsureDirectory(const std::string& path);
+[[nodiscard]] bool EnsureDirectory(const std::string& path);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`. The old file stays untouched when any step fails.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);

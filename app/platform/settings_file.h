@@ -15,9 +15,9 @@ class SettingsBackend {
   // The whole stored text; kMissing when the store does not exist yet.
   virtual SettingsReadStatus Read(std::string& contents) = 0;
   // Creates an empty store (and the folder it lives in).
-  virtual bool Create() = 0;
+  [[nodiscard]] virtual bool Create() = 0;
   // Replaces the stored text atomically.
-  virtual bool Write(std::string_view contents) = 0;
+  [[nodiscard]] virtual bool Write(std::string_view contents) = 0;
 };
 
 class SettingsFile : public SettingsBackend {
@@ -25,8 +25,8 @@ class SettingsFile : public SettingsBackend {
   explicit SettingsFile(std::string path) : m_path(std::move(path)) {}
 
   SettingsReadStatus Read(std::string& contents) override;
-  bool Create() override;
-  bool Write(std::string_view contents) override;
+  [[nodiscard]] bool Create() override;
+  [[nodiscard]] bool Write(std::string_view contents) override;
 
  private:
   std::string m_path;

@@ -175,7 +175,8 @@ int Run(bool simulate) {
   // 4. and 7. The drawing library and the database folder.
   Manager::InitGdiplus();
   RegisterControls();
-  EnsureDirectory(GetDataDirectory(env) + "db");
+  // A folder that cannot be made is told with the database that cannot be opened in it.
+  static_cast<void>(EnsureDirectory(GetDataDirectory(env) + "db"));
 
   // 9. The main window on the main loop, with the socket of later starts
   // and the signals that must not leave the process without its exit

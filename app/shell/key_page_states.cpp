@@ -48,14 +48,16 @@ void Assign(RenderRig& rig, int profile, int key, AssignmentKind kind, int value
   row.macro_type = static_cast<int>(kind);
   row.macro_value = value;
   row.macro_desc = desc;
-  rig.Store().SaveKeyAssignment(row);
+  rig.Check(rig.Store().SaveKeyAssignment(row) > 0, "a key assignment");
 }
 
 // "Macro 1" with one key press, as a recorded macro.
 int AddMacro(RenderRig& rig) {
   ProfileStore& store = rig.Store();
   const int macro = store.AddMacro("Macro 1");
-  store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"}, {0, macro, 3, 1, 0x41, 40, "A"}});
+  rig.Check(macro > 0 && store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"},
+                                                {0, macro, 3, 1, 0x41, 40, "A"}}),
+            "a macro");
   return macro;
 }
 
@@ -67,7 +69,7 @@ void AddProfiles(RenderRig& rig) {
   for (int n = static_cast<int>(rows.size()) + 1; n <= ProfileSession::kMaxProfiles; ++n) {
     ProfileRow row;
     row.name = "Profile " + std::to_string(n);
-    store.AddProfile(row);
+    if (!rig.Check(store.AddProfile(row) > 0, "a profile")) break;
   }
   rig.Profiles().Reload();
 }
@@ -112,10 +114,12 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, Headles
   store.GetProfiles(rows);
   if (rows.size() < 3) return nullptr;
   // A name too long for the dialog's heading, which shortens it.
-  store.RenameProfile(rows[1].profile, "Evening raids with the guild: ranked, no voice chat, "
-                                       "mouse on the left");
-  store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch");
-  store.SetProfileApps(rows[2].profile, "org.gimp.GIMP");
+  rig.Check(store.RenameProfile(rows[1].profile,
+                                "Evening raids with the guild: ranked, no voice chat, "
+                                "mouse on the left") &&
+                store.SetProfileApps(rows[1].profile, "steam_app_1172470\nretroarch") &&
+                store.SetProfileApps(rows[2].profile, "org.gimp.GIMP"),
+            "a profile's name and links");
   rig.Profiles().Reload();
   store.GetProfiles(rows);
   // Icons of the sizes windows offer (48, 32 and 16 pixels), one window without any, and a title

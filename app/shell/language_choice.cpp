@@ -17,6 +17,7 @@ int ChooseLanguage(Settings& settings, const Environment& env) {
   const int stored = settings.ReadLanguageSetting();
   if (stored == kLanguageEnglish || stored == kLanguageChinese) return stored;
   const int language = LanguageFromLocale(env);
-  settings.WriteLanguageSetting(language);
+  // Not stored (a read-only settings file): the next start takes the locale's again.
+  static_cast<void>(settings.WriteLanguageSetting(language));
   return language;
 }

@@ -59,7 +59,7 @@ LayoutLoadResult ModelLoader::Load(int device_type) {
   return result;
 }
 
-void ModelLoader::RecreateCurrentModel() {
+bool ModelLoader::RecreateCurrentModel() {
   const std::vector<KeyboardModel>& models = m_services.config.models;
   const KeyboardModel* model = nullptr;
   for (const KeyboardModel& m : models) {
@@ -69,12 +69,17 @@ void ModelLoader::RecreateCurrentModel() {
     }
   }
   if (!model && !models.empty()) model = &models.front();
-  if (!model) return;
+  if (!model) return true;
   ProfileStore& store = m_services.store;
   if (store.IsOpen()) store.Close();
-  store.DeleteDatabaseFile(m_data_dir, model->name);
+  const bool deleted = store.DeleteDatabaseFile(m_data_dir, model->name);
   // The load opens the model's database again, which makes its schema anew.
   Load(model->device_type);
+  if (!deleted) {
+    m_services.dialogs.ShowMessageText(TextWith(kTextDatabaseNotDeleted, store.DatabasePath()),
+                                       Text(kTextDatabaseCaption), kMessageBoxOk);
+  }
+  return deleted;
 }
 
 std::string ModelLoader::DatabaseNotice(const LayoutLoadResult& result, const std::string& path,

@@ -34,8 +34,9 @@ class ModelLoader {
   // The model of `device_type` becomes the current one.
   LayoutLoadResult Load(int device_type);
   // The database of the current model (else of the first configured one) is deleted and made
-  // anew, and the model is loaded again; nothing happens without a configured model.
-  void RecreateCurrentModel();
+  // anew, and the model is loaded again; nothing happens without a configured model. A database
+  // that could not be deleted is told to the user and kept; false then.
+  bool RecreateCurrentModel();
 
   // What to tell the user after a load: empty when the database opened as it was.
   static std::string DatabaseNotice(const LayoutLoadResult& result, const std::string& path,

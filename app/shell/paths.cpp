@@ -61,7 +61,8 @@ RuntimeDirectory GetRuntimeDirectory(const Environment& env) {
   }
   const std::string cache = WithSlash(XdgDirectory(env, "XDG_CACHE_HOME", ".cache"));
   const std::string dir = cache + Manager::GetDeviceName() + "/";
-  EnsureDirectory(cache);
+  // A folder that cannot be made fails the checks below.
+  static_cast<void>(EnsureDirectory(cache));
   ::mkdir(dir.c_str(), 0700);
   struct stat st {};
   // A folder of ours that an earlier version or the user opened up is closed again.

@@ -48,13 +48,14 @@ bool ProgramSettingsActions::RestoreFactorySettings() {
   stored = m_s.settings.WriteLanguageSetting(language) && stored;
   SetCurrentLanguage(language);
   stored = m_s.autostart.Disable() && stored;
-  m_s.models.RecreateCurrentModel();
+  // A database that could not be made anew is told by the model loader.
+  const bool recreated = m_s.models.RecreateCurrentModel();
   // The new database gets its defaults, and every view shows them; the keyboard is reset next.
   // A database that cannot be used was told by the model's load.
   m_s.profiles.Reload();
   m_s.lighting.Reload(LightingSession::SlotAfterReload::kFirst);
   m_s.macros.Reload();
-  return stored;
+  return stored && recreated;
 }
 
 std::string ProgramSettingsActions::CurrentVersion(UpdateTarget target) const {

@@ -85,7 +85,7 @@ std::function<void(RenderContext&)> LightingIn(int device_type, int mode,
     state.SetWindowVisible(true);
     c.dlg.SelectTab(kTabIndexLighting);
     if (after) after(c);
-    c.rig.Store().SetActiveLight(state.LightingProfile(), mode);
+    c.rig.Check(c.rig.Store().SetActiveLight(state.LightingProfile(), mode), "the light mode");
     c.rig.Lighting().Reload();
     c.rig.Lighting().LoadMusicLayer();
   };
@@ -99,7 +99,7 @@ std::function<void(RenderContext&)> Coloured(int mode, COLORREF colour) {
     if (!store.GetLight(1, mode, row)) return;
     row.colorful = 0;
     row.color_value = static_cast<int>(colour);
-    store.UpdateLight(1, mode, row);
+    c.rig.Check(store.UpdateLight(1, mode, row), "a light mode's colour");
   };
 }
 
@@ -109,7 +109,7 @@ void PaintSomeKeys(RenderContext& c) {
   std::vector<KeyLightRow> keys;
   for (int key : {0x1A, 0x04, 0x16, 0x07}) keys.push_back({0, 1, set, key, 0x0000FF});
   for (int key : {0x4F, 0x50, 0x51, 0x52}) keys.push_back({0, 1, set, key, 0xFFFF00});
-  c.rig.Store().ReplaceKeyLights(set, keys);
+  c.rig.Check(c.rig.Store().ReplaceKeyLights(set, keys), "the key colours");
 }
 
 // What the renderer draws from a chord being played: its bars over the background.
@@ -242,7 +242,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   dlg.SetProductStrings(config.product);
   if (state.seed) {
     rig.LoadModel(dlg, config, kStartupDeviceType);
-    state.seed(rig.Store());
+    rig.Check(state.seed(rig.Store()), "what the state shows");
   }
   rig.LoadModel(dlg, config, kStartupDeviceType);
   // Shown first, so that a popup a state opens stays open.
@@ -258,8 +258,10 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
   host.Pump();
   std::unique_ptr<MWindow> key_window = state.key_page ? state.key_page(dlg, rig, host) : nullptr;
   host.Pump();
-  const bool saved = Composed(host, dlg).SavePng(path);
-  if (!saved) err << "cannot write " << path << "\n";
+  const bool set_up = rig.Problem().empty();
+  if (!set_up) err << "cannot draw " << path << ": " << rig.Problem() << "\n";
+  const bool saved = set_up && Composed(host, dlg).SavePng(path);
+  if (set_up && !saved) err << "cannot write " << path << "\n";
   key_window.reset();
   if (dialog) dialog->DestroyWindow();
   dlg.DestroyWindow();
@@ -269,7 +271,7 @@ bool RenderOne(HeadlessHost& host, const RenderState& state, const std::string& 
 
 // Three macros; the first types "Quick macro test 42" in 40 records. One name is stored in the
 // other language, so that the pictures show the default-name rule.
-void SeedMacros(ProfileStore& store) {
+bool SeedMacros(ProfileStore& store) {
   MacroRow typed;
   typed.name = "Macro 1";
   typed.play_times = 1;
@@ -290,9 +292,8 @@ void SeedMacros(ProfileStore& store) {
     const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     add(space ? "Space" : std::string(1, upper), space ? 32 : upper);
   }
-  store.AddMacroRecords(records);
-  store.AddMacro("Jump");
-  store.AddMacro("\xE5\xAE\x8F 2");  // the Chinese default name
+  return macro_id > 0 && store.AddMacroRecords(records) && store.AddMacro("Jump") > 0 &&
+         store.AddMacro("\xE5\xAE\x8F 2") > 0;  // the Chinese default name
 }
 
 // The macro page of a connected keyboard, its list read from the database.
@@ -387,7 +388,11 @@ int RenderPages(const std::string& dir, std::ostream& err) {
       char name[128];
       std::snprintf(name, sizeof name, "%s-%s.png", state.name, language.suffix);
       const std::string path = folder + name;
-      EnsureDirectory(db_folder + "db");
+      if (!EnsureDirectory(db_folder + "db")) {
+        err << "cannot create the folder " << db_folder << "db\n";
+        all_saved = false;
+        continue;
+      }
       all_saved = RenderOne(host, state, path, db_folder, err) && all_saved;
       std::error_code ignored;
       std::filesystem::remove_all(db_folder, ignored);

@@ -42,8 +42,9 @@ struct RenderState {
   // window shown over the main window is drawn into the picture.
   std::function<std::unique_ptr<MWindow>(KeyboardDlg&, RenderRig&, HeadlessHost&)> key_page =
       nullptr;
-  // What the database holds before the window is built; empty for a new database.
-  std::function<void(ProfileStore&)> seed = {};
+  // What the database holds before the window shows it; empty for a new database. False when it
+  // could not be stored.
+  std::function<bool(ProfileStore&)> seed = {};
 };
 
 // Every state rendered, in order.

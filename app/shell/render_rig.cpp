@@ -164,3 +164,8 @@ void RenderRig::LoadModel(KeyboardDlg& dlg, const Configuration& config, int dev
   m_parts->lighting.Reload();
   m_parts->lighting.LoadMusicLayer();
 }
+
+bool RenderRig::Check(bool stored, const char* what) {
+  if (!stored && m_problem.empty()) m_problem = std::string(what) + " was not stored";
+  return stored;
+}

@@ -48,7 +48,13 @@ class RenderRig {
   // database; the sessions read it, as after a connection.
   void LoadModel(KeyboardDlg& dlg, const Configuration& config, int device_type);
 
+  // A state could not be set up (what it seeds was not stored); the picture is then not saved.
+  // `what` says which step failed.
+  bool Check(bool stored, const char* what);
+  const std::string& Problem() const { return m_problem; }
+
  private:
   struct Parts;
   std::unique_ptr<Parts> m_parts;
+  std::string m_problem;
 };

@@ -8,7 +8,6 @@
 #include "QorUI/text.h"
 #include "language/current_language.h"
 #include "language/ini_reader.h"
-#include "shell/paths.h"
 
 namespace {
 
@@ -41,10 +40,6 @@ std::string ValueOf(std::string_view contents, std::string_view name) {
 // A value must stay on its line to read back as written.
 bool FitsOnOneLine(std::string_view s) {
   return s.find_first_of("\r\n") == std::string_view::npos;
-}
-
-SettingsFile UserSettingsFile() {
-  return SettingsFile(GetSettingsFilePath(ProcessEnvironment()));
 }
 
 }  // namespace
@@ -106,24 +101,4 @@ bool Settings::WriteSettingString(std::string_view name, std::string_view value)
   }
   if (!replaced) entries.emplace_back(std::string(name), std::string(value));
   return m_backend.Write(Serialised(entries));
-}
-
-int ReadLanguageSetting() {
-  SettingsFile file = UserSettingsFile();
-  return Settings(file).ReadLanguageSetting();
-}
-
-void WriteLanguageSetting(int language) {
-  SettingsFile file = UserSettingsFile();
-  Settings(file).WriteLanguageSetting(language);
-}
-
-int ReadSettingInt(std::string_view name) {
-  SettingsFile file = UserSettingsFile();
-  return Settings(file).ReadSettingInt(name);
-}
-
-void WriteSettingString(std::string_view name, std::string_view text) {
-  SettingsFile file = UserSettingsFile();
-  Settings(file).WriteSettingString(name, text);
 }

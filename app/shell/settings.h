@@ -19,7 +19,7 @@ class Settings final : public SettingsStore {
   // read nor created.
   int ReadLanguageSetting();
   // False when the value could not be stored.
-  bool WriteLanguageSetting(int language);
+  [[nodiscard]] bool WriteLanguageSetting(int language);
 
   // The value as a decimal number; 0 on every failure (a missing store is
   // created).
@@ -27,7 +27,7 @@ class Settings final : public SettingsStore {
   // Stores the text; false when it was not stored. Nothing is written when
   // the store exists but cannot be read, so that a passing fault never wipes
   // the other setting.
-  bool WriteSettingString(std::string_view name, std::string_view text) override;
+  [[nodiscard]] bool WriteSettingString(std::string_view name, std::string_view text) override;
   // The text as stored; nothing when it is missing or the store cannot be read.
   std::optional<std::string> ReadSettingString(std::string_view name) override;
 
@@ -37,10 +37,3 @@ class Settings final : public SettingsStore {
 
   SettingsBackend& m_backend;
 };
-
-// The same operations on the settings file of the current user and device
-// name ($XDG_CONFIG_HOME/<device name>/settings.ini).
-int ReadLanguageSetting();
-void WriteLanguageSetting(int language);
-int ReadSettingInt(std::string_view name);
-void WriteSettingString(std::string_view name, std::string_view text);

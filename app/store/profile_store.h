@@ -38,14 +38,14 @@ class ProfileStore {
   // (see SetAsideFile) and a new database is made in its place. A database that opens but cannot
   // be written is not kept open, since every change would be lost (see OpenProblem). The result is
   // the open flag.
-  bool OpenForDevice(const std::string& base_folder, const std::string& database_name);
+  [[nodiscard]] bool OpenForDevice(const std::string& base_folder, const std::string& database_name);
   // Creates the file of the path OpenForDevice chose and its tables; true without doing anything
   // when a connection is already open.
-  bool CreateSchema();
+  [[nodiscard]] bool CreateSchema();
   // Deletes the database file of that model together with its write-ahead log; true when none of
   // them remains. A store open on that file is closed first; while a statement keeps the file
   // open nothing is deleted and the result is false.
-  bool DeleteDatabaseFile(const std::string& base_folder, const std::string& database_name);
+  [[nodiscard]] bool DeleteDatabaseFile(const std::string& base_folder, const std::string& database_name);
   // Closes the connection and clears the open flag; false when a statement still keeps the file
   // open (it closes once that statement ends).
   bool Close();
@@ -59,7 +59,7 @@ class ProfileStore {
   // Why the latest OpenForDevice left the store closed; kNone when it opened.
   DatabaseProblem OpenProblem() const;
   // Writes the default configuration rows of a new database; true when all were written.
-  bool SeedConfiguration();
+  [[nodiscard]] bool SeedConfiguration();
   // Whether the configuration rows are there (a first start that was cut short may lack them).
   bool HasConfiguration();
 
@@ -80,7 +80,7 @@ class ProfileStore {
 
     // False when no transaction could begin (no database, or it cannot be written).
     bool Started() const { return m_transaction.Started(); }
-    bool Commit() { return m_transaction.Commit(); }
+    [[nodiscard]] bool Commit() { return m_transaction.Commit(); }
 
    private:
     std::lock_guard<std::recursive_mutex> m_lock;
@@ -90,17 +90,17 @@ class ProfileStore {
   // --- Profiles -----------------------------------------------------------------------------
 
   // Stores name and app with status 0 and type 0; the new profile id, 0 on failure.
-  int AddProfile(const ProfileRow& row);
-  bool DeleteProfile(int profile);
-  bool RenameProfile(int profile, const std::string& name);
+  [[nodiscard]] int AddProfile(const ProfileRow& row);
+  [[nodiscard]] bool DeleteProfile(int profile);
+  [[nodiscard]] bool RenameProfile(int profile, const std::string& name);
   // The profile's `app` text: the applications it is linked to.
-  bool SetProfileApps(int profile, const std::string& app);
+  [[nodiscard]] bool SetProfileApps(int profile, const std::string& app);
   // Empties the name first; true when the profile exists.
   bool GetProfileName(int profile, std::string& name);
   // Replaces the list with every profile in table order; the number of profiles.
   int GetProfiles(std::vector<ProfileRow>& list);
   // Makes this profile the one active profile.
-  bool SetActiveProfile(int profile);
+  [[nodiscard]] bool SetActiveProfile(int profile);
   // The first active profile id, 0 when none is active.
   int GetActiveProfile();
 
@@ -110,16 +110,16 @@ class ProfileStore {
   // macro_value and macro_value2 are both 0 only deletes, giving the key its factory function back
   // (ClearKeyAssignment tells whether that worked). The new key_id; 0 when nothing was inserted
   // (also for key_code 0, which is ignored).
-  int SaveKeyAssignment(const KeyAssignmentRow& row);
+  [[nodiscard]] int SaveKeyAssignment(const KeyAssignmentRow& row);
   // Gives the key its factory function back; false when the store could not.
-  bool ClearKeyAssignment(int profile, int fn_layer, int key_code);
+  [[nodiscard]] bool ClearKeyAssignment(int profile, int fn_layer, int key_code);
   // Whether SaveKeyAssignment stores a row for this one, rather than ignoring it or only deleting.
   static bool KeepsAssignment(const KeyAssignmentRow& row);
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);
   int GetKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignmentRow>& list);
-  bool DeleteProfileKeyAssignments(int profile);
+  [[nodiscard]] bool DeleteProfileKeyAssignments(int profile);
   // The text data of a software key action; the new macro_value, 0 on failure.
-  int AddKeyOtherData(const std::string& desc, const std::string& param, int type);
+  [[nodiscard]] int AddKeyOtherData(const std::string& desc, const std::string& param, int type);
   // Always true; the outputs are written only when the row exists.
   bool GetKeyOtherData(int macro_value, std::string& desc, std::string& param, int& type);
 
@@ -127,24 +127,24 @@ class ProfileStore {
 
   int CountLights(int profile);
   // Stores every field but light_id; the new light_id, 0 on failure.
-  int AddLight(const LightRow& row);
+  [[nodiscard]] int AddLight(const LightRow& row);
   // Writes brightness through reserved of the row to the light of that profile and mode.
-  bool UpdateLight(int profile, int mode, const LightRow& row);
+  [[nodiscard]] bool UpdateLight(int profile, int mode, const LightRow& row);
   // Makes this the one active light row of the whole table.
-  bool SetActiveLight(int profile, int mode);
+  [[nodiscard]] bool SetActiveLight(int profile, int mode);
   // The active mode of the profile, 0 when none.
   int GetActiveLightMode(int profile);
   bool GetLight(int profile, int mode, LightRow& row);
   int GetLights(int profile, std::vector<LightRow>& list);
   // Inserts all rows in one transaction, or none of them when one fails; the number inserted.
-  int AddKeyLights(const std::vector<KeyLightRow>& list);
+  [[nodiscard]] int AddKeyLights(const std::vector<KeyLightRow>& list);
   // Deletes every row of the set (light_id = light_set).
-  bool DeleteKeyLights(int light_set);
+  [[nodiscard]] bool DeleteKeyLights(int light_set);
   int GetKeyLights(int light_id, std::vector<KeyLightRow>& list);
   // Replaces the set with the rows (which belong to that set) in one transaction: afterwards the
   // store holds either the whole new set or, on failure, the whole old one.
-  bool ReplaceKeyLights(int light_set, const std::vector<KeyLightRow>& list);
-  bool ReplaceKeyLights(const std::vector<KeyLightRow>& list) {
+  [[nodiscard]] bool ReplaceKeyLights(int light_set, const std::vector<KeyLightRow>& list);
+  [[nodiscard]] bool ReplaceKeyLights(const std::vector<KeyLightRow>& list) {
     return ReplaceKeyLights(kCustomLightSet, list);
   }
 
@@ -152,39 +152,39 @@ class ProfileStore {
 
   int CountMusicLayers(int profile);
   // The new layer_id, 0 on failure.
-  int AddMusicLayer(int profile, const std::string& name, int foremode);
+  [[nodiscard]] int AddMusicLayer(int profile, const std::string& name, int foremode);
   bool GetMusicLayer(int layer_id, MusicLayerRow& row);
-  bool UpdateMusicLayer(int layer_id, const MusicLayerRow& row);
-  bool SelectMusicLayer(int profile, int layer_id);
+  [[nodiscard]] bool UpdateMusicLayer(int layer_id, const MusicLayerRow& row);
+  [[nodiscard]] bool SelectMusicLayer(int profile, int layer_id);
   // The selected layer_id, 0 when none.
   int GetSelectedMusicLayer(int profile);
 
   // --- Macros -------------------------------------------------------------------------------
 
   // A macro played once with the default delay; the new macro_id, 0 on failure.
-  int AddMacro(const std::string& name);
+  [[nodiscard]] int AddMacro(const std::string& name);
   // The same with the row's playback settings and link count.
-  int AddMacroWithSettings(const MacroRow& row);
-  bool RenameMacro(int macro_id, const std::string& name);
+  [[nodiscard]] int AddMacroWithSettings(const MacroRow& row);
+  [[nodiscard]] bool RenameMacro(int macro_id, const std::string& name);
   // Writes play_times, delay_type and delay_time of the row's macro.
-  bool UpdateMacroPlayback(const MacroRow& row);
+  [[nodiscard]] bool UpdateMacroPlayback(const MacroRow& row);
   // Deletes the macro, its records and every key assigned to it, all or nothing.
-  bool DeleteMacro(int macro_id);
+  [[nodiscard]] bool DeleteMacro(int macro_id);
   bool GetMacroPlayTimes(int macro_id, int& count);
   bool GetMacro(int macro_id, MacroRow& row);
   int GetMacros(std::vector<MacroRow>& list);
   // The new record_id, 0 on failure.
-  int AddMacroRecord(const MacroRecordRow& row);
+  [[nodiscard]] int AddMacroRecord(const MacroRecordRow& row);
   // Inserts all records in one transaction, or none of them when one fails.
-  bool AddMacroRecords(const std::vector<MacroRecordRow>& list);
+  [[nodiscard]] bool AddMacroRecords(const std::vector<MacroRecordRow>& list);
   // The macro's records by ascending record_index.
   int GetMacroRecords(int macro_id, std::vector<MacroRecordRow>& list);
-  bool DeleteMacroRecords(int macro_id);
+  [[nodiscard]] bool DeleteMacroRecords(int macro_id);
   // The number of records that are not of type 1.
   int CountMacroActions(int macro_id);
   // Replaces the records of the macro with the list (each stored under macro_id) in one
   // transaction: afterwards it has either all new records or, on failure, all old ones.
-  bool ReplaceMacroRecords(int macro_id, const std::vector<MacroRecordRow>& list);
+  [[nodiscard]] bool ReplaceMacroRecords(int macro_id, const std::vector<MacroRecordRow>& list);
 
  private:
   bool OpenExistingLocked();

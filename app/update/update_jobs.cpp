@@ -144,7 +144,8 @@ UpdateOutcome UpdateJobs::Download(UpdateTarget target) {
   const std::string download_link = DownloadLink(link, archive_name);
   const std::string folder = LocalUpdateFolder(m_data_directory);
   const std::string archive = LocalUpdateFile(m_data_directory, archive_name);
-  EnsureDirectory(folder);
+  // A folder that cannot be made fails the download, which is told.
+  static_cast<void>(EnsureDirectory(folder));
   ::unlink(archive.c_str());
 
   // A partial archive is no archive: it is never unpacked.

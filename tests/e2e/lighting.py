@@ -22,6 +22,15 @@ K201_MODES = range(1, 16)
 STREAMED = (12, 13)               # music and screen: nothing is sent on a selection
 STATIC, CUSTOM, SCAN = 4, 11, 9
 KEYS = {"Q": (418, 220), "W": (458, 220), "E": (498, 220)}
+K101_CUSTOM = 8
+K101_KEYS = {"W": (548, 220), "A": (518, 260)}
+SLOT_BOX = (469, 579)             # its drop-down opens below, one 30-pixel row a slot from y = 606
+SLOT_ROWS_TOP = 606
+SETTINGS_TAB = (40, 640)
+RESET_KEYS = (200, 324)
+BOX_YES = (120, 175)              # the message box's yes button
+SLOT_SELECT = r"^set-feature 07ffff"
+CUSTOM_SET = 128                  # the first slot's colours; the others follow it
 
 
 def light_feature(mode):
@@ -60,6 +69,7 @@ class LightingScenario(Scenario):
 
     def open_lighting(self, k101=False):
         program, window = self.start_simulated()
+        self.program = program
         self.session.trace.wait_for(FIRMWARE_REPLY)
         if k101:
             # The home page has no title.
@@ -169,6 +179,66 @@ class K201Lighting(LightingScenario):
         for name in KEYS:
             at = positions[name] * 4
             self.assertEqual(bytes(buffer[at:at + 4]), b"\xff\x00\x00\xff", name)
+
+
+class K101CustomSlots(LightingScenario):
+    """The custom slot has one owner: the slot box, the keyboard and what painting stores agree,
+    also after the key assignments were reset on the settings page and after a re-plug."""
+
+    def active_mode(self):
+        rows = self.session.database("Tervane K101").query(
+            "SELECT mode FROM t_light_data WHERE status = 1")
+        return rows[0][0] if rows else None
+
+    def painted_sets(self):
+        """The colour sets that hold a lit key."""
+        return {row[0] for row in self.session.database("Tervane K101").query(
+            "SELECT light_id FROM t_key_light_data WHERE key_rgb != 0")}
+
+    def slot_selects(self):
+        return [line.data[7] for line in self.session.trace.matching(SLOT_SELECT)]
+
+    def paint(self, window, name):
+        uploads = len(self.session.trace.matching(r"^write 008b"))
+        window.click_until(*K101_KEYS[name], lambda: len(self.session.trace.matching(
+            r"^write 008b")) > uploads, f"{name} painted and uploaded")
+        self.wait_idle()
+
+    def test_reset_keys_takes_the_slot_back_to_the_first_everywhere(self):
+        window = self.open_lighting(k101=True)
+        x, y, step = MODE_ROW
+        window.click_until(x, y + (K101_CUSTOM - 1) * step,
+                           lambda: self.active_mode() == K101_CUSTOM, "the custom mode chosen")
+        self.wait_idle()
+        selects = len(self.slot_selects())
+        self.until(lambda: (window.click(*SLOT_BOX), window.click(SLOT_BOX[0], SLOT_ROWS_TOP + 45)),
+                   lambda: self.slot_selects()[selects:] == [1], "slot 2 chosen")
+        # Settings, reset the key assignments, yes.
+        program = self.program
+        window.click_until(*SETTINGS_TAB, lambda: window.showing(
+            lambda s: s.crop(*PAGE_TITLE).bright_pixels() > 10, "settings"), "the settings page")
+        window.click(*RESET_KEYS)
+        box = program.window("^MessageBox$")
+        box.click(*BOX_YES)
+        box.wait_mapped(False)
+        # The keyboard shows the first slot again, as the page does.
+        self.assertEqual(self.slot_selects()[-1:], [0])
+        left, top, right, bottom = PAGE_TITLE
+        window.click_until(*LIGHTING_TAB, lambda: window.showing(
+            lambda s: s.crop(188, top, 215, bottom).bright_pixels() > 10, "lighting"),
+            "the lighting page")
+        self.paint(window, "W")
+        # A re-plug reloads the lighting: the slot stays the first.
+        replies = len(self.session.trace.matching(FIRMWARE_REPLY))
+        self.assertEqual(self.session.request("sim-unplug"), "ok")
+        self.assertEqual(self.session.request("sim-plug"), "ok")
+        self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
+        window.click_until(*LIGHTING_TAB, lambda: window.showing(
+            lambda s: s.crop(188, top, 215, bottom).bright_pixels() > 10, "lighting"),
+            "the lighting page")
+        self.paint(window, "A")
+        self.assertEqual(self.painted_sets(), {CUSTOM_SET}, "both keys in the first slot's set")
+        self.assertEqual(self.slot_selects()[-1:], [0])
 
 
 class MusicLighting(LightingScenario):

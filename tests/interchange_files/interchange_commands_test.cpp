@@ -7,35 +7,15 @@
 
 namespace {
 
-// The notice and the two lists, recorded.
-struct RecordingViews : NoticeView, ProfileListView, MacroListView {
-  void ShowNotice(int text, int caption) override { notices.push_back({text, caption}); }
-  void AddMacroToList(int macro_id, const std::string& name) override {
-    macros.push_back({macro_id, name});
-  }
-  void AddProfileToList(int profile, const std::string& name) override {
-    profiles.push_back({profile, name});
-  }
-  void ShowProfile(int profile) override { shown.push_back(profile); }
-
-  std::vector<std::pair<int, int>> notices;
-  std::vector<std::pair<int, std::string>> macros;
-  std::vector<std::pair<int, std::string>> profiles;
-  std::vector<int> shown;
-};
-
 class InterchangeCommandsTest : public InterchangeTest {
  protected:
   RecordingFileDialogs m_dialogs;
-  RecordingViews m_view;
-  InterchangeViews m_views{m_dialogs, m_view, m_view, m_view};
-  InterchangeCommands m_commands{m_store, m_views, kLanguageEnglish};
+  InterchangeCommands m_commands{m_store, m_dialogs};
 };
 
 TEST_F(InterchangeCommandsTest, ExportsNeedASelectionAndAChosenFile) {
   EXPECT_EQ(m_commands.ExportProfile(std::nullopt), ExportResult::kNothingSelected);
   EXPECT_EQ(m_commands.ExportMacro(std::nullopt), ExportResult::kNothingSelected);
-  EXPECT_EQ(m_view.notices, (std::vector<std::pair<int, int>>{{640, 27}, {540, 541}}));
   EXPECT_TRUE(m_dialogs.filters.empty());
 
   const int profile = AddProfile(m_store, "P");
@@ -51,7 +31,7 @@ TEST_F(InterchangeCommandsTest, ExportsNeedASelectionAndAChosenFile) {
                                                          "Profile (*.xml)", "Profile (*.xml)"}));
 }
 
-TEST_F(InterchangeCommandsTest, ProfileImportFillsTheListsAndActivatesTheProfile) {
+TEST_F(InterchangeCommandsTest, ProfileImportStoresAndNamesWhatItAdded) {
   const int profile = AddProfile(m_store, "P");
   const int macro = AddMacro(m_store, "M");
   m_store.SaveKeyAssignment(Key(profile, 4, 3, macro, "M"));
@@ -60,16 +40,18 @@ TEST_F(InterchangeCommandsTest, ProfileImportFillsTheListsAndActivatesTheProfile
   // Into another installation: the macro is new there.
   ProfileStore other;
   OpenOther(other);
-  InterchangeCommands commands(other, m_views, kLanguageEnglish);
+  InterchangeCommands commands(other, m_dialogs);
   m_dialogs.path = m_dir.File("shared.xml");
-  EXPECT_EQ(commands.ImportProfile().result, ImportResult::kImported);
-  ASSERT_EQ(m_view.macros.size(), 1u);
-  EXPECT_EQ(m_view.macros[0].second, "M");
-  ASSERT_EQ(m_view.profiles.size(), 1u);
-  const int imported = m_view.profiles[0].first;
-  EXPECT_EQ(m_view.profiles[0].second, "shared");
-  EXPECT_EQ(m_view.shown, std::vector<int>{imported});
-  EXPECT_EQ(other.GetActiveProfile(), imported);
+  const ProfileImportOutcome outcome = commands.ImportProfile();
+  EXPECT_EQ(outcome.result, ImportResult::kImported);
+  ASSERT_EQ(outcome.macros.size(), 1u);
+  MacroRow macro;
+  ASSERT_TRUE(other.GetMacro(outcome.macros[0], macro));
+  EXPECT_EQ(macro.name, "M");
+  std::string name;
+  ASSERT_TRUE(other.GetProfileName(outcome.profile, name));
+  EXPECT_EQ(name, "shared");
+  EXPECT_NE(other.GetActiveProfile(), outcome.profile) << "the profile session chooses it";
   EXPECT_EQ(m_dialogs.filters.back(), "Custom Key (*.xml)");
 }
 
@@ -106,6 +88,8 @@ TEST_F(InterchangeCommandsTest, ImportsOfNothingChangeNothing) {
     m_dialogs.path = c.path;
     const ProfileImportOutcome outcome = m_commands.ImportProfile({4, 5});
     EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.profile, 0);
+    EXPECT_TRUE(outcome.macros.empty());
     if (c.result != ImportResult::kMissingFile) {
       EXPECT_EQ(outcome.path, c.path.value_or(""));
     }
@@ -115,16 +99,15 @@ TEST_F(InterchangeCommandsTest, ImportsOfNothingChangeNothing) {
   std::vector<ProfileRow> profiles;
   EXPECT_EQ(m_store.GetProfiles(profiles), 0) << "nothing was stored";
   m_dialogs.path = Write("wrong.xml", "<profile/>");
-  EXPECT_EQ(m_commands.ImportMacro(), ImportResult::kUnreadable);
-  EXPECT_TRUE(m_view.macros.empty());
-  EXPECT_TRUE(m_view.profiles.empty());
-  EXPECT_TRUE(m_view.shown.empty());
-  EXPECT_TRUE(m_view.notices.empty());
+  int macro_id = 0;
+  EXPECT_EQ(m_commands.ImportMacro(&macro_id), ImportResult::kUnreadable);
+  EXPECT_EQ(macro_id, 0);
 
   m_dialogs.path = Write("tap.xml", "<macro><macroinfo times=\"1\"/></macro>");
-  EXPECT_EQ(m_commands.ImportMacro(), ImportResult::kImported);
-  ASSERT_EQ(m_view.macros.size(), 1u);
-  EXPECT_EQ(m_view.macros[0].second, "tap");
+  EXPECT_EQ(m_commands.ImportMacro(&macro_id), ImportResult::kImported);
+  MacroRow macro;
+  ASSERT_TRUE(m_store.GetMacro(macro_id, macro));
+  EXPECT_EQ(macro.name, "tap");
   EXPECT_EQ(m_dialogs.filters.back(), "Macros (*.xml)");
 }
 

@@ -3,6 +3,7 @@
 // user's choice, waits under dialogs, and the link dialog stores the links.
 #include "key_page_fixture.h"
 #include "pages/keys/app_link_dlg.h"
+#include "keys/app_links.h"
 #include "pages/keys/profile_list_panel.h"
 #include "language/list_names.h"
 #include "support/fake_focus_watcher.h"
@@ -16,7 +17,7 @@ class AppFocusTest : public KeyPageTest {
     m_rows = Profiles();
     ASSERT_EQ(m_rows.size(), 3u);
     m_watcher.windows = {OpenWindow("game", "The Game"), OpenWindow("editor", "Text Editor")};
-    m_dlg->Keys().SetFocusWatcher(&m_watcher);
+    m_dlg->SetFocusWatcher(&m_watcher);
   }
 
   static AppWindow OpenWindow(const std::string& id, const std::string& title) {
@@ -28,7 +29,9 @@ class AppFocusTest : public KeyPageTest {
     return window;
   }
   int Id(int row) const { return m_rows[row].profile; }
-  void Link(int row, const std::string& app) { ASSERT_TRUE(Store().SetProfileApps(Id(row), app)); }
+  void Link(int row, const std::string& app) {
+    ASSERT_EQ(Session().LinkApps(Id(row), ParseAppLinks(app)), ProfileSession::Result::kDone);
+  }
   std::string Apps(int row) {
     for (const ProfileRow& profile : Profiles()) {
       if (profile.profile == Id(row)) return profile.app;
@@ -36,7 +39,7 @@ class AppFocusTest : public KeyPageTest {
     return "<no profile>";
   }
   void Focus(const std::string& app_id) {
-    m_dlg->Keys().OnAppFocus(app_id);
+    m_rig.follower.OnFocus(app_id);
     m_host->Pump();
   }
   // The profile shown everywhere the list's own switch shows it, and the
@@ -96,7 +99,7 @@ TEST_F(AppFocusTest, AChoiceTheUserMakesWhileALinkedProfileIsShownBecomesTheirCh
   };
   const Case cases[] = {
       {"a click in the list", [&] { ClickRow(2); }},
-      {"a later start's --profile", [&] { ASSERT_TRUE(m_dlg->Keys().ChooseProfile(Id(2))); }},
+      {"a later start's --profile", [&] { ASSERT_EQ(Session().Choose(Id(2)), ProfileSession::Result::kDone); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -117,7 +120,7 @@ TEST_F(AppFocusTest, AChoiceTheUserMakesWhileALinkedProfileIsShownBecomesTheirCh
 TEST_F(AppFocusTest, ADeletedProfileTakesItsLinksAlong) {
   Link(1, "game");
   ClickRow(1);
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   ASSERT_EQ(Profiles().size(), 2u);
   const int chosen = SelectedProfile();
   Focus("game");
@@ -128,8 +131,7 @@ TEST_F(AppFocusTest, ADeletedProfileTakesItsLinksAlong) {
 TEST_F(AppFocusTest, TheLinkDialogListsTheOpenWindowsAndTheLinkedApplicationsNotRunning) {
   Link(0, "Editor\nold-tool");
   const std::string long_name(120, 'W');
-  ASSERT_TRUE(Store().RenameProfile(Id(1), long_name));
-  m_dlg->KeyJobs().ReloadProfileList();
+  ASSERT_EQ(Session().Rename(Id(1), long_name), ProfileSession::Result::kDone);
   OpenLinkDialog(1, [&](AppLinkDlg& dlg) {
     auto* heading = dynamic_cast<MText*>(dlg.GetControl(AppLinkDlg::kHeading));
     ASSERT_TRUE(heading);
@@ -183,7 +185,6 @@ TEST_F(AppFocusTest, TheLinkDialogStoresWhatIsMarkedOnOkAndNothingOtherwise) {
     SCOPED_TRACE(c.what);
     Link(0, "editor\nold-tool");
     Link(1, "");
-    m_dlg->KeyJobs().ReloadProfileList();
     OpenLinkDialog(c.profile_row, [&](AppLinkDlg& dlg) {
       for (int row : c.clicks) ClickAppRow(dlg, row);
       ClickIn(dlg, c.button);
@@ -211,7 +212,7 @@ TEST_F(AppFocusTest, ASwitchWaitsUnderADialogOrTheNameEditorAndFollowsOnceTheyAr
   EXPECT_EQ(Store().GetActiveProfile(), Id(0));
 
   Focus("");
-  ClickControl(ProfileListPanel::kRename);
+  ClickControl(kProfileRename);
   ASSERT_TRUE(List().IsEditing());
   Focus("game");
   EXPECT_EQ(m_state.CurrentProfile(), Id(0)) << "no switch under the name editor";
@@ -224,7 +225,7 @@ TEST_F(AppFocusTest, ASwitchWaitsUnderADialogOrTheNameEditorAndFollowsOnceTheyAr
 }
 
 TEST_F(AppFocusTest, WithoutAWatcherTheMenuItemSaysTheDesktopDoesNotTellTheFocus) {
-  m_dlg->Keys().SetFocusWatcher(nullptr);
+  m_dlg->SetFocusWatcher(nullptr);
   m_host->RightClick(Hwnd(), List().GetItemRect(0).CenterPoint());
   ChooseMenuItem(ProfileListPanel::kMenuLink);
   m_host->Pump();

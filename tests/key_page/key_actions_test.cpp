@@ -12,11 +12,15 @@
 
 namespace {
 
-// The window's side of the key handler: actions go to the window thread.
-struct WindowActions final : SoftwareKeyActionSink {
-  explicit WindowActions(std::unique_ptr<KeyboardDlg>& dlg) : dlg(dlg) {}
-  void RunSoftwareKeyAction(int id) override { dlg->RunSoftwareKeyAction(id); }
-  std::unique_ptr<KeyboardDlg>& dlg;
+// The program's side of the key handler: actions run on the UI thread.
+struct ProgramActions final : SoftwareKeyActionSink {
+  ProgramActions(UiTasks& ui, std::unique_ptr<SoftwareKeyActions>& actions)
+      : ui(ui), actions(actions) {}
+  void RunSoftwareKeyAction(int id) override {
+    ui.Post([this, id] { actions->Run(id); });
+  }
+  UiTasks& ui;
+  std::unique_ptr<SoftwareKeyActions>& actions;
 };
 
 struct RecordingMacros final : MacroRunQueueSink {
@@ -28,6 +32,9 @@ class KeyActionsTest : public KeyPageTest {
  protected:
   void SetUp() override {
     KeyPageTest::SetUp();
+    m_actions = std::make_unique<SoftwareKeyActions>(Store(), Session(), m_program,
+                                                     m_rig.programs, m_rig.typing,
+                                                     m_dlg->Dialogs());
     m_rig.filter.GetMonitor().RegisterProxy(&m_handler);
   }
   void TearDown() override {
@@ -45,7 +52,7 @@ class KeyActionsTest : public KeyPageTest {
   }
   // The action as the window receives it.
   void Run(int id) {
-    m_dlg->RunSoftwareKeyAction(id);
+    m_program_actions.RunSoftwareKeyAction(id);
     m_host->Pump();
   }
   // The key as the keyboard reports it through the filter; a filter without
@@ -58,10 +65,11 @@ class KeyActionsTest : public KeyPageTest {
   }
   std::set<int> HeldKeys() const { return m_rig.keyboard.log.HeldKeys(); }
 
-  WindowActions m_actions{m_dlg};
+  std::unique_ptr<SoftwareKeyActions> m_actions;
+  ProgramActions m_program_actions{m_rig.ui, m_actions};
   RecordingMacros m_macros;
   KeyHandler m_handler{m_rig.filter, m_rig.keyboard.vhidev, m_rig.keyboard.clock, m_macros,
-                       &m_actions};
+                       &m_program_actions};
 };
 
 TEST_F(KeyActionsTest, LinksOpenAndTextsAreTyped) {
@@ -162,11 +170,12 @@ TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
          RightClickKey(kKeyA);
          ChooseMenuItem(KeyAssignPanel::kRestore);
        }},
-      {"deleting the profile", [&] { ClickControl(ProfileListPanel::kDelete); }},
+      {"deleting the profile", [&] { ClickControl(kProfileDelete); }},
       {"the focus moving to an application linked to another profile",
        [&] {
-         ASSERT_TRUE(Store().SetProfileApps(static_cast<int>(List().GetItemData(1)), "game"));
-         m_dlg->Keys().OnAppFocus("game");
+         ASSERT_EQ(Session().LinkApps(static_cast<int>(List().GetItemData(1)), {"game"}),
+                   ProfileSession::Result::kDone);
+         m_rig.follower.OnFocus("game");
          ASSERT_NE(m_state.CurrentProfile(), FirstProfile());
        }},
   };
@@ -186,7 +195,7 @@ TEST_F(KeyActionsTest, NoKeyStaysDownWhenTheAssignmentsChangeUnderIt) {
     Press(kKeyF1, false);
     EXPECT_TRUE(HeldKeys().empty());
     // The next round starts from a profile of its own.
-    ClickControl(ProfileListPanel::kAdd);
+    ClickControl(kProfileAdd);
   }
   EXPECT_EQ(m_macros.queued, std::vector<int>(std::size(cases), macro));
 }
@@ -255,7 +264,7 @@ TEST_F(KeyActionsTest, NextProfileWrapsAroundTheListAndAMissingTargetIsToldOnce)
   ChooseMenuItem(KeyAssignPanel::kSwitchProfileBase + rows[2].profile);
   const int gone = Assignments(rows[0].profile)[1].macro_value;
   ASSERT_TRUE(Store().DeleteProfile(rows[2].profile));
-  m_dlg->KeyJobs().ReloadProfileList();
+  Session().Reload();
   Run(gone);
   Run(gone);
   EXPECT_EQ(m_boxes, std::vector{Box(649, 366, kMessageBoxOk)});
@@ -288,7 +297,7 @@ std::vector<int> OfferedProfiles(const MenuWnd& menu) {
 // The menu names the other profiles in the order "next profile" visits them: from the one below
 // the current one in the list, around to the one above it.
 TEST_F(KeyActionsTest, TheKeyMenuNamesTheProfilesInTheOrderNextProfileVisitsThem) {
-  ClickControl(ProfileListPanel::kAdd);
+  ClickControl(kProfileAdd);
   const std::vector<int> listed = ListedProfiles(List());
   ASSERT_EQ(listed.size(), 4u);
   std::vector<std::vector<int>> offered;
@@ -311,15 +320,15 @@ TEST_F(KeyActionsTest, TheKeyMenuNamesTheProfilesInTheOrderNextProfileVisitsThem
 // Two hundred profiles: the menu names a few and stays on the screen; its last item opens the
 // chooser, which offers every profile switch.
 TEST_F(KeyActionsTest, WithManyProfilesTheKeyMenuFitsTheScreenAndTheChooserReachesEveryProfile) {
-  for (int n = 4; n <= ProfileListPanel::kMaxProfiles; ++n) {
+  for (int n = 4; n <= ProfileSession::kMaxProfiles; ++n) {
     ProfileRow row;
     row.name = "Profile " + std::to_string(n);
     ASSERT_GT(Store().AddProfile(row), 0);
   }
-  m_dlg->KeyJobs().ReloadProfileList();
+  Session().Reload();
   m_host->Pump();
   const std::vector<int> listed = ListedProfiles(List());
-  ASSERT_EQ(listed.size(), static_cast<std::size_t>(ProfileListPanel::kMaxProfiles));
+  ASSERT_EQ(listed.size(), static_cast<std::size_t>(ProfileSession::kMaxProfiles));
   const CRect work(0, 0, 1280, 720);
   m_host->SetWorkArea(work);
   RightClickKey(kKeyF1);

@@ -17,7 +17,7 @@
 #include "QorUI/menu_wnd.h"
 #include "QorUI/static_controls.h"
 #include "pages/keys/custom_key_dlg.h"
-#include "pages/keys/key_page_jobs.h"
+#include "pages/keys/key_page_ids.h"
 #include "keys/keyboard_layout_loader.h"
 #include "language/language_text.h"
 #include "main_window/main_window_fixture.h"
@@ -34,44 +34,23 @@ inline constexpr int kKeyA = 0x04;
 inline constexpr int kKeyB = 0x05;
 inline constexpr int kKeyF1 = 0x3A;
 
-inline std::string Text(int number) {
-  return LoadText(kTextSection, number);
-}
-
 class KeyPageTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     ASSERT_TRUE(EnsureDirectory(m_rig.DataDir() + "db"));
     Open();
-    LoadModel();
+    m_rig.LoadModel(*m_dlg, m_config.models, kStartupDeviceType);
     Connect();
-    m_dlg->KeyJobs().ReloadProfileList();
     m_host->Pump();
     m_host->SetIdleHandler([this] { return AnswerDialogs(); });
   }
 
-  // The layout load the program makes when the model is chosen.
-  void LoadModel() {
-    struct Pictures final : LayoutView {
-      explicit Pictures(KeyboardDlg& dlg) : dlg(dlg) {}
-      void SetTabItemVisible(TabItem, bool) override {}
-      void SetLightSliderMaxima(int, int) override {}
-      void SetFirmwareButtonVisible(bool) override {}
-      KeyboardPicture* Picture(PicturePage page) override { return dlg.Picture(page); }
-      KeyboardDlg& dlg;
-    } pictures(*m_dlg);
-    KeyboardLayoutLoader loader(m_rig.store, pictures, m_state, GetModuleDirectory(),
-                                m_rig.DataDir(), kLanguageEnglish);
-    KeyboardLayout layout;
-    ASSERT_EQ(loader.LoadLayout(kStartupDeviceType, m_config.models, layout).file,
-              LayoutFileStatus::kRead);
-  }
-
-  KeyboardCtrl& Picture() const { return *ControlAs<KeyboardCtrl>(67); }
-  KeyFuncControl& Picker() const { return *ControlAs<KeyFuncControl>(69); }
-  DListBox& List() const { return *ControlAs<DListBox>(66); }
+  KeyboardCtrl& Picture() const { return *ControlAs<KeyboardCtrl>(kKeyPicture); }
+  KeyFuncControl& Picker() const { return *ControlAs<KeyFuncControl>(kKeyPicker); }
+  DListBox& List() const { return *ControlAs<DListBox>(kProfileList); }
   ProfileStore& Store() { return m_rig.store; }
+  ProfileSession& Session() { return m_rig.profiles; }
 
   CPoint KeyPoint(int code) const {
     for (const auto* key : Picture().GetKeyItems()) {
@@ -181,6 +160,8 @@ class KeyPageTest : public MainWindowTest {
     Store().GetKeyAssignments(profile, 0, rows);
     return rows;
   }
+  // Stored behind the page, as another installation's import would have it; the session and the
+  // page then show what is stored.
   int SaveAssignment(int profile, int key, int kind, int value, const std::string& desc = "") {
     KeyAssignmentRow row;
     row.profile = profile;
@@ -188,7 +169,9 @@ class KeyPageTest : public MainWindowTest {
     row.macro_type = kind;
     row.macro_value = value;
     row.macro_desc = desc;
-    return Store().SaveKeyAssignment(row);
+    const int id = Store().SaveKeyAssignment(row);
+    Session().AssignmentsChanged();
+    return id;
   }
   const KEY_INFO* Key(int code) const {
     for (const KEY_INFO* key : Picture().GetKeyItems()) {

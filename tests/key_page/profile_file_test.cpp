@@ -1,7 +1,7 @@
 // Profile files from the key page: export, and import back as a new current
 // profile; files that cannot be imported are named to the user with the
 // reason and change nothing stored.
-#include "interchange/interchange_view.h"
+#include "interchange/interchange_commands.h"
 #include "key_page_fixture.h"
 #include "pages/keys/profile_list_panel.h"
 
@@ -20,16 +20,15 @@ TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSame
   SaveAssignment(first, kKeyA, 1, 1, "Disabled");
   SaveAssignment(first, kKeyB, 3, macro, "Macro 1");
   SaveAssignment(first, kKeyF1, 2, 234, "Volume up");
-  Store().RenameProfile(first, "gaming");
-  m_dlg->Relabel();
+  ASSERT_EQ(Session().Rename(first, "gaming"), ProfileSession::Result::kDone);
   const std::vector<KeyAssignmentRow> exported = Assignments(first);
 
   m_rig.files.path = m_rig.dir.File("gaming.xml");
-  ClickControl(ProfileListPanel::kExport);
+  ClickControl(kProfileExport);
   const std::string file = ReadFile(*m_rig.files.path);
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   ASSERT_EQ(Profiles().size(), 2u);
-  ClickControl(ProfileListPanel::kImport);
+  ClickControl(kProfileImport);
 
   const std::vector<ProfileRow> rows = Profiles();
   ASSERT_EQ(rows.size(), 3u);
@@ -50,7 +49,7 @@ TEST_F(KeyPageTest, AProfileExportedDeletedAndImportedIsTheSameAndExportsTheSame
   EXPECT_EQ(Store().GetMacros(macros), 1) << "the same database reuses its macro";
 
   m_rig.files.path = m_rig.dir.File("again.xml");
-  ClickControl(ProfileListPanel::kExport);
+  ClickControl(kProfileExport);
   EXPECT_EQ(ReadFile(*m_rig.files.path), file);
   EXPECT_EQ(m_rig.files.filters,
             (std::vector<std::string>{"Profile (*.xml)", "Custom Key (*.xml)", "Profile (*.xml)"}));
@@ -81,7 +80,7 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
     SCOPED_TRACE(c.file);
     m_boxes.clear();
     m_rig.files.path = m_rig.dir.Write(c.file, c.bytes);
-    ClickControl(ProfileListPanel::kImport);
+    ClickControl(kProfileImport);
     EXPECT_EQ(m_boxes, std::vector{Box(c.message, 26, kMessageBoxOk)});
     EXPECT_EQ(Profiles().size(), 3u);
     EXPECT_EQ(ListTexts().size(), 3u);
@@ -92,13 +91,13 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   // Without a file chosen nothing is said.
   m_boxes.clear();
   m_rig.files.path.reset();
-  ClickControl(ProfileListPanel::kImport);
+  ClickControl(kProfileImport);
   EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
   m_rig.files.path = m_rig.dir.File("no/such/folder/p.xml");
-  ClickControl(ProfileListPanel::kExport);
+  ClickControl(kProfileExport);
   EXPECT_EQ(m_boxes,
             std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
 }

@@ -4,26 +4,10 @@
 // active profile name the same profile, and the key filter holds its keys.
 #include "key_page_fixture.h"
 #include "pages/keys/profile_list_panel.h"
+#include "pages/keys/key_page_ids.h"
 #include "state/job_code.h"
 
 namespace {
-
-TEST(NewProfileName, TakesTheFirstFreeNumber) {
-  struct Case {
-    std::vector<std::string> taken;
-    const char* name;
-  };
-  std::vector<std::string> all;
-  for (int n = 1; n <= 1000; ++n) all.push_back("P " + std::to_string(n));
-  const Case cases[] = {
-      {{}, "P 1"},
-      {{"P 1", "P 2"}, "P 3"},
-      {{"P 1", "P 3"}, "P 2"},
-      {{"p 1", "P 1 ", "Q 1"}, "P 1"},  // compared exactly
-      {all, "P 1000"},                  // the last one is taken although it exists
-  };
-  for (const Case& c : cases) EXPECT_EQ(NewProfileName("P", c.taken), c.name);
-}
 
 TEST_F(KeyPageTest, ANewDatabaseHasThreeDefaultProfilesAndTheFirstIsActive) {
   const std::vector<ProfileRow> rows = Profiles();
@@ -33,16 +17,15 @@ TEST_F(KeyPageTest, ANewDatabaseHasThreeDefaultProfilesAndTheFirstIsActive) {
   ExpectProfileEverywhere(rows[0].profile);
   EXPECT_EQ(m_state.CurrentLayer(), 0);
   // A second load finds them and adds none.
-  m_dlg->KeyJobs().ReloadProfileList();
+  Session().Reload();
   EXPECT_EQ(Profiles().size(), 3u);
   EXPECT_TRUE(Picture().IsEnabled());
 }
 
 TEST_F(KeyPageTest, StoredNamesAreShownWithTheDefaultPrefixOfTheLanguage) {
   const int first = FirstProfile();
-  Store().RenameProfile(first, "配置方案 2");
-  Store().RenameProfile(Profiles()[1].profile, "Mine");
-  m_dlg->Relabel();
+  ASSERT_EQ(Session().Rename(first, "配置方案 2"), ProfileSession::Result::kDone);
+  ASSERT_EQ(Session().Rename(Profiles()[1].profile, "Mine"), ProfileSession::Result::kDone);
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Profile 2", "Mine", "Profile 3"}));
   SetCurrentLanguage(kLanguageChinese);
   m_dlg->Relabel();
@@ -54,10 +37,9 @@ TEST_F(KeyPageTest, AddingMakesTheNewProfileCurrentAndActive) {
   SaveAssignment(FirstProfile(), kKeyA, 1, 1);
   ClickRow(0);
   EXPECT_EQ(m_rig.LastTable(), "table 4");
-  Store().RenameProfile(Profiles()[1].profile, "Profile 5");
-  m_dlg->Relabel();
-  ClickControl(ProfileListPanel::kAdd);
-  ClickControl(ProfileListPanel::kAdd);
+  ASSERT_EQ(Session().Rename(Profiles()[1].profile, "Profile 5"), ProfileSession::Result::kDone);
+  ClickControl(kProfileAdd);
+  ClickControl(kProfileAdd);
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Profile 1", "Profile 5", "Profile 3",
                                                    "Profile 2", "Profile 4"}));
   const int added = Profiles().back().profile;
@@ -73,8 +55,8 @@ TEST_F(KeyPageTest, TheTwoHundredthProfileIsTheLast) {
     row.name = "Extra";
     ASSERT_GT(Store().AddProfile(row), 0);
   }
-  m_dlg->KeyJobs().ReloadProfileList();
-  ClickControl(ProfileListPanel::kAdd);
+  Session().Reload();
+  ClickControl(kProfileAdd);
   EXPECT_EQ(Profiles().size(), 200u);
   EXPECT_EQ(m_boxes, std::vector{Box(295, 65, kMessageBoxOk)});
 }
@@ -86,12 +68,12 @@ TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
 
   ClickRow(2);
   m_answer = kMessageBoxResultNo;
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   EXPECT_EQ(Profiles().size(), 3u) << "no deletes nothing";
   EXPECT_TRUE(m_program.jobs.empty());
 
   m_answer = kMessageBoxResultOk;
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   EXPECT_EQ(m_boxes, std::vector(2, Box(290, 291, kMessageBoxYesNo)));
   EXPECT_EQ(Profiles().size(), 2u);
   EXPECT_TRUE(Assignments(rows[2].profile).empty()) << "its key assignments went with it";
@@ -103,12 +85,12 @@ TEST_F(KeyPageTest, DeletingAsksFirstAndTheEntryBeforeBecomesCurrent) {
 
   // The first entry deleted: the new first one is current.
   ClickRow(0);
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   ExpectProfileEverywhere(rows[1].profile);
   EXPECT_EQ(List().GetCurSel(), 0);
 
   // The last profile stays.
-  ClickControl(ProfileListPanel::kDelete);
+  ClickControl(kProfileDelete);
   EXPECT_EQ(Profiles().size(), 1u);
   EXPECT_EQ(m_boxes.size(), 3u) << "no question for the last profile";
 }
@@ -142,7 +124,7 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
-    ClickControl(ProfileListPanel::kRename);
+    ClickControl(kProfileRename);
     ASSERT_TRUE(List().IsEditing());
     HeadlessTextEntry* entry = Window().TextEntries().back();
     entry->SelectAll();

@@ -123,7 +123,8 @@ TEST_F(KeyboardLayoutLoaderTest, FillsTheModelDataAndThePicturesOfTheEnabledPage
                                                        {TabItem::kMacros, true},
                                                        {TabItem::kLighting, false},
                                                        {TabItem::kSettingsPicture, true}}));
-  EXPECT_EQ(m_view.slider_maxima, (std::vector<int>{5, 4}));
+  EXPECT_EQ(m_layout.light.brightness_max, 5);
+  EXPECT_EQ(m_layout.light.speed_max, 4);
   EXPECT_EQ(m_view.firmware_button, true);
 
   // 0x43 enables the key page and the settings page pictures, not the light page's.

@@ -43,9 +43,6 @@ class RecordingPicture : public KeyboardPicture {
 class RecordingLayoutView : public LayoutView {
  public:
   void SetTabItemVisible(TabItem item, bool visible) override { tab_items[item] = visible; }
-  void SetLightSliderMaxima(int brightness_max, int speed_max) override {
-    slider_maxima = {brightness_max, speed_max};
-  }
   void SetFirmwareButtonVisible(bool visible) override { firmware_button = visible; }
   KeyboardPicture* Picture(PicturePage page) override {
     switch (page) {
@@ -60,7 +57,6 @@ class RecordingLayoutView : public LayoutView {
   }
 
   std::map<TabItem, bool> tab_items;
-  std::vector<int> slider_maxima;
   std::optional<bool> firmware_button;
   RecordingPicture key_page;
   RecordingPicture light_page;

@@ -64,7 +64,7 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
       {15, true, {}, {kLightBrightness, kLightAreas + 1}},
   };
   for (const Case& c : cases) {
-    m_state.SetLightParametersSent(true);
+    const int choices = m_state.LightModeChoices();
     SelectMode(c.mode);
     EXPECT_EQ(Store().GetActiveLightMode(1), c.mode);
     EXPECT_EQ(m_state.LightModeMask(), Row(c.mode).config_func) << c.mode;
@@ -73,7 +73,8 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
               c.sends ? std::vector<JobCode>{JobCode::kSendLightMode} : std::vector<JobCode>{})
         << "mode " << c.mode;
     EXPECT_EQ(std::exchange(wait_dialogs, 0), c.sends ? 1 : 0) << "mode " << c.mode;
-    EXPECT_EQ(m_state.LightParametersSent(), !c.sends) << "mode " << c.mode;
+    EXPECT_EQ(m_state.LightModeChoices() - choices, c.sends ? 1 : 0)
+        << "mode " << c.mode << ": a sent mode goes out with its number first";
     for (UINT id : c.shown) EXPECT_TRUE(Visible(id)) << "mode " << c.mode << " control " << id;
     for (UINT id : c.hidden) EXPECT_FALSE(Visible(id)) << "mode " << c.mode << " control " << id;
   }
@@ -84,7 +85,6 @@ TEST_F(LightPageTest, SlidersStoreTheirValueAndQueueOneSendWhileNoneWaits) {
   SelectMode(3);
   TakeJobs();
   wait_dialogs = 0;
-  m_state.SetLightParametersSent(true);
 
   DragSlider(kLightBrightness, 2);
   EXPECT_EQ(Row(3).brightness, 2);

@@ -21,7 +21,7 @@ TEST_F(LightPageTest, TheMusicLayerIsCreatedOnceAndItsPanelStoresEachChange) {
   EXPECT_EQ(layer.foremode, 17) << "per-key RGB models start with the hue circle";
   EXPECT_EQ(layer.fore_amplitude, 300);
   EXPECT_EQ(layer.name, "Music 1");
-  Page().LoadMusicLayer();
+  m_rig.lighting.LoadMusicLayer();
   EXPECT_EQ(Store().CountMusicLayers(1), 1);
 
   SelectMode(kK101Music);
@@ -142,14 +142,13 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   m_host->Pump();
   EXPECT_TRUE(Visible(kLightSoundNotice));
 
-  // A new window (a restart) finds the choices again.
+  // A restart finds the choices again in the settings.
   MusicLevelChoice& reset = m_rig.engines.LevelChoice();
   reset.effect = 1;
   reset.sensitivity = 100;
   reset.colour = 0;
   reset.period = 33;
-  m_dlg.reset();
-  OpenOn(kK201);
+  m_rig.lighting.LoadMusicLevel();
   EXPECT_EQ(choice.effect, 2);
   EXPECT_EQ(choice.sensitivity, 150);
   EXPECT_EQ(choice.colour, 3);

@@ -31,14 +31,13 @@ class LightPageTest : public MainWindowTest {
     Connect();
     keyboard = device_type == kK101 ? m_rig.sim.AddFamily1() : m_rig.sim.AddFamily2();
     m_rig.sim.Connect(device_type);
-    m_rig.LoadModel(*m_dlg, m_config.models, device_type);
     m_state.SetConnectionMode(connection_mode);
     m_state.SetAttached(true);
     m_state.SetConnected(true);
     m_state.SetWindowVisible(true);
     m_dlg->SelectTab(kTabIndexLighting);
-    Page().ReloadLightList();
-    Page().LoadMusicLayer();
+    // The layout load, and the sessions' reload after the connection.
+    m_rig.LoadModel(*m_dlg, m_config.models, device_type);
     m_host->Pump();
     TakeJobs();
     wait_dialogs = 0;
@@ -59,7 +58,7 @@ class LightPageTest : public MainWindowTest {
     });
   }
 
-  LightPage& Page() { return m_dlg->Lighting(); }
+  LightingSession& Session() { return m_rig.lighting; }
   ProfileStore& Store() { return m_rig.store; }
   KeyboardCtrl& Picture() { return *ControlAs<KeyboardCtrl>(kLightPicture); }
 

@@ -1,6 +1,5 @@
-// The hand-over of stream colours to the lighting page's picture: from any
-// thread, one posted task at a time, taken up only while the picture shows
-// music or screen lighting.
+// The hand-over of stream colours to the view that shows them: from any thread, one task posted
+// to the UI thread at a time, taken up only while the view shows streamed colours.
 #include "lighting/stream_picture.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +8,25 @@
 
 #include "QorUI/headless_host.h"
 #include "QorUI/keyboard_ctrl.h"
+#include "shell/main_window/ui_thread.h"
 
 namespace {
+
+// A keyboard picture showing the streamed colours while it is in the music view.
+class PictureView final : public KeyColourView {
+ public:
+  explicit PictureView(KeyboardCtrl& picture) : m_picture(picture) {}
+  bool ShowsStream() const override { return m_picture.GetKeyboardCtrlMode() == kModeMusic; }
+  void FillKeys(COLORREF colour) override { m_picture.ResetAllItemsColor(colour); }
+  void ShowKeyColour(int key_code, COLORREF colour) override {
+    m_picture.ShowKeyColor(static_cast<DWORD>(key_code), colour);
+  }
+  void ShowSoundAvailable(bool available) override { sound.push_back(available); }
+  std::vector<bool> sound;
+
+ private:
+  KeyboardCtrl& m_picture;
+};
 
 class StreamPictureTest : public ::testing::Test {
  protected:
@@ -20,17 +36,19 @@ class StreamPictureTest : public ::testing::Test {
     Host::Install(std::move(owned));
     for (int key = 4; key < 8; ++key) picture.AddKeyItem("", "", key, CRect(), "");
     picture.SetKeyboardCtrlMode(kModeMusic);
-    stream.Attach(&picture, [this](bool available) { sound.push_back(available); });
+    stream.Attach(&view);
   }
   void TearDown() override {
-    stream.Attach(nullptr, {});
+    stream.Attach(nullptr);
     Host::Install(nullptr);
   }
 
   HeadlessHost* host = nullptr;
   KeyboardCtrl picture{nullptr, 72, CRect(0, 0, 100, 40)};
-  StreamPicture stream;
-  std::vector<bool> sound;
+  PictureView view{picture};
+  UiThread ui;
+  StreamPicture stream{ui};
+  std::vector<bool>& sound = view.sound;
 };
 
 TEST_F(StreamPictureTest, ManyFramesFromAnotherThreadCostOneTaskAndTheNewestWins) {
@@ -76,6 +94,19 @@ TEST_F(StreamPictureTest, AFillAndTheSoundStateArePostedOnlyWhenTheyChange) {
   stream.ShowAllKeys(0xFFFF00);
   host->Pump();
   EXPECT_EQ(picture.GetKeyColor(6), 0xFFFF00u) << "after the page painted, the fill comes again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamPictureTest, NothingRunsOnceTheUiRouteHasEnded) {
+  stream.ShowKeyColours({{4, 0x0000FF}});
+  ui.Shutdown();
+  host->Pump();
+  EXPECT_EQ(picture.GetKeyColor(4), KEY_INFO::kDefaultColor) << "the window is going";
+  stream.ShowKeyColours({{5, 0x0000FF}});
+  EXPECT_EQ(stream.PostedTasks(), 1) << "nothing is posted to a route that ended";
 }
 
 }  // namespace

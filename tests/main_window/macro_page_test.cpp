@@ -13,7 +13,6 @@
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
 #include "pages/macros/macro_page_ids.h"
-#include "pages/macros/macro_page_jobs.h"
 #include "main_window/main_window_fixture.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
@@ -66,7 +65,7 @@ class MacroPageTest : public MainWindowTest {
     Open();
     Connect();
     m_dlg->SelectTab(kTabIndexMacros);
-    m_dlg->MacroJobs().ReloadMacroList();
+    m_rig.macros.Reload();
     m_host->Pump();
   }
 
@@ -176,7 +175,7 @@ TEST_F(MacroPageTest, NewMacrosTakeTheFirstFreeNumberAndAnEmptyListDisablesThePa
   AddMacro("Macro 1");
   AddMacro("Macro 2");
   AddMacro("Macro 4");
-  m_dlg->MacroJobs().ReloadMacroList();
+  m_rig.macros.Reload();
   ClickOn(kNewMacroButton);
   ClickOn(kNewMacroButton);
   EXPECT_EQ(StoredNames(),
@@ -340,7 +339,7 @@ TEST_F(MacroPageTest, PlaybackSettingsAreClampedAndStoredAsTheyChange) {
   // Shown again as stored.
   ClickOn(kDelayFixedRadio);
   TypeInto(kFixedDelayEdit, "33");
-  m_dlg->MacroJobs().ReloadMacroList();
+  m_rig.macros.Reload();
   EXPECT_EQ(Field(kFixedDelayEdit).GetEditText(), "33");
   EXPECT_TRUE(ControlAs<CRadioButton>(kDelayFixedRadio)->GetCheck());
 }
@@ -516,7 +515,7 @@ TEST_F(MacroPageTest, AMacroAProfileImportAddedIsListedAndShownAndEndsARecording
   ClickOn(kStartRecordingButton);
   ASSERT_TRUE(m_rig.filter.IsRecording());
   const int imported = AddMacro("Imported", {Record(2, kVkA, 5, "A")});
-  dynamic_cast<MacroPage&>(m_dlg->MacroJobs()).ShowImportedMacro(imported, "Imported");
+  m_rig.macros.Imported(imported);
   EXPECT_FALSE(m_rig.filter.IsRecording());
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"First", "Imported"}));
   EXPECT_EQ(List().GetCurData(), imported);

@@ -104,6 +104,7 @@ class MainWindowTest : public testing::Test {
     SetCurrentLanguage(kLanguageEnglish);
   }
   void TearDown() override {
+    m_rig.follower.SetHold(nullptr);
     m_dlg.reset();
     Manager::SetProgramFolder(GetModuleDirectory());
     SetCurrentLanguage(kLanguageEnglish);
@@ -118,6 +119,7 @@ class MainWindowTest : public testing::Test {
         m_state, m_settings, m_program, m_program, m_program, m_program, m_rig.ui,
         m_rig.key_page, m_rig.macro_page, m_rig.light_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
+    m_rig.follower.SetHold([this] { return m_dlg->HoldsProfileSwitch(); });
     struct NoFilters : DeviceFilterSink {
       void AddDeviceFilter(int, int, const std::string&, int, int, const std::string&) override {}
     } no_filters;

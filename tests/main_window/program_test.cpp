@@ -12,7 +12,6 @@
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
 #include "pages/macros/macro_page_ids.h"
-#include "pages/macros/macro_page_jobs.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
@@ -353,7 +352,8 @@ TEST_F(ProgramTest, TheFocusIsWatchedAfterTheFirstFrameAndALinkedProfileFollowsI
   std::vector<ProfileRow> profiles;
   m_store.GetProfiles(profiles);
   ASSERT_GE(profiles.size(), 2u);
-  ASSERT_TRUE(m_store.SetProfileApps(profiles[1].profile, "Game"));
+  ASSERT_EQ(m_program->Profiles().LinkApps(profiles[1].profile, {"Game"}),
+            ProfileSession::Result::kDone);
   m_focus->Focus("game");
   EXPECT_EQ(m_program->State().CurrentProfile(), profiles[1].profile);
   EXPECT_EQ(m_store.GetActiveProfile(), profiles[0].profile);
@@ -373,7 +373,7 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
   const int macro = m_store.AddMacro("M");
   ASSERT_GT(macro, 0);
   Window().SelectTab(kMacroTab);
-  Window().MacroJobs().ReloadMacroList();
+  m_program->Macros().Reload();
   m_host->Pump();
   m_host->Click(Main(), Window().GetControl(kStartRecordingButton)->GetRect().CenterPoint());
   ASSERT_TRUE(m_filter.IsRecording());

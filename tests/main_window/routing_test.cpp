@@ -30,8 +30,6 @@ const char* Name(Route route) {
       return "web site";
     case Route::kStore:
       return "store";
-    case Route::kAccepted:
-      return "accepted";
   }
   return "?";
 }
@@ -88,7 +86,6 @@ TEST(RoutingTable, SendsEachNotificationWhereItsRuleSays) {
       {83, 2, Route::kNone},
       {92, 2, Route::kNone},
       {110, 2, Route::kLightPage},
-      {111, 2, Route::kAccepted},
       {114, 2, Route::kNone},
       {135, 2, Route::kNone},
       {144, 2, Route::kLightPage},
@@ -101,18 +98,32 @@ TEST(RoutingTable, SendsEachNotificationWhereItsRuleSays) {
       {228, 29, Route::kMacroPage},
       {228, 2, Route::kNone},
       {224, 2, Route::kNone},
-      {243, 2, Route::kMacroPage},
+      // The dead buttons the window no longer makes take no route.
+      {243, 2, Route::kNone},
+      {111, 2, Route::kNone},
+      {234, 2, Route::kNone},
       {246, 2, Route::kSettingsPage},
       {251, 2, Route::kSettingsPage},
       {252, 2, Route::kNone},
-      {43, 2, Route::kAccepted},
-      {234, 2, Route::kAccepted},
       {234, 1, Route::kNone},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(Name(FindRoute(c.id, c.code)), Name(c.route))
         << "control " << c.id << " type " << c.code;
   }
+}
+
+TEST(RoutingTable, SendsThePagesWindowMessagesToTheirPages) {
+  struct Case {
+    UINT message;
+    Route route;
+  };
+  const Case cases[] = {
+      {1825, Route::kKeyPage}, {1826, Route::kKeyPage}, {1827, Route::kMacroPage},
+      {WM_INPUT, Route::kMacroPage}, {WM_TIMER, Route::kNone}, {1092, Route::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(Name(FindWindowMessageRoute(c.message)), Name(c.route)) << c.message;
 }
 
 class FrameActionsTest : public MainWindowTest {};
@@ -127,7 +138,6 @@ TEST_F(FrameActionsTest, ButtonsReachTheProgramAndTheWindow) {
   EXPECT_EQ(m_dlg->OnMessage(kCtrlStore, kNotifyClicked, 0, 0), 1);
   EXPECT_EQ(m_program.opened.back(), m_config.product.store_url);
 
-  EXPECT_EQ(m_dlg->OnMessage(43, kNotifyClicked, 0, 0), 1) << "accepted with no action";
   EXPECT_EQ(m_dlg->OnMessage(252, kNotifyClicked, 0, 0), 0);
 
   m_host->Click(Hwnd(), Control(kCtrlMinimise)->GetRect().CenterPoint());

@@ -2,6 +2,10 @@
 // installed language files.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "language/current_language.h"
 #include "language/list_names.h"
 
@@ -44,6 +48,27 @@ TEST_F(ListNamesTest, DefaultNamesReadInTheCurrentLanguage) {
     SetCurrentLanguage(c.language);
     EXPECT_EQ(DisplayName(c.stored, c.prefix), c.shown) << c.stored;
   }
+}
+
+TEST(UniqueDefaultName, TakesTheFirstNumberNoShownNameHas) {
+  SetCurrentLanguage(kLanguageEnglish);
+  struct Case {
+    std::vector<std::string> stored;
+    std::optional<std::string> name;
+  };
+  std::vector<std::string> all;
+  for (int n = 1; n <= 1000; ++n) all.push_back("Macro " + std::to_string(n));
+  const Case cases[] = {
+      {{}, "Macro 1"},
+      {{"Macro 1", "Macro 2"}, "Macro 3"},
+      {{"Macro 1", "Macro 3"}, "Macro 2"},
+      {{"macro 1", "Macro 1 ", "Other 1"}, "Macro 1"},  // compared exactly
+      // A name stored in the other language is shown, and so taken, in this one.
+      {{"宏 1"}, "Macro 2"},
+      {all, std::nullopt},  // every name taken: the caller tells the user
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UniqueDefaultName("Macro", c.stored, kMacroNamePrefix), c.name);
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 
 #include "QorUI/manager.h"
 #include "keys/layout_view.h"
+#include "keys/profile_session.h"
+#include "lighting/light_row_rules.h"
+#include "lighting/lighting_engines.h"
+#include "lighting/lighting_session.h"
+#include "macros/macro_library.h"
+#include "shell/main_window/ui_thread.h"
 #include "language/current_language.h"
 #include "page/page_dialogs.h"
 #include "platform/autostart.h"
@@ -19,6 +25,8 @@
 #include "shell/settings.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
+#include "support/memory_settings.h"
+#include "support/page_fakes.h"
 #include "support/temp_dir.h"
 #include "tests/device/sim_fixture.h"
 #include "tests/shell/fake_environment.h"
@@ -32,7 +40,6 @@ namespace {
 class NoWindow final : public LayoutView, public PageDialogs {
  public:
   void SetTabItemVisible(TabItem, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
   void SetFirmwareButtonVisible(bool) override {}
   KeyboardPicture* Picture(PicturePage) override { return nullptr; }
   int ShowMessageBox(int, int, int) override { return kMessageBoxResultOk; }
@@ -52,12 +59,14 @@ class ProgramSettingsActionsTest : public testing::Test {
                              {"XDG_DATA_HOME", m_home.File("data")},
                              {"LANG", "zh_CN.UTF-8"}});
     LoadDeviceName(GetModuleDirectory());
-    m_config.models = {{"Tervane K201", 201, "tervane_k201"}};
+    m_config.models = {{"Tervane K201", 201, "tervane_k201"},
+                       {"Tervane K101", 101, "tervane_k101"}};
     m_state.SetDeviceType(201);
     SetCurrentLanguage(kLanguageEnglish);
   }
   void TearDown() override {
     m_filter.StopAndClear();
+    m_store.Close();
     SetCurrentLanguage(kLanguageEnglish);
   }
   // The actions on the settings file and autostart entry at these paths.
@@ -67,8 +76,8 @@ class ProgramSettingsActionsTest : public testing::Test {
     m_settings = std::make_unique<Settings>(*m_file);
     m_autostart =
         std::make_unique<Autostart>(autostart_path, "Tervane", "/opt/my tervane/tervane\"$x%");
-    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, m_state, m_store,
-                                   m_filter, m_models, m_updates, m_env});
+    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, m_profiles,
+                                   m_lighting, m_macros, m_models, m_updates, m_env});
   }
   ProgramSettingsActions UserActions() {
     return Actions(GetSettingsFilePath(m_env), GetAutostartEntryPath(m_env));
@@ -94,6 +103,18 @@ class ProgramSettingsActionsTest : public testing::Test {
   std::unique_ptr<SettingsFile> m_file;
   std::unique_ptr<Settings> m_settings;
   std::unique_ptr<Autostart> m_autostart;
+  MemorySettings m_memory;
+  Settings m_lighting_settings{m_memory};
+  RecordingJobs m_jobs;
+  SimRig m_sim;
+  LightProtocol m_light{*m_sim.manager};
+  UiThread m_ui;
+  LightingEngines m_engines{
+      m_state, m_layout, m_light, m_ui, {nullptr, [] { return nullptr; }, nullptr, false}};
+  ProfileSession m_profiles{{m_store, m_state, m_filter, m_jobs}};
+  LightingSession m_lighting{
+      {m_store, m_state, m_layout, m_light, m_jobs, m_engines, m_lighting_settings}};
+  MacroLibrary m_macros{m_store, m_profiles};
 };
 
 TEST_F(ProgramSettingsActionsTest, LanguageAndAutostartGoToTheUsersFiles) {
@@ -131,19 +152,53 @@ TEST_F(ProgramSettingsActionsTest, StoresThatCannotBeWrittenRefuseTheChange) {
 TEST_F(ProgramSettingsActionsTest, ResetKeyAssignmentsEmptiesTheProfileAndTheFilter) {
   ProgramSettingsActions actions = UserActions();
   ASSERT_TRUE(m_models.Load(201).database_open);
-  ASSERT_TRUE(AddDefaultProfiles(m_store));
+  ASSERT_EQ(m_profiles.Reload(), ProfileSession::Result::kDone);
   KeyAssignmentRow row = Assign(0x3B, 2, 0x05);
-  row.profile = 1;
-  ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
-  ASSERT_EQ(m_filter.Refresh(m_store, 1, 0), 1);
-  m_state.SetCustomSlot(2);
+  ASSERT_EQ(m_profiles.SaveAssignment(row), ProfileSession::Result::kDone);
+  ASSERT_TRUE(m_filter.Lookup(0x3B));
 
-  actions.ResetKeyAssignments();
+  EXPECT_TRUE(actions.ResetKeyAssignments());
   std::vector<KeyAssignmentRow> rows;
-  m_store.GetKeyAssignments(1, 0, rows);
+  m_store.GetKeyAssignments(m_profiles.Current(), 0, rows);
   EXPECT_TRUE(rows.empty());
   EXPECT_FALSE(m_filter.Lookup(0x3B)) << "the filter takes the key no more";
-  EXPECT_EQ(m_state.CustomSlot(), 0);
+}
+
+// The custom slot has one owner: after a reset of the key assignments the page, the keyboard and
+// what painting stores all take the first slot, also when the lighting is read again later.
+TEST_F(ProgramSettingsActionsTest, ResetKeyAssignmentsTakesTheCustomSlotBackToTheFirstEverywhere) {
+  struct Listener final : LightingSession::Listener {
+    void OnLightingChanged(unsigned changes) override { told.push_back(changes); }
+    std::vector<unsigned> told;
+  } listener;
+  ProgramSettingsActions actions = UserActions();
+  const int keyboard = m_sim.AddFamily1();
+  m_sim.Connect(101);
+  ASSERT_TRUE(m_models.Load(101).database_open);
+  ASSERT_EQ(m_profiles.Reload(), ProfileSession::Result::kDone);
+  ASSERT_EQ(m_lighting.Reload(), LightingSession::Result::kDone);
+  constexpr int kCustom = 8;
+  ASSERT_EQ(m_lighting.ChooseMode(kCustom), LightingSession::Result::kDone);
+  ASSERT_TRUE(m_lighting.Mask() & lighting::kMaskCustom);
+  ASSERT_EQ(m_lighting.SelectSlot(2), LightingSession::Result::kDone);
+  ASSERT_EQ(m_sim.sim->GetState(keyboard).custom_slot, 2);
+  m_lighting.AddListener(listener);
+
+  EXPECT_TRUE(actions.ResetKeyAssignments());
+  m_lighting.RemoveListener(listener);
+  EXPECT_EQ(m_lighting.Slot(), 0);
+  EXPECT_EQ(m_sim.sim->GetState(keyboard).custom_slot, 0) << "the keyboard shows the first slot";
+  EXPECT_EQ(listener.told, std::vector<unsigned>{LightingSession::kSlot | LightingSession::kKeyLights})
+      << "the views are told once";
+  ASSERT_EQ(m_lighting.SaveKeyLights({{0x04, 0x0000FF}}), LightingSession::Result::kDone);
+  ASSERT_EQ(m_lighting.Reload(), LightingSession::Result::kDone);
+  EXPECT_EQ(m_lighting.Slot(), 0) << "a reload keeps the first slot";
+  std::vector<KeyLightRow> first;
+  m_store.GetKeyLights(ProfileStore::kCustomLightSet, first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].key_code, 0x04);
+  std::vector<KeyLightRow> third;
+  EXPECT_EQ(m_store.GetKeyLights(ProfileStore::kCustomLightSet + 2, third), 0);
 }
 
 TEST_F(ProgramSettingsActionsTest, RestoringMakesTheCurrentModelsDatabaseAnewAndForgetsChoices) {
@@ -153,9 +208,10 @@ TEST_F(ProgramSettingsActionsTest, RestoringMakesTheCurrentModelsDatabaseAnewAnd
   KeyAssignmentRow row = Assign(0x3B, 2, 0x05);
   row.profile = 1;
   ASSERT_GT(m_store.SaveKeyAssignment(row), 0);
-  m_settings->WriteSettingString("exit_mode", "2");
+  ASSERT_TRUE(m_settings->WriteSettingString("exit_mode", "2"));
   ASSERT_TRUE(actions.SetAutostart(true));
-  m_state.SetCurrentProfile(2);
+  ASSERT_EQ(m_profiles.Reload(), ProfileSession::Result::kDone);
+  ASSERT_EQ(m_profiles.Choose(2), ProfileSession::Result::kDone);
 
   ASSERT_TRUE(actions.RestoreFactorySettings());
   EXPECT_EQ(m_settings->ReadSettingInt("exit_mode"), 0) << "the next close asks again";
@@ -166,8 +222,9 @@ TEST_F(ProgramSettingsActionsTest, RestoringMakesTheCurrentModelsDatabaseAnewAnd
   ASSERT_TRUE(m_store.IsOpen());
   EXPECT_EQ(m_store.DatabasePath(), DatabasePath());
   EXPECT_EQ(QueryOne(DatabasePath(), "SELECT COUNT(*) FROM t_key_macro_data"), "0");
-  EXPECT_EQ(QueryOne(DatabasePath(), "SELECT COUNT(*) FROM t_profile_data"), "0")
-      << "nothing but what the pages make again";
+  EXPECT_EQ(QueryOne(DatabasePath(), "SELECT COUNT(*) FROM t_profile_data"), "3")
+      << "the defaults of a new database";
+  EXPECT_EQ(m_profiles.Profiles().size(), 3u) << "the session shows the new database";
   EXPECT_TRUE(m_window.told.empty());
 }
 

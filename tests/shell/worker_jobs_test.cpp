@@ -1,5 +1,5 @@
 // The program's job table against the keyboard simulator and a real store: what each job sends,
-// the page reloads by capability flags, and a dropped job that sends nothing.
+// the sessions' reloads by capability flags, and a dropped job that sends nothing.
 #include "jobs/worker_jobs.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,11 @@
 #include <chrono>
 #include <iostream>
 
-#include "lighting/light_row_rules.h"
 #include "jobs/worker.h"
+#include "lighting/light_row_rules.h"
+#include "shell/settings.h"
+#include "support/memory_settings.h"
+#include "support/page_fakes.h"
 #include "tests/device/recording_host.h"
 #include "tests/device/sim_fixture.h"
 #include "tests/store/store_fixture.h"
@@ -22,16 +25,31 @@ KeyAssignmentRow ProfileAssignment(int key, int kind, int value) {
   return row;
 }
 
-// The three pages' job interfaces, recording into one list.
-class RecordingPages final : public KeyPageJobs, public MacroPageJobs, public LightPageJobs {
+// The test's thread is the UI thread: the jobs' tasks for it run at once.
+class InlineUi final : public UiTasks {
  public:
-  std::vector<std::string> calls;
+  bool Post(std::function<void()> task) override {
+    task();
+    return true;
+  }
+  bool RunAndWait(std::function<void()> task) override {
+    task();
+    return true;
+  }
+};
 
-  void StartMusic() override { calls.push_back("music"); }
-  void ReloadMacroList() override { calls.push_back("macros"); }
-  void ReloadProfileList() override { calls.push_back("profiles"); }
-  void ReloadLightList() override { calls.push_back("lights"); }
-  void LoadMusicLayer() override { calls.push_back("music layer"); }
+// What the sessions told their views, in order.
+class Told final : public ProfileSession::Listener,
+                   public MacroLibrary::Listener,
+                   public LightingSession::Listener {
+ public:
+  void OnProfilesChanged(unsigned) override { calls.push_back("profiles"); }
+  void OnMacrosChanged(unsigned, int) override { calls.push_back("macros"); }
+  void OnLightingChanged(unsigned changes) override {
+    if (changes & LightingSession::kModes) calls.push_back("lights");
+    if (changes & LightingSession::kMusicLayer) calls.push_back("music layer");
+  }
+  std::vector<std::string> calls;
 };
 
 class NoWindow final : public WorkerHost {
@@ -49,6 +67,14 @@ class WorkerJobsTest : public ::testing::Test {
     // The device type and connection mode of the connected family 2 keyboard; pages 1 to 3.
     shared.SetConnectionMode(0);
     shared.SetCapabilityFlags(0x07);
+    profiles.AddListener(told);
+    macros.AddListener(told);
+    lighting.AddListener(told);
+  }
+  void TearDown() override {
+    profiles.RemoveListener(told);
+    macros.RemoveListener(told);
+    lighting.RemoveListener(told);
   }
   void Run(JobCode code) {
     const WorkerJob* job = table.Find(code);
@@ -68,9 +94,18 @@ class WorkerJobsTest : public ::testing::Test {
   ScriptedKeySource* source = new ScriptedKeySource;
   KeyFilter filter{std::unique_ptr<KeyEventSource>(source), virtual_keyboard.vhidev};
   KeyboardLayout layout;
-  RecordingPages pages;
-  JobServices services{store, shared, layout, connection, *sim.manager,
-                       light, filter, pages,  pages,      pages};
+  InlineUi ui;
+  MemorySettings memory;
+  Settings settings{memory};
+  LightingEngines engines{shared, layout, light, ui, {nullptr, [] { return nullptr; }, nullptr,
+                                                      false}};
+  RecordingJobs jobs;
+  ProfileSession profiles{{store, shared, filter, jobs}};
+  MacroLibrary macros{store, profiles};
+  LightingSession lighting{{store, shared, layout, light, jobs, engines, settings}};
+  Told told;
+  JobServices services{store, shared, layout,   connection, *sim.manager, light,
+                       filter, ui,    profiles, macros,     lighting};
   JobTable table = BuildWorkerJobs(services);
 };
 
@@ -81,7 +116,7 @@ TEST_F(WorkerJobsTest, FirstSetUpScansOnceAndStartsTheMusicCapture) {
   EXPECT_FALSE(first->needs_keyboard);
   Run(JobCode::kFirstSetup);
   EXPECT_TRUE(shared.IsConnected());
-  EXPECT_EQ(pages.calls, std::vector<std::string>{"music"});
+  EXPECT_FALSE(engines.Music().IsMusicActive()) << "started, and waiting until it is shown";
   for (int code : {2, 3, 12}) {
     EXPECT_FALSE(table.Find(static_cast<JobCode>(code))->needs_keyboard) << code;
   }
@@ -112,15 +147,14 @@ TEST_F(WorkerJobsTest, DeviceJobsReachTheKeyboard) {
   Run(JobCode::kSendKeyMap);
   const KeyboardState state = sim.sim->GetState(keyboard);
   EXPECT_EQ(state.mode, 3);
-  EXPECT_TRUE(shared.LightParametersSent());
   EXPECT_EQ(state.custom_colours[0], 7);
   EXPECT_EQ(state.custom_colours[2], 9);
   ASSERT_EQ(state.remap_slots.count(1), 1u);
   EXPECT_EQ(state.remap_slots.at(1).value, 0x05);
   EXPECT_EQ(state.resets, 1);
   EXPECT_EQ(state.unknown_reports, 0);
-  EXPECT_EQ(pages.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
-      << "a reset reloads the pages";
+  EXPECT_EQ(told.calls, (std::vector<std::string>{"macros", "profiles", "lights", "music layer"}))
+      << "a reset reloads the sessions";
 }
 
 // A keyboard plugged in again (or woken) gets the stored mode, the custom colours when that mode
@@ -154,7 +188,6 @@ TEST_F(WorkerJobsTest, ARestoreAfterReplugSendsTheStoredStateAgain) {
     Run(JobCode::kDeviceArrival);
     sim.sim->ClearLog();
     source->calls.clear();
-    shared.SetLightParametersSent(true);
 
     const std::chrono::microseconds before = sim.clock.Now();
     Run(JobCode::kRestoreState);
@@ -206,13 +239,13 @@ TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
   ASSERT_GT(store.SaveKeyAssignment(ProfileAssignment(0x3B, 2, 0x05)), 0);
   shared.SetCapabilityFlags(kPageFlagMacros);
   Run(JobCode::kReloadSessions);
-  EXPECT_EQ(pages.calls, std::vector<std::string>{"macros"});
+  EXPECT_EQ(told.calls, std::vector<std::string>{"macros"});
   EXPECT_TRUE(source->calls.empty());
 
-  pages.calls.clear();
+  told.calls.clear();
   shared.SetCapabilityFlags(kPageFlagKeys | kPageFlagLighting);
   Run(JobCode::kReloadSessions);
-  EXPECT_EQ(pages.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
+  EXPECT_EQ(told.calls, (std::vector<std::string>{"profiles", "lights", "music layer"}));
   EXPECT_EQ(source->calls, (std::vector<std::string>{"table", "table 59", "start"}));
   filter.StopAndClear();
 }
@@ -220,7 +253,6 @@ TEST_F(WorkerJobsTest, ReloadFollowsTheCapabilityFlags) {
 TEST_F(WorkerJobsTest, AQueuedLightModeWithTheKeyboardUnpluggedSendsNothing) {
   sim.Connect(201);
   SharedState absent;  // what the worker sees: no keyboard attached or connected
-  shared.SetLightParametersSent(false);
   NoWindow window;
   MacroPlayer player(store, virtual_keyboard.vhidev, sim.clock, nullptr);
   Worker worker(table, absent, window, player, sim.clock);
@@ -228,7 +260,6 @@ TEST_F(WorkerJobsTest, AQueuedLightModeWithTheKeyboardUnpluggedSendsNothing) {
   worker.RunCycle();
   worker.RunCycle();
   EXPECT_TRUE(sim.sim->GetLog().empty());
-  EXPECT_FALSE(shared.LightParametersSent());
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include <algorithm>
+
 #include "page/page_dialogs.h"
 #include "platform/key_names.h"
+#include "state/job_code.h"
 
 struct RecordingPageDialogs final : PageDialogs {
   int ShowMessageBox(int text, int caption, int) override {
@@ -30,4 +33,14 @@ struct RecordingPageDialogs final : PageDialogs {
 // "key <code>" for every key.
 struct NumberedKeyNames final : KeyNames {
   std::string LayoutKeyName(int code) const override { return "key " + std::to_string(code); }
+};
+
+// The worker queue: jobs are kept until the test takes them, as the worker takes them from the
+// front.
+struct RecordingJobs final : WorkerJobSink {
+  void EnqueueJob(JobCode code) override { jobs.push_back(code); }
+  bool IsJobWaiting(JobCode code) const override {
+    return std::find(jobs.begin(), jobs.end(), code) != jobs.end();
+  }
+  std::vector<JobCode> jobs;
 };

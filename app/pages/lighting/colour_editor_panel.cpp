@@ -18,7 +18,7 @@ constexpr int kAreaAlpha = 140;
 constexpr int kButtonStep = 35;
 constexpr int kRowStep = 30;
 
-constexpr int kWhiteful = 113;
+constexpr int kTextColourful = 113;
 constexpr int kTextEditor = 546;
 constexpr const char* kComponentNames[] = {"R", "G", "B"};
 
@@ -101,7 +101,7 @@ void ColourEditorPanel::Layout(const CRect& client) {
 }
 
 void ColourEditorPanel::Relabel() {
-  if (m_colourful) m_colourful->SetTitle(Text(kWhiteful).c_str());
+  if (m_colourful) m_colourful->SetTitle(Text(kTextColourful).c_str());
   if (m_label) m_label->SetTitle(Text(kTextEditor).c_str());
 }
 

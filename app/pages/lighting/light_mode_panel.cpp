@@ -91,7 +91,7 @@ CRadioButton* Radio(MTabLayout& layout, UINT id, const char* group) {
   CRadioButton* radio = Create<CRadioButton>(layout, "CRadioButton", id, 0, kHidden);
   if (!radio) return nullptr;
   radio->SetGroupName(group);
-  radio->SetTextColor(kWhite);
+  radio->SetTextColor(page_build::kWhite);
   return radio;
 }
 
