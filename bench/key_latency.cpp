@@ -10,6 +10,8 @@
 // program's key filter (remapped F1 -> B, and a key passed through) and, when its binaries were
 // copied in, for interception-tools' `intercept -g | uinput` pass-through pipeline.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,7 +55,7 @@ struct ScratchStore {
   ScratchStore() {
     char pattern[] = "/tmp/key-latency-XXXXXX";
     if (mkdtemp(pattern)) folder = pattern;
-    store.OpenForDevice(folder, "bench");
+    if (!store.OpenForDevice(folder, "bench")) std::abort();
   }
   ~ScratchStore() {
     store.Close();
@@ -91,7 +93,7 @@ void BM_RemappedKeyInProcess(benchmark::State& state) {
   ScratchStore store;
   KeyAssignmentRow row = Assignment(0x3A, 2, 0x05);
   row.profile = 1;
-  store.store.SaveKeyAssignment(row);
+  if (store.store.SaveKeyAssignment(row) == 0) std::abort();
   NoMacros macros;
   KeyHandler handler(filter, vhidev, SteadyClock::Get(), macros, nullptr);
   filter.GetMonitor().RegisterProxy(&handler);

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "QorUI/controls.h"
@@ -52,7 +53,7 @@ struct Window {
     RegisterControls();
     LoadDeviceName(GetModuleDirectory());
     SetCurrentLanguage(kLanguageEnglish);
-    EnsureDirectory(keys.DataDir() + "db");
+    if (!EnsureDirectory(keys.DataDir() + "db")) std::abort();
     state.SetDeviceType(kStartupDeviceType);
     dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{state, settings, offline, offline,
                                                             offline, offline, keys.ui,
@@ -90,7 +91,7 @@ struct Window {
       row.macro_type = 2;
       row.macro_value = 234;
       row.macro_desc = "Volume up";
-      keys.store.SaveKeyAssignment(row);
+      if (keys.store.SaveKeyAssignment(row) == 0) std::abort();
     }
     keys.profiles.AssignmentsChanged();
   }

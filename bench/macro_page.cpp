@@ -5,6 +5,7 @@
 // Goals: under 50 ms, under 16 ms a step, under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -78,14 +79,14 @@ struct Bench {
     Manager::SetProgramFolder(GetModuleDirectory());
     Manager::InitGdiplus();
     RegisterControls();
-    store.OpenForDevice(dir.path(), "bench");
+    if (!store.OpenForDevice(dir.path(), "bench")) std::abort();
     const int macro = store.AddMacro("Long");
     std::vector<MacroRecordRow> records;
     for (int i = 0; i < kRecords; ++i) {
       records.push_back({0, macro, 2 + i % 2, i, 'A' + i / 2 % 26, 10 + i % 90,
                          std::string(1, static_cast<char>('A' + i / 2 % 26))});
     }
-    store.AddMacroRecords(records);
+    if (macro <= 0 || !store.AddMacroRecords(records)) std::abort();
     hwnd = dlg.Create(0, "Macro page", 0x80B, 0, CRect(0, 0, 1280, 720));
     dlg.ShowWindow(SW_SHOW);
     macros.Reload();

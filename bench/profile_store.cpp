@@ -61,7 +61,10 @@ void BM_ReplaceColourSet110(benchmark::State& state) {
 void BM_SaveOneKeyAssignment(benchmark::State& state) {
   BenchStore bench;
   if (!bench.ready()) return state.SkipWithError("cannot create the store");
-  for (int key = 1; key <= kKeys; ++key) bench.store.SaveKeyAssignment(Assignment(key, 233));
+  for (int key = 1; key <= kKeys; ++key) {
+    if (bench.store.SaveKeyAssignment(Assignment(key, 233)) == 0)
+      return state.SkipWithError("save failed");
+  }
   int value = 0;
   for (auto _ : state) {
     if (bench.store.SaveKeyAssignment(Assignment(41, 233 + (value++ % 10))) == 0) {
@@ -77,7 +80,7 @@ void BM_ReadAllAssignmentsOfAProfile(benchmark::State& state) {
     for (int key = 1; key <= kKeys; ++key) {
       KeyAssignmentRow row = Assignment(key, 233);
       row.profile = profile;
-      bench.store.SaveKeyAssignment(row);
+      if (bench.store.SaveKeyAssignment(row) == 0) return state.SkipWithError("save failed");
     }
   }
   std::vector<KeyAssignmentRow> rows;

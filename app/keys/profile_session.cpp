@@ -168,14 +168,7 @@ ProfileSession::Result ProfileSession::Delete(int profile) {
 
 ProfileSession::Result ProfileSession::Rename(int profile, const std::string& name) {
   if (!Find(profile)) return Result::kNoSuchProfile;
-  switch (CheckListName(name)) {
-    case NameProblem::kEmpty:
-      return Result::kEmptyName;
-    case NameProblem::kForbidden:
-      return Result::kForbiddenName;
-    case NameProblem::kNone:
-      break;
-  }
+  if (const std::optional<Result> refusal = NameRefusal<Result>(name)) return *refusal;
   if (!m_services.store.RenameProfile(profile, name)) return Result::kNotStored;
   ReadProfiles();
   // Key tips name the profiles they switch to.

@@ -15,6 +15,21 @@ bool ContainsForbiddenName(std::string_view name);
 enum class NameProblem { kNone, kEmpty, kForbidden };
 NameProblem CheckListName(std::string_view name);
 
+// The refusal a session gives a name (its Result's kEmptyName or kForbiddenName); nothing for a
+// name it may take.
+template <typename Result>
+std::optional<Result> NameRefusal(std::string_view name) {
+  switch (CheckListName(name)) {
+    case NameProblem::kEmpty:
+      return Result::kEmptyName;
+    case NameProblem::kForbidden:
+      return Result::kForbiddenName;
+    case NameProblem::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
 // The prefix a default name starts with in each language, and the language
 // text that replaces it in the other one.
 struct DefaultNamePrefix {

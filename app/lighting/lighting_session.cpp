@@ -314,7 +314,7 @@ LightingSession::Result LightingSession::SaveKeyLights(const std::vector<KeyColo
 LightingSession::Result LightingSession::EditMusicLayer(const MusicLayerRow& layer) {
   // Only a layer that was read is written back whole.
   if (m_layer.layer_id == 0) return Result::kNoMode;
-  if (!m_services.store.UpdateMusicLayer(ProfileStore::kMusicLayerId, layer)) {
+  if (!m_services.store.UpdateMusicLayer(m_layer.layer_id, layer)) {
     Tell(kMusicLayer);
     return Result::kNotStored;
   }

@@ -93,14 +93,7 @@ MacroLibrary::Result MacroLibrary::Copy(int macro_id, int* added) {
 
 MacroLibrary::Result MacroLibrary::Rename(int macro_id, const std::string& name) {
   if (!Find(macro_id)) return Result::kNoSuchMacro;
-  switch (CheckListName(name)) {
-    case NameProblem::kEmpty:
-      return Result::kEmptyName;
-    case NameProblem::kForbidden:
-      return Result::kForbiddenName;
-    case NameProblem::kNone:
-      break;
-  }
+  if (const std::optional<Result> refusal = NameRefusal<Result>(name)) return *refusal;
   const bool stored = m_store.RenameMacro(macro_id, name);
   ReadMacros();
   Tell(kList, macro_id);

@@ -17,9 +17,6 @@ class ProfileStore {
   // The per-key colour set of the custom light mode's first slot; the sets of the family 1
   // keyboards' further slots follow it (kCustomLightSet + slot index).
   static constexpr int kCustomLightSet = 128;
-  // The music layer always lives under this profile and id.
-  static constexpr int kMusicProfile = 1;
-  static constexpr int kMusicLayerId = 1;
   // The assignment kind that points at a macro.
   static constexpr int kMacroAssignment = 3;
 
@@ -148,7 +145,7 @@ class ProfileStore {
     return ReplaceKeyLights(kCustomLightSet, list);
   }
 
-  // --- Music layer (always profile 1, layer 1) ----------------------------------------------
+  // --- Music layers (the lighting profile's) --------------------------------------------------
 
   int CountMusicLayers(int profile);
   // The new layer_id, 0 on failure.

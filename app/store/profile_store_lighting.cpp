@@ -140,19 +140,17 @@ bool ProfileStore::ReplaceKeyLights(int light_set, const std::vector<KeyLightRow
       m_db, [&] { return DeleteKeyLightSet(m_db, light_set) && InsertKeyLights(m_db, list); });
 }
 
-int ProfileStore::CountMusicLayers([[maybe_unused]] int profile) {
+int ProfileStore::CountMusicLayers(int profile) {
   Lock lock(m_db_lock);
-  return ReadInt(m_db, 0, "select count(*) FROM t_musiclayer_data WHERE profile = ?",
-                 kMusicProfile);
+  return ReadInt(m_db, 0, "select count(*) FROM t_musiclayer_data WHERE profile = ?", profile);
 }
 
-int ProfileStore::AddMusicLayer([[maybe_unused]] int profile, const std::string& name,
-                                int foremode) {
+int ProfileStore::AddMusicLayer(int profile, const std::string& name, int foremode) {
   Lock lock(m_db_lock);
   return Insert(m_db,
                 "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, "
                 "fore_amplitude, backmode, backb_right, sel) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-                kMusicProfile, name, 0, foremode, 300, 0, 100, 0);
+                profile, name, 0, foremode, 300, 0, 100, 0);
 }
 
 bool ProfileStore::GetMusicLayer(int layer_id, MusicLayerRow& row) {
@@ -161,28 +159,28 @@ bool ProfileStore::GetMusicLayer(int layer_id, MusicLayerRow& row) {
                  layer_id);
 }
 
-bool ProfileStore::UpdateMusicLayer([[maybe_unused]] int layer_id, const MusicLayerRow& row) {
+bool ProfileStore::UpdateMusicLayer(int layer_id, const MusicLayerRow& row) {
   Lock lock(m_db_lock);
   return IsDone(Run(m_db,
                     "UPDATE t_musiclayer_data SET deviceindex = ?, foremode = ?, "
                     "fore_amplitude = ?, backmode = ?, backb_right = ? WHERE layer_id = ?",
                     row.deviceindex, row.foremode, row.fore_amplitude, row.backmode,
-                    row.backb_right, kMusicLayerId));
+                    row.backb_right, layer_id));
 }
 
-bool ProfileStore::SelectMusicLayer([[maybe_unused]] int profile, [[maybe_unused]] int layer_id) {
+bool ProfileStore::SelectMusicLayer(int profile, int layer_id) {
   Lock lock(m_db_lock);
   return InTransaction(m_db, [&] {
     return IsDone(Run(m_db, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?", 0,
-                      kMusicProfile)) &&
+                      profile)) &&
            IsDone(Run(m_db,
                       "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?", 1,
-                      kMusicProfile, kMusicLayerId));
+                      profile, layer_id));
   });
 }
 
-int ProfileStore::GetSelectedMusicLayer([[maybe_unused]] int profile) {
+int ProfileStore::GetSelectedMusicLayer(int profile) {
   Lock lock(m_db_lock);
   return ReadInt(m_db, 0, "SELECT layer_id FROM t_musiclayer_data WHERE profile = ? AND sel = ?",
-                 kMusicProfile, 1);
+                 profile, 1);
 }

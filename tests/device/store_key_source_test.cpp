@@ -21,7 +21,7 @@ class StoreDownload : public ::testing::Test {
     MacroRow playback;
     store.GetMacro(macro, playback);
     playback.play_times = 3;
-    store.UpdateMacroPlayback(playback);
+    EXPECT_TRUE(store.UpdateMacroPlayback(playback));
     // Stored out of order: the download follows record_index.
     MacroRecordRow release = Rec(kRecordRelease, 0x04, 2000);
     release.macro_id = macro;
@@ -29,8 +29,8 @@ class StoreDownload : public ::testing::Test {
     MacroRecordRow press = Rec(kRecordPress, 0x04, 0);
     press.macro_id = macro;
     press.record_index = 1;
-    store.AddMacroRecord(release);
-    store.AddMacroRecord(press);
+    EXPECT_GT(store.AddMacroRecord(release), 0);
+    EXPECT_GT(store.AddMacroRecord(press), 0);
     for (KeyAssignmentRow row : {Assign(0x3A, kKindMacro, macro), Assign(0x3B, kKindFunction, 0x05),
                                  Assign(0x3C, kKindDisabled, 1)}) {
       row.profile = 1;
@@ -38,7 +38,7 @@ class StoreDownload : public ::testing::Test {
     }
     KeyAssignmentRow other_profile = Assign(0x3D, kKindFunction, 0x06);
     other_profile.profile = 2;
-    store.SaveKeyAssignment(other_profile);
+    EXPECT_GT(store.SaveKeyAssignment(other_profile), 0);
     layout.key_index_map = {{0x3A, 10}, {0x3B, 11}, {0x3C, 12}};
   }
   void TearDown() override { store.Close(); }

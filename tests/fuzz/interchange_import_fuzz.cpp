@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ProfileStore store;
   static int runs = 0;
   if (runs++ % kRunsPerDatabase == 0) {
-    store.DeleteDatabaseFile(scratch.root.string(), "fuzz");
-    if (!store.OpenForDevice(scratch.root.string(), "fuzz")) std::abort();
+    if (!store.DeleteDatabaseFile(scratch.root.string(), "fuzz") ||
+        !store.OpenForDevice(scratch.root.string(), "fuzz")) {
+      std::abort();
+    }
   }
   std::ofstream(scratch.file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

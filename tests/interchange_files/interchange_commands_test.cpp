@@ -34,7 +34,7 @@ TEST_F(InterchangeCommandsTest, ExportsNeedASelectionAndAChosenFile) {
 TEST_F(InterchangeCommandsTest, ProfileImportStoresAndNamesWhatItAdded) {
   const int profile = AddProfile(m_store, "P");
   const int macro = AddMacro(m_store, "M");
-  m_store.SaveKeyAssignment(Key(profile, 4, 3, macro, "M"));
+  EXPECT_GT(m_store.SaveKeyAssignment(Key(profile, 4, 3, macro, "M")), 0);
   ASSERT_TRUE(interchange::WriteProfileFile(m_store, profile, "P", m_dir.File("shared.xml")));
 
   // Into another installation: the macro is new there.
@@ -45,9 +45,9 @@ TEST_F(InterchangeCommandsTest, ProfileImportStoresAndNamesWhatItAdded) {
   const ProfileImportOutcome outcome = commands.ImportProfile();
   EXPECT_EQ(outcome.result, ImportResult::kImported);
   ASSERT_EQ(outcome.macros.size(), 1u);
-  MacroRow macro;
-  ASSERT_TRUE(other.GetMacro(outcome.macros[0], macro));
-  EXPECT_EQ(macro.name, "M");
+  MacroRow added;
+  ASSERT_TRUE(other.GetMacro(outcome.macros[0], added));
+  EXPECT_EQ(added.name, "M");
   std::string name;
   ASSERT_TRUE(other.GetProfileName(outcome.profile, name));
   EXPECT_EQ(name, "shared");

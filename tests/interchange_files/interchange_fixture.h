@@ -31,7 +31,7 @@ class InterchangeTest : public testing::Test {
       stored[i].macro_id = id;
       stored[i].record_index = static_cast<int>(i);
     }
-    store.AddMacroRecords(stored);
+    EXPECT_TRUE(store.AddMacroRecords(stored));
     return id;
   }
 

@@ -17,9 +17,9 @@ class ProfileFileTest : public InterchangeTest {
     InterchangeTest::SetUp();
     m_profile = AddProfile(m_store, "Gaming");
     m_macro = AddMacro(m_store, "Macro 1", {Record("A", 2, 65, 0), Record("<&\"'>", 1, 65, 20)});
-    m_store.SaveKeyAssignment(Key(m_profile, 4, 2, 5, "B"));
-    m_store.SaveKeyAssignment(Key(m_profile, 5, 3, m_macro, "Macro 1"));
-    m_store.SaveKeyAssignment(Key(m_profile, 6, 3, m_macro, "Macro 1"));
+    EXPECT_GT(m_store.SaveKeyAssignment(Key(m_profile, 4, 2, 5, "B")), 0);
+    EXPECT_GT(m_store.SaveKeyAssignment(Key(m_profile, 5, 3, m_macro, "Macro 1")), 0);
+    EXPECT_GT(m_store.SaveKeyAssignment(Key(m_profile, 6, 3, m_macro, "Macro 1")), 0);
   }
 
   std::string Export(const std::string& file_name) {
@@ -100,8 +100,8 @@ TEST_F(ProfileFileTest, ImportIntoAnotherDatabaseAddsTheMacroOnceAndRewritesItsK
     ProfileStore other;
     ASSERT_TRUE(other.OpenForDevice(other_dir.path(), "k201"));
     if (c.same_name_other_id) {
-      AddMacro(other, "Something");
-      AddMacro(other, "Macro 1");  // id 2, the file says 1
+      EXPECT_GT(AddMacro(other, "Something"), 0);
+      EXPECT_GT(AddMacro(other, "Macro 1"), 0);  // id 2, the file says 1
     }
     const std::size_t before = Macros(other).size();
     const interchange::ProfileImport imported = ReadProfileFile(other, file, kLanguageEnglish);
@@ -222,7 +222,7 @@ TEST_F(ProfileFileTest, OddButWellFormedFilesImportWhatTheyHold) {
 
 TEST_F(ProfileFileTest, ProgramKeysAreKeptButTheProfileMustBeConfirmedAgain) {
   const int program_key = m_store.AddKeyOtherData("Editor", "/usr/bin/gedit", 8);
-  m_store.SaveKeyAssignment(Key(m_profile, 8, 8, program_key, "Editor"));
+  EXPECT_GT(m_store.SaveKeyAssignment(Key(m_profile, 8, 8, program_key, "Editor")), 0);
   const std::string file = Export("programs.xml");
   ProgramStartConsent consent(m_store.DatabasePath());
   // A yes left over for the id the import will get must not carry over.

@@ -9,6 +9,7 @@
 #include "keys/software_key_actions.h"
 #include "pages/lighting/light_control_ids.h"
 #include "shell/exit_sequence.h"
+#include "shell/main_window/frame_ids.h"
 #include "shell/instance_commands.h"
 
 namespace {

@@ -56,8 +56,8 @@ TEST_F(KeyAssignmentTest, EachKindStoresItsValuesOnTheBaseLayer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_store.SaveKeyAssignment(FactoryAssignment(kProfile, kKeyA));
-    m_store.SaveKeyAssignment(c.row);
+    EXPECT_GT(m_store.SaveKeyAssignment(FactoryAssignment(kProfile, kKeyA)), 0);
+    EXPECT_GT(m_store.SaveKeyAssignment(c.row), 0);
     const std::optional<KeyAssignmentRow> stored = Stored(kKeyA);
     if (c.kind < 0) {
       EXPECT_FALSE(stored.has_value());
@@ -76,8 +76,8 @@ TEST_F(KeyAssignmentTest, EachKindStoresItsValuesOnTheBaseLayer) {
 }
 
 TEST_F(KeyAssignmentTest, TheFactoryFunctionDeletesOnlyThatKeysRow) {
-  m_store.SaveKeyAssignment(DisabledAssignment(kProfile, kKeyA, "Disabled"));
-  m_store.SaveKeyAssignment(MacroAssignment(kProfile, kKeyFn, 1, "M"));
+  EXPECT_GT(m_store.SaveKeyAssignment(DisabledAssignment(kProfile, kKeyA, "Disabled")), 0);
+  EXPECT_GT(m_store.SaveKeyAssignment(MacroAssignment(kProfile, kKeyFn, 1, "M")), 0);
   EXPECT_EQ(m_store.SaveKeyAssignment(FactoryAssignment(kProfile, kKeyA)), 0);
   EXPECT_FALSE(Stored(kKeyA).has_value());
   EXPECT_TRUE(Stored(kKeyFn).has_value());

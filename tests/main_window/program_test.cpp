@@ -393,7 +393,7 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
 }
 
 TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
-  m_settings.WriteSettingString("exit_mode", "2");
+  EXPECT_TRUE(m_settings.WriteSettingString("exit_mode", "2"));
   Start();
   ASSERT_TRUE(Settled());
   ClickClose();

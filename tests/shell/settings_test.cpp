@@ -67,7 +67,7 @@ TEST(Settings, FailureValues) {
 TEST(Settings, TextsReadBackAsStoredAndMissingOnesAreNothing) {
   FakeSettingsBackend backend;
   Settings settings(backend);
-  settings.WriteSettingString("music_sensitivity", "0");
+  EXPECT_TRUE(settings.WriteSettingString("music_sensitivity", "0"));
   EXPECT_EQ(settings.ReadSettingString("music_sensitivity"), "0");
   EXPECT_EQ(settings.ReadSettingString("music_period"), std::nullopt);
   backend.read_fails = true;
@@ -77,9 +77,9 @@ TEST(Settings, TextsReadBackAsStoredAndMissingOnesAreNothing) {
 TEST(Settings, WritesKeepTheOtherValue) {
   FakeSettingsBackend backend;
   Settings settings(backend);
-  settings.WriteLanguageSetting(2052);
-  settings.WriteSettingString("exit_mode", "1");
-  settings.WriteSettingString("EXIT_MODE", "2");
+  EXPECT_TRUE(settings.WriteLanguageSetting(2052));
+  EXPECT_TRUE(settings.WriteSettingString("exit_mode", "1"));
+  EXPECT_TRUE(settings.WriteSettingString("EXIT_MODE", "2"));
   EXPECT_EQ(backend.contents, "[settings]\nLCID=2052\nexit_mode=2\n");
   EXPECT_EQ(settings.ReadLanguageSetting(), 2052);
   EXPECT_EQ(settings.ReadSettingInt("exit_mode"), 2);
@@ -89,7 +89,7 @@ TEST(Settings, WritesKeepTheOtherValue) {
 
   backend.read_fails = true;
   const int writes = backend.writes;
-  settings.WriteSettingString("exit_mode", "0");
+  EXPECT_TRUE(settings.WriteSettingString("exit_mode", "0"));
   EXPECT_EQ(backend.writes, writes) << "an unreadable store is not overwritten";
 }
 
@@ -99,8 +99,8 @@ TEST(Settings, RealFileIsCreatedWithItsFolderAndReplacedWhole) {
   Settings settings(file);
   EXPECT_EQ(settings.ReadLanguageSetting(), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("config/Tervane/settings.ini")));
-  settings.WriteLanguageSetting(1033);
-  settings.WriteSettingString("exit_mode", "1");
+  EXPECT_TRUE(settings.WriteLanguageSetting(1033));
+  EXPECT_TRUE(settings.WriteSettingString("exit_mode", "1"));
   EXPECT_EQ(TempDir::Read(dir.File("config/Tervane/settings.ini")),
             "[settings]\nLCID=1033\nexit_mode=1\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("config/Tervane")),

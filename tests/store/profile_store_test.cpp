@@ -251,10 +251,10 @@ TEST_F(ProfileStoreTest, MacroDeletionTakesItsRecordsAndOnlyItsMacroKeys) {
 
   ASSERT_TRUE(
       store.AddMacroRecords({{0, macro, 2, 0, 65, 10, "A"}, {0, other, 2, 0, 66, 10, "B"}}));
-  store.SaveKeyAssignment(Assignment(1, 4, 3, macro));
-  store.SaveKeyAssignment(Assignment(2, 5, 3, macro));
-  store.SaveKeyAssignment(Assignment(1, 6, 8, macro));  // another kind, same value
-  store.SaveKeyAssignment(Assignment(1, 7, 3, other));
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(1, 4, 3, macro)), 0);
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(2, 5, 3, macro)), 0);
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(1, 6, 8, macro)), 0);  // another kind, same value
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(1, 7, 3, other)), 0);
 
   EXPECT_TRUE(store.DeleteMacro(macro));
   MacroRow gone;
@@ -320,9 +320,9 @@ TEST_F(ProfileStoreTest, ReplacingTheColourSetLeavesExactlyTheNewSet) {
 }
 
 TEST_F(ProfileStoreTest, DeletingProfileAssignmentsLeavesOtherProfiles) {
-  store.SaveKeyAssignment(Assignment(1, 4, 2, 233));
-  store.SaveKeyAssignment(Assignment(1, 5, 2, 233));
-  store.SaveKeyAssignment(Assignment(2, 4, 2, 233));
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(1, 4, 2, 233)), 0);
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(1, 5, 2, 233)), 0);
+  EXPECT_GT(store.SaveKeyAssignment(Assignment(2, 4, 2, 233)), 0);
   EXPECT_TRUE(store.DeleteProfileKeyAssignments(1));
   std::vector<KeyAssignmentRow> rows;
   EXPECT_EQ(store.GetKeyAssignments(1, 0, rows), 0);

@@ -44,7 +44,7 @@ TEST(ProfileStoreConcurrency, ThreadsSeeOnlyWholeSetsAndOneActiveProfile) {
       row.key_code = key;
       row.macro_type = 2;
       row.macro_value = round;
-      store.SaveKeyAssignment(row);
+      EXPECT_GT(store.SaveKeyAssignment(row), 0);
     }
   };
   std::vector<std::thread> threads;
@@ -52,7 +52,7 @@ TEST(ProfileStoreConcurrency, ThreadsSeeOnlyWholeSetsAndOneActiveProfile) {
   threads.push_back(
       writer([&](int round) { store.ReplaceMacroRecords(macro, Records(macro, round)); }));
   threads.push_back(writer([&](int round) {
-    store.SetActiveProfile(1 + round % 3);
+    EXPECT_TRUE(store.SetActiveProfile(1 + round % 3));
     save_keys(round);
   }));
   threads.push_back(writer(save_keys));

@@ -30,10 +30,10 @@ constexpr int kMaxDelayUs = 9000;
   if (!store.GetMacro(1, macro) && store.AddMacro("M") != 1) _exit(3);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (int round = 1; std::chrono::steady_clock::now() < give_up; ++round) {
-    store.ReplaceKeyLights(ColourSet(round, kKeys));
+    EXPECT_TRUE(store.ReplaceKeyLights(ColourSet(round, kKeys)));
     std::vector<MacroRecordRow> records;
     for (int i = 0; i < kRecords; ++i) records.push_back({0, 1, 2, i, round, 5, "r"});
-    store.ReplaceMacroRecords(1, records);
+    EXPECT_TRUE(store.ReplaceMacroRecords(1, records));
   }
   _exit(4);
 }

@@ -142,7 +142,7 @@ TEST_F(RealKernel, NoKeyStaysDownWhenTheAssignmentsChangeUnderAHeldKey) {
   KeyAssignmentRow restore;
   restore.profile = 1;
   restore.key_code = 0x3A;
-  program.store.SaveKeyAssignment(restore);
+  EXPECT_GT(program.store.SaveKeyAssignment(restore), 0);
   EXPECT_EQ(program.filter.Refresh(program.store, 1, 0), 2) << "F1 restored";
   EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:0"});
   physical.Key(KEY_F1, 0, 0x3A);

@@ -122,8 +122,8 @@ int MControl::OnControlRButtonDblClk(UINT, CPoint) {
   return 0;
 }
 
-int MControl::OnControlKeyDown(UINT key, UINT, UINT flags) {
-  return key != 0 && key == m_accel_key && flags == m_accel_flags ? 1 : 0;
+int MControl::OnControlKeyDown(UINT, UINT, UINT) {
+  return 0;
 }
 
 void MControl::OnPositionChange() {}
@@ -368,7 +368,7 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   }
   OnControlSetCursor(flags, raw);
   OnControlMouseMove(flags, raw);
-  if (m_hover_tracking) m_mouse_outside = inside ? 0 : 1;
+  m_mouse_outside = inside ? 0 : 1;
   bool handled = false;
   if (!m_pressed_inside) {
     // The topmost child under the pointer becomes the active one, leaf or

@@ -130,7 +130,6 @@ class MControl : public MObject {
   int OnRButtonDblClk(UINT flags, CPoint pt);
   int OnScroll(int delta, UINT flags, CPoint pt);
   int OnKeyDown(UINT key, UINT repeat, UINT flags);
-  int OnKeyUp(UINT /*key*/, UINT /*repeat*/, UINT /*flags*/) { return 0; }
   int OnTimer();
   int OnFocus(int focus) { return SetControlFocus(focus); }
   void Draw(Canvas& dc, const CRect& dirty);
@@ -143,8 +142,6 @@ class MControl : public MObject {
   void SetTooltip(const std::string& text, CRect rect);
   void ClearTooltip();
   const std::string& GetTooltip() const { return m_tooltip; }
-  void SetTooltipCtrlID(UINT) {}
-  UINT GetTooltipCtrlID() const { return 0; }
   // Known names ("arrow", "hand", ...) select a cursor; others change nothing.
   int SetCursorEx(const char* name);
   int AddMTimer();
@@ -153,8 +150,6 @@ class MControl : public MObject {
   int IsRunTimer() const { return m_run_timer; }
 
   // --- flags ---
-  void SetDragDrop(int on) { m_drag_drop = on; }
-  int IsDragDrop() const { return m_drag_drop; }
   void SetTabStop(int on) { m_tab_stop = on; }
   int IsTabStop() const { return m_tab_stop; }
   void SetRresponse(int on) { m_response = on; }
@@ -162,20 +157,11 @@ class MControl : public MObject {
   void SetDblClk(int on) { m_dblclk = on; }
   int GetDblClk() const { return m_dblclk; }
   void SetDblClkNotify(int on) { m_dblclk_notify = on; }
-  void SetAccelerator(UINT key, UINT flags) {
-    m_accel_key = key;
-    m_accel_flags = flags;
-  }
   int IsFocused() const { return m_focused; }
   int IsFocusControl() const;
   int IsKeyDown() const { return m_key_down; }
-  void UseImageECM(int on) { m_image_ecm = on; }
   int IsMouseOutside() const { return m_mouse_outside; }
-  void SetHoverTracking(int on) { m_hover_tracking = on; }
   MControl* GetActiveChild() const { return m_active; }
-  MControl* GetFocusControl() const { return nullptr; }
-  MControl* GetNextFocusableControl() const { return nullptr; }
-  MControl* GetPrevFocusableControl() const { return nullptr; }
 
   static int PositionItem2Value(const ZYN_POSITION_ITEM& item, int low, int high);
 
@@ -194,19 +180,15 @@ class MControl : public MObject {
   CRect m_rect;
   int m_visible;
   int m_enabled;
-  int m_drag_drop = 0;
   int m_response;
   int m_tab_stop = 0;
   int m_dblclk = 0;
   int m_pressed_inside = 0;
   int m_key_down = 0;
   int m_focused = 0;
-  UINT m_accel_key = 0;
-  UINT m_accel_flags = 0;
   int m_cache_valid = 0;
   int m_animate = 0;
   int m_run_timer = 0;
-  int m_image_ecm = 0;
   ControlList m_areas;
   ControlList m_controls;
   MControl* m_active = nullptr;
@@ -217,7 +199,6 @@ class MControl : public MObject {
   CursorKind m_cursor = CursorKind::kArrow;
   int m_dblclk_notify = 0;
   int m_mouse_outside = 1;
-  int m_hover_tracking = 1;
 
  private:
   // Where a key pressed while this control has the key route goes: the
