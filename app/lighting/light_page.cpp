@@ -34,6 +34,25 @@ constexpr ARGB kNoticeColour = 0xFFE5484D;  // the skin's danger colour
 constexpr int kTextMusicLayer = 101;
 constexpr int kTextNoSound = 549;
 
+// What the screen panel says of the capture's status; 0: nothing to say.
+int ScreenStatusText(ScreenCaptureStatus status) {
+  switch (status) {
+    case ScreenCaptureStatus::kCapturing:
+      return 0;
+    case ScreenCaptureStatus::kAsking:
+      return 560;
+    case ScreenCaptureStatus::kRefused:
+      return 561;
+    case ScreenCaptureStatus::kEnded:
+      return 562;
+    case ScreenCaptureStatus::kX11Only:
+      return 563;
+    case ScreenCaptureStatus::kUnavailable:
+      return 564;
+  }
+  return 0;
+}
+
 std::string ModeName(const std::string& name) {
   return Text(text::ParseDecimal(name));
 }
@@ -75,8 +94,15 @@ void LightPage::Build(MTabLayout& layout) {
     m_sound_notice->SetTextColor(kNoticeColour);
     m_sound_notice->EnableMultiLine(1);
   }
+  m_screen_notice = Create<MText>(layout, "MText", kLightScreenNotice);
+  if (m_screen_notice) {
+    m_screen_notice->SetTextColor(kNoticeColour);
+    m_screen_notice->EnableMultiLine(1);
+  }
   m_services.engines.Picture().Attach(m_picture,
                                       [this](bool available) { OnSoundAvailable(available); });
+  m_services.engines.Picture().OnScreenStatus(
+      [this](ScreenCaptureStatus status) { OnScreenStatus(status); });
   const LightSettings& light = m_services.layout.light;
   SetSliderMaxima(light.brightness_max, light.speed_max);
   Relabel();
@@ -100,6 +126,7 @@ void LightPage::Layout(const CRect& client) {
   } else {
     Place(m_sound_notice, CRect(355, h - 70, w - 30, h - 20));
   }
+  Place(m_screen_notice, CRect(355, h - 70, w - 30, h - 20));
 }
 
 void LightPage::Relabel() {
@@ -116,6 +143,7 @@ void LightPage::Relabel() {
   m_music.Relabel();
   m_music_level.Relabel();
   if (m_sound_notice) m_sound_notice->SetTitle(Text(kTextNoSound).c_str());
+  ShowScreenNotice();
 }
 
 void LightPage::Reload() {
@@ -277,8 +305,14 @@ void LightPage::ShowMusicAndScreen() {
   // Family 1 keyboards take the streamed colours, family 2 ones only the level (its capture
   // follows the shared state).
   engines.Music().SetMusicActive(music && family1);
+  if (screen && family1 && !engines.Screen().IsActive()) {
+    // A new capture is made, which asks the desktop again.
+    m_screen_status = ScreenCaptureStatus::kCapturing;
+    engines.Picture().ForgetScreenStatus();
+  }
   engines.Screen().SetActive(screen && family1);
   ShowSoundNotice();
+  ShowScreenNotice();
 }
 
 // Each key in the colour of its area's chosen button, as the music view shows
@@ -488,4 +522,18 @@ void LightPage::OnSoundAvailable(bool available) {
 
 void LightPage::ShowSoundNotice() {
   light_panel::Show(m_sound_notice, (m_mask & kMusicLightMask) && !m_sound_available);
+}
+
+void LightPage::OnScreenStatus(ScreenCaptureStatus status) {
+  m_screen_status = status;
+  ShowScreenNotice();
+}
+
+// Screen lighting streams to family 1 keyboards only; the others show no notice for it.
+void LightPage::ShowScreenNotice() {
+  if (!m_screen_notice) return;
+  const int text = ScreenStatusText(m_screen_status);
+  if (text) m_screen_notice->SetTitle(Text(text).c_str());
+  light_panel::Show(m_screen_notice, (m_mask & kScreenLightMask) &&
+                                         Family() == CommandFamily::kFamily1 && text != 0);
 }

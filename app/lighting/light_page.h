@@ -17,6 +17,7 @@
 #include "lighting/music_level_panel.h"
 #include "lighting/music_panel.h"
 #include "page/page.h"
+#include "platform/screen_capture.h"
 
 class CArea;
 class DListBox;
@@ -117,6 +118,8 @@ class LightPage final : public Page, public LightPageJobs {
   bool OnMusicLayer(UINT id);
   void OnSoundAvailable(bool available);
   void ShowSoundNotice();
+  void OnScreenStatus(ScreenCaptureStatus status);
+  void ShowScreenNotice();
 
   CommandFamily Family() const;
   int Profile() const;
@@ -135,10 +138,12 @@ class LightPage final : public Page, public LightPageJobs {
   KeyboardCtrl* m_picture = nullptr;
   CArea* m_settings_area = nullptr;
   MText* m_sound_notice = nullptr;
+  MText* m_screen_notice = nullptr;
   std::unique_ptr<KeyboardCtrlPicture> m_picture_view;
 
   int m_current_mode = 0;
   int m_mask = 0;
   bool m_sound_available = true;
+  ScreenCaptureStatus m_screen_status = ScreenCaptureStatus::kCapturing;
   CRect m_client;
 };

@@ -12,7 +12,8 @@
 #include "QorUI/keyboard_ctrl.h"
 
 struct StreamPicture::Inbox {
-  // Guards everything below but `picture` and `on_sound`, which only the UI thread touches.
+  // Guards everything below but `picture`, `on_sound` and `on_screen`, which only the UI
+  // thread touches.
   std::mutex values_lock;
   std::vector<KeyColour> keys;
   bool keys_waiting = false;
@@ -22,12 +23,17 @@ struct StreamPicture::Inbox {
   std::optional<bool> sound;
   bool sound_shown = true;
   int silent_reports = 0;
+  std::optional<ScreenCaptureStatus> screen;
+  ScreenCaptureStatus screen_shown = ScreenCaptureStatus::kCapturing;
+  ScreenCaptureStatus screen_reported = ScreenCaptureStatus::kCapturing;
+  int screen_reports = 0;  // of screen_reported in a row
   bool task_posted = false;
   int posted_tasks = 0;
 
   KeyboardCtrl* picture = nullptr;
   bool taking = true;
   std::function<void(bool)> on_sound;
+  std::function<void(ScreenCaptureStatus)> on_screen;
   // The colours last painted, to leave an unchanged picture alone (UI thread).
   std::vector<KeyColour> painted;
   // The frame being delivered (UI thread). It, `keys` and `painted` pass their
@@ -48,6 +54,7 @@ struct StreamPicture::Inbox {
     bool have_keys = false;
     std::optional<COLORREF> fill_now;
     std::optional<bool> sound_now;
+    std::optional<ScreenCaptureStatus> screen_now;
     {
       std::lock_guard lock(values_lock);
       task_posted = false;
@@ -55,8 +62,10 @@ struct StreamPicture::Inbox {
       if (have_keys) taken.swap(keys);
       fill_now = std::exchange(fill, std::nullopt);
       sound_now = std::exchange(sound, std::nullopt);
+      screen_now = std::exchange(screen, std::nullopt);
     }
     if (sound_now && on_sound) on_sound(*sound_now);
+    if (screen_now && on_screen) on_screen(*screen_now);
     if (!picture || !taking || picture->GetKeyboardCtrlMode() != kModeMusic) return;
     if (fill_now) {
       picture->ResetAllItemsColor(*fill_now);
@@ -88,6 +97,17 @@ void StreamPicture::Attach(KeyboardCtrl* picture, std::function<void(bool availa
   m_inbox->picture = picture;
   m_inbox->on_sound = std::move(on_sound);
   Repainted();
+}
+
+void StreamPicture::OnScreenStatus(std::function<void(ScreenCaptureStatus)> on_screen) {
+  m_inbox->on_screen = std::move(on_screen);
+}
+
+void StreamPicture::ForgetScreenStatus() {
+  std::lock_guard lock(m_inbox->values_lock);
+  m_inbox->screen.reset();
+  m_inbox->screen_shown = m_inbox->screen_reported = ScreenCaptureStatus::kCapturing;
+  m_inbox->screen_reports = 0;
 }
 
 void StreamPicture::TakeColours(bool take) {
@@ -127,6 +147,19 @@ void StreamPicture::ShowSoundAvailable(bool available) {
   if (m_inbox->sound_shown == available) return;
   m_inbox->sound_shown = available;
   m_inbox->sound = available;
+  m_inbox->PostLocked(m_inbox);
+}
+
+void StreamPicture::ShowScreenStatus(ScreenCaptureStatus status) {
+  std::lock_guard lock(m_inbox->values_lock);
+  if (status != m_inbox->screen_reported) {
+    m_inbox->screen_reported = status;
+    m_inbox->screen_reports = 0;
+  }
+  if (m_inbox->screen_reports < kReportsBeforeNoSound) ++m_inbox->screen_reports;
+  if (m_inbox->screen_reports < kReportsBeforeNoSound || m_inbox->screen_shown == status) return;
+  m_inbox->screen_shown = status;
+  m_inbox->screen = status;
   m_inbox->PostLocked(m_inbox);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "lighting/key_colour_sink.h"
+#include "platform/screen_capture.h"
 
 class KeyboardCtrl;
 
@@ -25,6 +26,10 @@ class StreamPicture final : public KeyColourSink {
   // UI thread. The picture the colours go to, and what to tell when the sound
   // server comes or goes; null detaches (a task still posted then does nothing).
   void Attach(KeyboardCtrl* picture, std::function<void(bool available)> on_sound);
+  // UI thread: what to tell when the screen capture's status changes.
+  void OnScreenStatus(std::function<void(ScreenCaptureStatus)> on_screen);
+  // UI thread: screen lighting starts afresh; what was told of the last capture is forgotten.
+  void ForgetScreenStatus();
 
   // UI thread: whether the picture shows streamed colours (music or screen
   // lighting). Other modes that show key colours keep their own.
@@ -37,6 +42,10 @@ class StreamPicture final : public KeyColourSink {
   void ShowKeyColours(const std::vector<KeyColour>& keys) override;
   void ShowAllKeys(COLORREF colour) override;
   void ShowSoundAvailable(bool available) override;
+  // Any thread: the screen capture's status, told once it held for
+  // kReportsBeforeNoSound reports, so a request the desktop grants at once
+  // shows nothing.
+  void ShowScreenStatus(ScreenCaptureStatus status);
 
   // Tasks posted so far and not yet run: the cost a stream puts on the UI thread.
   int PostedTasks() const;
