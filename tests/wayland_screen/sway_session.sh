@@ -15,7 +15,9 @@
 # as that user. The command sees WAYLAND_DISPLAY, SWAYSOCK, the session bus,
 # TERVANE_SWAY_SESSION=1 and TERVANE_SWAY_CHOOSER: a file whose first line
 # answers the portal's question (an output name, or "refuse"); the back end
-# adds a line to TERVANE_SWAY_CHOOSER.log each time it asks. Exits with the
+# adds a line to TERVANE_SWAY_CHOOSER.log each time it asks. The process ids of
+# sway and the back end are in TERVANE_SWAY_PID and TERVANE_PORTAL_BACK_END_PID
+# (for the benchmark, which counts their CPU time). Exits with the
 # command's status, or 77 (skipped) with the reason when a piece is missing.
 # Everything it starts is stopped before it returns.
 set -euo pipefail
@@ -132,6 +134,7 @@ pids+=($!)
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   sway -c "$dir/sway.conf" > "$dir/sway.log" 2>&1 &
 pids+=($!)
+sway_pid=$!
 
 socket_in_runtime() { ls "$XDG_RUNTIME_DIR" | grep -m 1 -E "^$1\$"; }
 if ! wait_for socket_in_runtime 'wayland-[0-9]+' || ! wait_for socket_in_runtime 'sway-ipc\..*\.sock'; then
@@ -148,6 +151,7 @@ export WAYLAND_DISPLAY SWAYSOCK
 TERVANE_SWAY_CHOOSER=$chooser "$back_end" ${TERVANE_FAKE_PORTAL_ARGS:-} \
   > "$dir/portal-back-end.log" 2>&1 &
 pids+=($!)
+back_end_pid=$!
 wait_for on_bus org.freedesktop.impl.portal.desktop.tervane_test || true
 "$kPortal" > "$dir/portal.log" 2>&1 &
 pids+=($!)
@@ -163,6 +167,7 @@ if ! wait_for screencast_offered || ! wait_for swaymsg -t get_outputs; then
 fi
 
 status=0
-TERVANE_SWAY_SESSION=1 TERVANE_SWAY_CHOOSER=$chooser "$@" || status=$?
+TERVANE_SWAY_SESSION=1 TERVANE_SWAY_CHOOSER=$chooser TERVANE_SWAY_PID=$sway_pid \
+  TERVANE_PORTAL_BACK_END_PID=$back_end_pid "$@" || status=$?
 [ "$status" -eq 0 ] || show_logs
 exit "$status"
