@@ -139,8 +139,8 @@ class PortalScreenCapture final : public ScreenCapture {
     UniqueFd remote = m_portal->TakeRemote();
     m_loop.reset(pw_loop_new(nullptr));
     if (m_loop) m_context.reset(pw_context_new(m_loop.get(), nullptr, 0));
-    if (m_context && remote) m_core.reset(pw_context_connect_fd(m_context.get(), remote.Release(),
-                                                                nullptr, 0));
+    if (m_context && remote)
+      m_core.reset(pw_context_connect_fd(m_context.get(), remote.Release(), nullptr, 0));
     if (!m_core) {
       m_ended = true;
       return;
@@ -153,10 +153,10 @@ class PortalScreenCapture final : public ScreenCapture {
     }();
     pw_core_add_listener(m_core.get(), &m_core_hook, &core_events, this);
 
-    m_stream.reset(pw_stream_new(
-        m_core.get(), "Tervane screen lighting",
-        pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                          PW_KEY_MEDIA_ROLE, "Screen", nullptr)));
+    m_stream.reset(
+        pw_stream_new(m_core.get(), "Tervane screen lighting",
+                      pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                        "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr)));
     if (!m_stream) {
       m_ended = true;
       return;
@@ -176,10 +176,10 @@ class PortalScreenCapture final : public ScreenCapture {
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, storage, sizeof storage);
     const spa_pod* formats[] = {WantedFormat(builder, kSmall), WantedFormat(builder, kAnySize)};
-    const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT |
-                                                    PW_STREAM_FLAG_MAP_BUFFERS);
-    if (pw_stream_connect(m_stream.get(), PW_DIRECTION_INPUT, m_portal->Node(), flags, formats,
-                          2) < 0) {
+    const auto flags =
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    if (pw_stream_connect(m_stream.get(), PW_DIRECTION_INPUT, m_portal->Node(), flags, formats, 2) <
+        0) {
       m_ended = true;
     }
   }
@@ -195,13 +195,11 @@ class PortalScreenCapture final : public ScreenCapture {
     spa_fraction variable{0, 1};
     spa_fraction slowest{1, 1};
     return static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat,
-        SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-        SPA_FORMAT_VIDEO_format,
+        &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
         SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
-                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx,
-                               SPA_VIDEO_FORMAT_RGBA),
+                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &variable, &rate),
         SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)));
@@ -213,8 +211,7 @@ class PortalScreenCapture final : public ScreenCapture {
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, storage, sizeof storage);
     const auto* buffers = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers,
-        SPA_PARAM_BUFFERS_dataType,
+        &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
         SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
     pw_stream_update_params(m_stream.get(), &buffers, 1);
   }
@@ -223,8 +220,7 @@ class PortalScreenCapture final : public ScreenCapture {
     if (id == PW_ID_CORE) static_cast<PortalScreenCapture*>(self)->m_ended = true;
   }
 
-  static void OnStateChanged(void* self, pw_stream_state old, pw_stream_state state,
-                             const char*) {
+  static void OnStateChanged(void* self, pw_stream_state old, pw_stream_state state, const char*) {
     if (state == PW_STREAM_STATE_ERROR ||
         (state == PW_STREAM_STATE_UNCONNECTED && old != PW_STREAM_STATE_UNCONNECTED)) {
       static_cast<PortalScreenCapture*>(self)->m_ended = true;
@@ -283,8 +279,8 @@ class PortalScreenCapture final : public ScreenCapture {
         (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
       return false;
     }
-    if (const auto* header = static_cast<const spa_meta_header*>(spa_buffer_find_meta_data(
-            buffer.buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    if (const auto* header = static_cast<const spa_meta_header*>(
+            spa_buffer_find_meta_data(buffer.buffer, SPA_META_Header, sizeof(spa_meta_header)));
         header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) {
       return false;
     }

@@ -292,8 +292,8 @@ struct PortalScreenCast::Calls {
     }
   }
 
-  static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                         const gchar*, GVariant* parameters, gpointer data) {
+  static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer data) {
     auto& self = *static_cast<Calls*>(data);
     if (!self.awaiting || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
     self.awaiting = false;

@@ -27,7 +27,8 @@ TEST(ScreenCaptureChoice, AWaylandSessionIsToldByItsDisplayOrItsSessionType) {
   };
   const Case cases[] = {
       {{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}, true},
-      {{{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_SESSION_TYPE", "tty"}}, true},  // sway from a console
+      {{{"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_SESSION_TYPE", "tty"}},
+       true},  // sway from a console
       {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, true},
       {{{"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, false},
       {{{"DISPLAY", ":0"}}, false},
@@ -67,9 +68,8 @@ struct Rig {
 };
 
 TEST(ScreenCaptureChoice, ThePortalIsReadWhateverItAnswersButUnavailable) {
-  for (ScreenCaptureStatus status :
-       {ScreenCaptureStatus::kAsking, ScreenCaptureStatus::kCapturing,
-        ScreenCaptureStatus::kRefused, ScreenCaptureStatus::kEnded}) {
+  for (ScreenCaptureStatus status : {ScreenCaptureStatus::kAsking, ScreenCaptureStatus::kCapturing,
+                                     ScreenCaptureStatus::kRefused, ScreenCaptureStatus::kEnded}) {
     Rig rig;
     std::unique_ptr<ScreenCapture> capture = rig.Make(status);
     EXPECT_TRUE(capture->MayHaveChanged());

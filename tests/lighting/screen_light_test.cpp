@@ -285,9 +285,8 @@ TEST(ScreenLight, TheCapturesStatusIsPublished) {
   ASSERT_TRUE(light.Start(Matrix(6, 18)));
   light.SetActive(true);
   for (ScreenCaptureStatus status :
-       {ScreenCaptureStatus::kAsking, ScreenCaptureStatus::kRefused,
-        ScreenCaptureStatus::kEnded, ScreenCaptureStatus::kX11Only,
-        ScreenCaptureStatus::kCapturing}) {
+       {ScreenCaptureStatus::kAsking, ScreenCaptureStatus::kRefused, ScreenCaptureStatus::kEnded,
+        ScreenCaptureStatus::kX11Only, ScreenCaptureStatus::kCapturing}) {
     screen.SetStatus(status);
     EXPECT_TRUE(WaitFor([&] { return light.CaptureStatus() == status; }))
         << static_cast<int>(status);

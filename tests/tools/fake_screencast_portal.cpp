@@ -104,8 +104,8 @@ std::shared_ptr<const Frame> ReadScreen() {
     whole = std::fread(rgb.data(), 1, rgb.size(), pipe) == rgb.size();
     frame->pixels.resize(n);
     for (std::size_t i = 0; i < n && whole; ++i) {
-      frame->pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) |
-                         rgb[3 * i + 2];
+      frame->pixels[i] =
+          (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
     }
   }
   pclose(pipe);
@@ -130,9 +130,8 @@ class VideoSource {
     m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
     m_core = m_context ? pw_context_connect(m_context, nullptr, 0) : nullptr;
     if (m_core) {
-      m_stream = pw_stream_new(
-          m_core, "tervane-test-screencast",
-          pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", nullptr));
+      m_stream = pw_stream_new(m_core, "tervane-test-screencast",
+                               pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", nullptr));
     }
     if (m_stream) {
       static const pw_stream_events events = [] {
@@ -251,12 +250,11 @@ class VideoSource {
     spa_pod_builder_init(&b, storage, sizeof storage);
     const int stride = self.m_width * 4;
     const auto* buffers = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers,
-        SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(4, 2, 8),
-        SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
-        SPA_PARAM_BUFFERS_size, SPA_POD_Int(stride * self.m_height),
-        SPA_PARAM_BUFFERS_stride, SPA_POD_Int(stride),
-        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
+        &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+        SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+        SPA_PARAM_BUFFERS_size, SPA_POD_Int(stride * self.m_height), SPA_PARAM_BUFFERS_stride,
+        SPA_POD_Int(stride), SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
     pw_stream_update_params(self.m_stream, &buffers, 1);
   }
 
@@ -400,8 +398,8 @@ void OnSessionCall(GDBusConnection*, const gchar*, const gchar* path, const gcha
 }
 
 void OnScreenCastCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                      const gchar* method, GVariant* parameters,
-                      GDBusMethodInvocation* invocation, gpointer data) {
+                      const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                      gpointer data) {
   auto& portal = *static_cast<Portal*>(data);
   const gchar* session_handle = nullptr;
   g_variant_get_child(parameters, 1, "&o", &session_handle);
@@ -412,8 +410,8 @@ void OnScreenCastCall(GDBusConnection*, const gchar*, const gchar*, const gchar*
     static const GDBusInterfaceVTable vtable{&OnSessionCall, nullptr, nullptr, {}};
     Session& session = portal.sessions[session_handle];
     session.registration = g_dbus_connection_register_object(
-        portal.bus, session_handle, g_dbus_node_info_lookup_interface(
-                                        portal.info, "org.freedesktop.impl.portal.Session"),
+        portal.bus, session_handle,
+        g_dbus_node_info_lookup_interface(portal.info, "org.freedesktop.impl.portal.Session"),
         &vtable, &portal, nullptr, nullptr);
     g_variant_builder_add(&results, "{sv}", "session_id", g_variant_new_string(session_handle));
     g_dbus_method_invocation_return_value(invocation, Answer(0, &results));
@@ -451,7 +449,8 @@ void OnScreenCastCall(GDBusConnection*, const gchar*, const gchar*, const gchar*
   GVariantBuilder stream;
   g_variant_builder_init(&stream, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&stream, "{sv}", "source_type", g_variant_new_uint32(1));
-  g_variant_builder_add(&stream, "{sv}", "size", g_variant_new("(ii)", first->width, first->height));
+  g_variant_builder_add(&stream, "{sv}", "size",
+                        g_variant_new("(ii)", first->width, first->height));
   GVariantBuilder streams;
   g_variant_builder_init(&streams, G_VARIANT_TYPE("a(ua{sv})"));
   g_variant_builder_add(&streams, "(ua{sv})", node, &stream);
@@ -537,10 +536,13 @@ int main(int argc, char** argv) {
     };
     frames.Run(stop, streaming, show, send_owed);
   });
-  g_unix_signal_add(SIGTERM, [](gpointer main_loop) {
-    g_main_loop_quit(static_cast<GMainLoop*>(main_loop));
-    return G_SOURCE_REMOVE;
-  }, loop);
+  g_unix_signal_add(
+      SIGTERM,
+      [](gpointer main_loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(main_loop));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
   g_main_loop_run(loop);
   stop = true;
   feeder.join();

@@ -60,8 +60,7 @@ int TimesAsked() {
 }
 
 void SetBackground(const char* colour) {
-  const std::string command =
-      std::string("swaymsg -q output '*' bg '") + colour + "' solid_color";
+  const std::string command = std::string("swaymsg -q output '*' bg '") + colour + "' solid_color";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -175,9 +174,9 @@ TEST_F(WaylandScreen, ARedScreenTurnsTheK101KeysRedOnTheKeyboardAndABlueOneBlue)
   const KeyboardState state = sim.sim->GetState(keyboard);
   int red = 0;
   for (const auto& [code, position] : layout.light_map) {
-    const COLORREF streamed = RGB(state.stream_colours[3 * position],
-                                  state.stream_colours[3 * position + 1],
-                                  state.stream_colours[3 * position + 2]);
+    const COLORREF streamed =
+        RGB(state.stream_colours[3 * position], state.stream_colours[3 * position + 1],
+            state.stream_colours[3 * position + 2]);
     red += IsRed(streamed) ? 1 : 0;
   }
   EXPECT_GE(red * 10, static_cast<int>(layout.light_map.size()) * 9)
@@ -241,9 +240,7 @@ TEST_F(WaylandScreen, TheDesktopAsksOnceAndTheRestoreTokenBringsTheChoiceBack) {
   ASSERT_FALSE(grant.Token().empty()) << "the choice persists until revoked";
 
   std::unique_ptr<ScreenCapture> second = DesktopCapture(grant);
-  ASSERT_TRUE(WaitFor([&] {
-    return second->MayHaveChanged() && second->Capture().has_value();
-  }));
+  ASSERT_TRUE(WaitFor([&] { return second->MayHaveChanged() && second->Capture().has_value(); }));
   EXPECT_EQ(second->CaptureStatus(), ScreenCaptureStatus::kCapturing);
   EXPECT_EQ(TimesAsked(), asked + 1) << "restored without asking";
   EXPECT_FALSE(grant.Token().empty()) << "the token for the next start is kept";
