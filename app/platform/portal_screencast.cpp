@@ -109,7 +109,8 @@ struct PortalScreenCast::Calls {
       Finish(State::kUnavailable);
       return;
     }
-    std::string name = g_dbus_connection_get_unique_name(bus);
+    const char* unique = g_dbus_connection_get_unique_name(bus);
+    std::string name = unique ? unique : "";
     if (!name.empty() && name[0] == ':') name.erase(0, 1);
     for (char& c : name) {
       if (c == '.') c = '_';

@@ -15,6 +15,7 @@
 // The user's answer comes from the file named by TERVANE_SWAY_CHOOSER: its first line is the
 // output to share, or "refuse"; each time it is asked, a line is added to that file's ".log".
 // An earlier choice handed back through the portal's restore data is taken without asking.
+// SIGUSR1 ends every session, as the user stopping the sharing from the desktop does.
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <pipewire/pipewire.h>
@@ -536,6 +537,21 @@ int main(int argc, char** argv) {
     };
     frames.Run(stop, streaming, show, send_owed);
   });
+  g_unix_signal_add(
+      SIGUSR1,
+      [](gpointer data) -> gboolean {
+        auto& portal = *static_cast<Portal*>(data);
+        std::lock_guard lock(portal.sessions_lock);
+        for (auto& [path, session] : portal.sessions) {
+          g_dbus_connection_emit_signal(portal.bus, nullptr, path.c_str(),
+                                        "org.freedesktop.impl.portal.Session", "Closed", nullptr,
+                                        nullptr);
+          g_dbus_connection_unregister_object(portal.bus, session.registration);
+        }
+        portal.sessions.clear();
+        return G_SOURCE_CONTINUE;
+      },
+      &portal);
   g_unix_signal_add(
       SIGTERM,
       [](gpointer main_loop) {

@@ -6,6 +6,8 @@
 // that they never ask a developer's own desktop to share the screen.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -244,6 +246,20 @@ TEST_F(WaylandScreen, TheDesktopAsksOnceAndTheRestoreTokenBringsTheChoiceBack) {
   EXPECT_EQ(second->CaptureStatus(), ScreenCaptureStatus::kCapturing);
   EXPECT_EQ(TimesAsked(), asked + 1) << "restored without asking";
   EXPECT_FALSE(grant.Token().empty()) << "the token for the next start is kept";
+}
+
+TEST_F(WaylandScreen, TheDesktopStoppingTheSharingReachesTheScreenStatus) {
+  Grant grant;
+  ScreenLight light([&grant] { return DesktopCapture(grant); });
+  const KeyboardLayout layout = K101();
+  ASSERT_TRUE(light.Start(layout));
+  light.SetActive(true);
+  ASSERT_TRUE(WaitFor([&] { return ShareOfKeys(light, layout, IsRed) >= 0.9; }));
+  const char* back_end = std::getenv("TERVANE_PORTAL_BACK_END_PID");
+  ASSERT_TRUE(back_end);
+  ASSERT_EQ(kill(std::atoi(back_end), SIGUSR1), 0);  // the user stops it in the desktop
+  EXPECT_TRUE(WaitFor([&] { return light.CaptureStatus() == ScreenCaptureStatus::kEnded; }))
+      << "status " << static_cast<int>(light.CaptureStatus());
 }
 
 TEST_F(WaylandScreen, ARefusalReachesTheScreenStatusAndTheNextSwitchOnAsksAgain) {
