@@ -11,4 +11,4 @@ set_tests_properties(wayland_screen.sway_full_size PROPERTIES
                      ENVIRONMENT TERVANE_FAKE_PORTAL_ARGS=--fixed-size)
 set_tests_properties(wayland_screen.sway wayland_screen.sway_full_size PROPERTIES
                      SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS wayland)
-add_dependencies(test_wayland_screen fake_screencast_portal)
+add_dependencies(test_wayland_screen fake_screencast_portal tervane-screencast)

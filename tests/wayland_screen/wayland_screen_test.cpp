@@ -21,7 +21,7 @@
 #include "lighting/stream_step.h"
 #include "platform/environment.h"
 #include "platform/fake_audio_loopback.h"
-#include "platform/portal_screen_capture.h"
+#include "platform/module_factories.h"
 #include "platform/screen_capture_choice.h"
 #include "state/language_id.h"
 
@@ -106,10 +106,12 @@ class Grant {
   std::string m_token;
 };
 
-// The program's choice of capture in this session, which must be the portal's.
+// The program's choice of capture in this session, which must be the portal's, made as the
+// program makes it: through its module.
 std::unique_ptr<ScreenCapture> DesktopCapture(Grant& grant) {
-  return CreateDesktopScreenCapture(ProcessEnvironment(),
-                                    [&grant] { return CreatePortalScreenCapture(grant.Get()); });
+  return CreateDesktopScreenCapture(ProcessEnvironment(), [&grant] {
+    return CreateModulePortalScreenCapture(std::string(TERVANE_BIN_DIR) + "/", grant.Get());
+  });
 }
 
 // A capture that says when it is let go.
