@@ -85,7 +85,8 @@ void BM_StreamStepColours(benchmark::State& state) {
 BENCHMARK(BM_StreamStepColours)->Unit(benchmark::kMicrosecond);
 
 // The two-step reduction of a screen to the 18 x 6 cells: 1920 x 1080 divides
-// into whole blocks, 2560 x 1440 takes the general path with cut edges.
+// into whole blocks, 2560 x 1440 takes the general path with cut edges, and
+// 480 x 270 is the size the Wayland screen cast asks the desktop for.
 void BM_ScreenReduction(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
@@ -97,6 +98,7 @@ void BM_ScreenReduction(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(reduction.Reduce(pixels));
 }
 BENCHMARK(BM_ScreenReduction)
+    ->Args({480, 270})
     ->Args({1920, 1080})
     ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond);

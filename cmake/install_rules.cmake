@@ -54,10 +54,10 @@ endfunction()
 set_target_properties(tervane PROPERTIES INSTALL_RPATH "$ORIGIN")
 target_link_options(tervane PRIVATE LINKER:-z,relro,-z,now)
 target_link_options(qorui PRIVATE LINKER:-z,relro,-z,now)
-foreach(module tervane-http tervane-sound tervane-tray)
+foreach(module tervane-http tervane-sound tervane-tray tervane-screencast)
   target_link_options(${module} PRIVATE LINKER:-z,relro,-z,now)
 endforeach()
-install(TARGETS tervane qorui tervane-http tervane-sound tervane-tray
+install(TARGETS tervane qorui tervane-http tervane-sound tervane-tray tervane-screencast
                 RUNTIME DESTINATION ${TERVANE_PROGRAM_DIR}
                               LIBRARY DESTINATION ${TERVANE_PROGRAM_DIR})
 tervane_install_link(../${TERVANE_PROGRAM_DIR}/tervane tervane bin)

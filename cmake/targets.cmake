@@ -17,7 +17,8 @@ target_include_directories(tervane_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tervane_core PUBLIC qorui Threads::Threads
   PRIVATE PkgConfig::SQLITE3 PkgConfig::HIDAPI PkgConfig::UDEV PkgConfig::EVDEV
           PkgConfig::PULSE PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::KISSFFT
-          PkgConfig::X11 PkgConfig::GTK3 PkgConfig::APPINDICATOR PkgConfig::JSONGLIB)
+          PkgConfig::X11 PkgConfig::GTK3 PkgConfig::APPINDICATOR PkgConfig::JSONGLIB
+          PkgConfig::PIPEWIRE PkgConfig::GIO)
 
 tervane_sources(SIM_SOURCES sim)
 if(SIM_SOURCES)
@@ -35,7 +36,7 @@ add_custom_target(data_set ALL
 # The rendered skin, keyboard pictures, icons and font join the data set.
 include(cmake/skin.cmake)
 
-# The adapters behind HTTP, the sound server and the tray are modules the program loads when
+# The adapters behind HTTP, the sound server, the screen cast and the tray are modules the program loads when
 # first needed (platform/module_factories.h): their libraries, about fifty with what they
 # load, are neither mapped nor bound at start. The core keeps the adapters for the tests.
 function(tervane_module name source adapter library)
@@ -49,9 +50,12 @@ tervane_module(tervane-http http_module.cpp curl_http_client.cpp PkgConfig::CURL
 tervane_module(tervane-sound sound_module.cpp pulse_loopback.cpp PkgConfig::PULSE)
 tervane_module(tervane-tray tray_module.cpp appindicator_tray.cpp PkgConfig::APPINDICATOR)
 target_link_libraries(tervane-tray PRIVATE PkgConfig::GTK3)
+tervane_module(tervane-screencast screencast_module.cpp portal_screen_capture.cpp PkgConfig::PIPEWIRE)
+target_sources(tervane-screencast PRIVATE app/platform/portal_screencast.cpp)
+target_link_libraries(tervane-screencast PRIVATE PkgConfig::GIO)
 
 add_executable(tervane app/main.cpp ${TERVANE_JOINING_SOURCES})
 target_link_libraries(tervane PRIVATE tervane_core $<TARGET_NAME_IF_EXISTS:sim>)
 # Only the libraries the program calls are recorded; the modules' stay with the modules.
 target_link_options(tervane PRIVATE LINKER:--as-needed)
-add_dependencies(tervane data_set tervane-http tervane-sound tervane-tray)
+add_dependencies(tervane data_set tervane-http tervane-sound tervane-tray tervane-screencast)

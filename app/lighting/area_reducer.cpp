@@ -157,6 +157,17 @@ void AreaReducer::Reduce(const ScreenPixels& source, std::span<std::uint32_t> ou
       out.size() < static_cast<std::size_t>(m_width) * m_height) {
     return;
   }
+  if (source.width == m_width && source.height == m_height) {
+    // Each pixel is its own mean: a picture already the size wanted (as a
+    // screen cast can be) is taken as it is.
+    m_blocked_width = m_blocked_height = 0;
+    for (int y = 0; y < m_height; ++y) {
+      const std::uint32_t* row = source.data + static_cast<std::size_t>(y) * source.stride;
+      std::uint32_t* dst = out.data() + static_cast<std::size_t>(y) * m_width;
+      for (int x = 0; x < m_width; ++x) dst[x] = row[x] & 0xFFFFFF;
+    }
+    return;
+  }
   const int kx = std::max(1, source.width / m_width);
   const int ky = std::max(1, source.height / m_height);
   if (kx * ky == 1 || kx * ky > kMaxBlock) {

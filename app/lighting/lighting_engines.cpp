@@ -80,6 +80,7 @@ bool LightingEngines::StreamStep() {
     m_steps_since_shown = 0;
   }
   if (mask & kMusicLightMask) m_picture.ShowSoundAvailable(m_music.IsCapturing());
+  if (mask & kScreenLightMask) m_picture.ShowScreenStatus(m_screen.CaptureStatus());
   if (m_steps_to_skip > 0) {
     --m_steps_to_skip;
     return false;

@@ -167,7 +167,9 @@ void LightingSession::FollowMask() {
   // Family 1 keyboards take the streamed colours, family 2 ones only the level (its capture
   // follows the shared state).
   engines.Music().SetMusicActive((mask & kMusicLightMask) && family1);
-  engines.Screen().SetActive((mask & kScreenLightMask) && family1);
+  const bool screen = (mask & kScreenLightMask) && family1;
+  if (screen && !engines.Screen().IsActive()) engines.Picture().ForgetScreenStatus();
+  engines.Screen().SetActive(screen);
 }
 
 void LightingSession::StartMusic() {

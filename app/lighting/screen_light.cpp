@@ -60,7 +60,9 @@ lighting::ScreenGrid ScreenLight::Grid() const {
 
 // While screen lighting is off the thread sleeps until it is switched on. While
 // it is on, a screen that did not change since the last sample is not read
-// again: the grid it gave still holds.
+// again: the grid it gave still holds. The capture is let go while off, so a
+// desktop that shares the screen stops sharing it (and says so) until the
+// next switch on, which asks again where the user refused.
 void ScreenLight::SampleLoop(std::stop_token stop) {
   std::unique_ptr<ScreenCapture> capture;
   while (!stop.stop_requested()) {
@@ -71,9 +73,13 @@ void ScreenLight::SampleLoop(std::stop_token stop) {
       if (!capture && m_factory) capture = m_factory();
       if (!capture) {
         next = started + kIdlePause;  // a missing display is tried again now and then
+        m_status = ScreenCaptureStatus::kUnavailable;
       } else {
         SampleIfChanged(*capture);
+        m_status = capture->CaptureStatus();
       }
+    } else {
+      capture.reset();
     }
     std::unique_lock lock(m_wake_lock);
     if (active) {

@@ -36,6 +36,9 @@ class ScreenLight {
 
   void SetActive(bool active);
   bool IsActive() const { return m_active; }
+  // What the sampling thread's capture said last (any thread): whether the
+  // desktop asks, refused or ended the screen sharing, or has none.
+  ScreenCaptureStatus CaptureStatus() const { return m_status; }
   bool IsRunning() const { return m_thread.joinable(); }
 
   // One sample through `capture`, on the sampling thread (or, in a test, with
@@ -58,6 +61,7 @@ class ScreenLight {
   std::atomic<int> m_columns{0};
   // A sample is due whatever the screen says: the matrix or the activity changed.
   std::atomic<bool> m_resample{true};
+  std::atomic<ScreenCaptureStatus> m_status{ScreenCaptureStatus::kCapturing};
 
   lighting::ScreenReduction m_reduction;  // sampling thread only
   lighting::ScreenGrid m_sampled{};       // sampling thread only

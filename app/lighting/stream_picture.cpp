@@ -18,6 +18,10 @@ struct StreamPicture::Inbox {
   std::optional<bool> sound;
   bool sound_shown = true;
   int silent_reports = 0;
+  std::optional<ScreenCaptureStatus> screen;
+  ScreenCaptureStatus screen_shown = ScreenCaptureStatus::kCapturing;
+  ScreenCaptureStatus screen_reported = ScreenCaptureStatus::kCapturing;
+  int screen_reports = 0;  // of screen_reported in a row
   bool task_posted = false;
   int posted_tasks = 0;
 
@@ -40,6 +44,7 @@ struct StreamPicture::Inbox {
     bool have_keys = false;
     std::optional<COLORREF> fill_now;
     std::optional<bool> sound_now;
+    std::optional<ScreenCaptureStatus> screen_now;
     {
       std::lock_guard lock(values_lock);
       task_posted = false;
@@ -47,9 +52,11 @@ struct StreamPicture::Inbox {
       if (have_keys) taken.swap(keys);
       fill_now = std::exchange(fill, std::nullopt);
       sound_now = std::exchange(sound, std::nullopt);
+      screen_now = std::exchange(screen, std::nullopt);
     }
     if (!view) return;
     if (sound_now) view->ShowSoundAvailable(*sound_now);
+    if (screen_now) view->ShowScreenStatus(*screen_now);
     if (!view->ShowsStream()) return;
     if (fill_now) {
       view->FillKeys(*fill_now);
@@ -114,6 +121,29 @@ void StreamPicture::ShowSoundAvailable(bool available) {
   if (m_inbox->sound_shown == available) return;
   m_inbox->sound_shown = available;
   m_inbox->sound = available;
+  m_inbox->PostLocked(m_ui, m_inbox);
+}
+
+void StreamPicture::ShowScreenStatus(ScreenCaptureStatus status) {
+  std::lock_guard lock(m_inbox->values_lock);
+  if (status != m_inbox->screen_reported) {
+    m_inbox->screen_reported = status;
+    m_inbox->screen_reports = 0;
+  }
+  if (m_inbox->screen_reports < kReportsBeforeNoSound) ++m_inbox->screen_reports;
+  if (m_inbox->screen_reports < kReportsBeforeNoSound || m_inbox->screen_shown == status) return;
+  m_inbox->screen_shown = status;
+  m_inbox->screen = status;
+  m_inbox->PostLocked(m_ui, m_inbox);
+}
+
+void StreamPicture::ForgetScreenStatus() {
+  std::lock_guard lock(m_inbox->values_lock);
+  m_inbox->screen_reported = ScreenCaptureStatus::kCapturing;
+  m_inbox->screen_reports = 0;
+  if (m_inbox->screen_shown == ScreenCaptureStatus::kCapturing) return;
+  m_inbox->screen_shown = ScreenCaptureStatus::kCapturing;
+  m_inbox->screen = ScreenCaptureStatus::kCapturing;
   m_inbox->PostLocked(m_ui, m_inbox);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lighting/key_colour_sink.h"
+#include "platform/screen_capture.h"
 
 class UiTasks;
 
@@ -20,6 +21,7 @@ class KeyColourView {
   virtual void FillKeys(COLORREF colour) = 0;
   virtual void ShowKeyColour(int key_code, COLORREF colour) = 0;
   virtual void ShowSoundAvailable(bool available) = 0;
+  virtual void ShowScreenStatus(ScreenCaptureStatus status) = 0;
 
  protected:
   ~KeyColourView() = default;
@@ -47,6 +49,12 @@ class StreamPicture final : public KeyColourSink {
   void ShowKeyColours(const std::vector<KeyColour>& keys) override;
   void ShowAllKeys(COLORREF colour) override;
   void ShowSoundAvailable(bool available) override;
+  // Any thread: the screen capture's status, told once it held for kReportsBeforeNoSound
+  // reports, so a request the desktop grants at once shows nothing.
+  void ShowScreenStatus(ScreenCaptureStatus status);
+  // Any thread: a new capture starts, which asks the desktop again; the view is told that
+  // nothing is wrong until the new capture says otherwise.
+  void ForgetScreenStatus();
 
   // Tasks posted so far and not yet run: the cost a stream puts on the UI thread.
   int PostedTasks() const;

@@ -20,6 +20,8 @@ class FakeScreenCapture final : public ScreenCapture {
   // Whether the screen reports a change since the last capture (always, by default).
   void SetChanged(bool changed) { m_changed = changed; }
   bool MayHaveChanged() override { return m_changed; }
+  void SetStatus(ScreenCaptureStatus status) { m_status = status; }
+  ScreenCaptureStatus CaptureStatus() const override { return m_status; }
 
   std::optional<ScreenPixels> Capture() override {
     std::lock_guard lock(m_picture_lock);
@@ -42,4 +44,5 @@ class FakeScreenCapture final : public ScreenCapture {
   int m_height = 0;
   int m_captures = 0;
   std::atomic<bool> m_changed{true};
+  std::atomic<ScreenCaptureStatus> m_status{ScreenCaptureStatus::kCapturing};
 };

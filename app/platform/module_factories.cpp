@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kHttpModule = "tervane-http.so";
 constexpr const char* kSoundModule = "tervane-sound.so";
+constexpr const char* kScreenCastModule = "tervane-screencast.so";
 constexpr const char* kTrayModule = "tervane-tray.so";
 
 // The factory `entry` of the module `file`, or null with the reason on stderr.
@@ -66,6 +67,13 @@ std::unique_ptr<AudioLoopback<std::int16_t>> CreateModulePcmLoopback(
   auto* make = FindEntry<decltype(TervaneMakePcmLoopback)>(module_folder, kSoundModule,
                                                             "TervaneMakePcmLoopback");
   return std::unique_ptr<AudioLoopback<std::int16_t>>(make ? make(client_name.c_str()) : nullptr);
+}
+
+std::unique_ptr<ScreenCapture> CreateModulePortalScreenCapture(const std::string& module_folder,
+                                                               const ScreenShareGrant& grant) {
+  auto* make = FindEntry<decltype(TervaneMakePortalScreenCapture)>(
+      module_folder, kScreenCastModule, "TervaneMakePortalScreenCapture");
+  return std::unique_ptr<ScreenCapture>(make ? make(&grant) : nullptr);
 }
 
 std::unique_ptr<Tray> CreateModuleTray(const std::string& module_folder, const TrayIcon& icon,

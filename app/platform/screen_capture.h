@@ -1,5 +1,7 @@
-// Whole-screen capture for screen lighting. The real back end is X11
-// (x11_screen_capture.cpp: MIT-SHM, or plain XGetImage without it).
+// Whole-screen capture for screen lighting. The real back ends are X11
+// (x11_screen_capture.cpp: MIT-SHM, or plain XGetImage without it) and, on
+// Wayland, the desktop portal's screen cast over PipeWire
+// (portal_screen_capture.cpp); screen_capture_choice.h picks one.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ struct ScreenArea {
 };
 
 // A captured screen: 0x00RRGGBB pixels (the top byte is ignored), `stride`
-// pixels from one row to the next. Valid until the next capture.
+// pixels from one row to the next. Valid until the next call on the capture.
 struct ScreenPixels {
   const std::uint32_t* data = nullptr;
   int width = 0;
@@ -23,6 +25,16 @@ struct ScreenPixels {
   int stride = 0;
 
   std::uint32_t At(int x, int y) const { return data[static_cast<std::size_t>(y) * stride + x]; }
+};
+
+// What a capture can tell the user about itself.
+enum class ScreenCaptureStatus {
+  kCapturing,   // the screen is read (or will be at the next change)
+  kAsking,      // the desktop is asking the user whether to share the screen
+  kRefused,     // the user (or the desktop) refused to share the screen
+  kEnded,       // the desktop ended the sharing
+  kX11Only,     // a Wayland desktop without screen sharing: only X11 windows are read
+  kUnavailable  // nothing can be read: neither screen sharing nor an X display
 };
 
 class ScreenCapture {
@@ -36,6 +48,8 @@ class ScreenCapture {
   // Where the last capture may differ from the one before it, which had the
   // same size; none when anything may differ.
   virtual std::optional<ScreenArea> LastChange() const { return std::nullopt; }
+  // As of the last call of MayHaveChanged or Capture.
+  virtual ScreenCaptureStatus CaptureStatus() const { return ScreenCaptureStatus::kCapturing; }
 };
 
 enum class X11SharedMemory { kUseWhenPresent, kNever };
@@ -44,3 +58,6 @@ enum class X11SharedMemory { kUseWhenPresent, kNever };
 // used on the thread that created it.
 std::unique_ptr<ScreenCapture> CreateX11ScreenCapture(
     X11SharedMemory shm = X11SharedMemory::kUseWhenPresent);
+// Whether $DISPLAY is served by XWayland (it announces the XWAYLAND
+// extension): a root that holds only the X11 windows of a Wayland desktop.
+bool IsXWaylandDisplay();

@@ -285,3 +285,10 @@ std::unique_ptr<ScreenCapture> CreateX11ScreenCapture(X11SharedMemory shm) {
   if (!display) return nullptr;
   return std::make_unique<X11ScreenCapture>(display, shm);
 }
+
+bool IsXWaylandDisplay() {
+  const X11DisplayPtr display(XOpenDisplay(nullptr));
+  if (!display) return false;
+  int opcode = 0, event_base = 0, error_base = 0;
+  return XQueryExtension(display.get(), "XWAYLAND", &opcode, &event_base, &error_base);
+}

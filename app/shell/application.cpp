@@ -27,7 +27,7 @@
 #include "platform/key_names.h"
 #include "platform/module_factories.h"
 #include "platform/resume_watcher.h"
-#include "platform/screen_capture.h"
+#include "platform/screen_capture_choice.h"
 #include "platform/udev_monitor.h"
 #include "shell/configuration.h"
 #include "shell/exit_sequence.h"
@@ -58,6 +58,27 @@ VHidev& VirtualKeyboardNamed(const std::string& device_name) {
 constexpr std::chrono::milliseconds kCommandDeadline{500};
 // How long the rest of the start-up waits for the window's first frame at most.
 constexpr UINT kFirstFrameDeadlineMs = 500;
+
+// The desktop's leave to share the screen, in a settings file of its own, so the sampling
+// thread that writes it never races the window's writes of the other settings.
+ScreenShareGrant StoredScreenShareGrant(const std::string& path) {
+  constexpr std::string_view kToken = "restore_token";
+  return {
+      .load =
+          [path] {
+            SettingsFile file(path);
+            return Settings(file).ReadSettingString(kToken).value_or("");
+          },
+      .keep =
+          [path](const std::string& token) {
+            SettingsFile file(path);
+            if (!Settings(file).WriteSettingString(kToken, token)) {
+              std::cerr << kProgram << ": the screen sharing choice could not be kept in " << path
+                        << "; the desktop asks again next time\n";
+            }
+          },
+  };
+}
 
 // Where the lock and the socket of the single instance live, or why they
 // cannot.
@@ -222,7 +243,12 @@ int Run(bool simulate) {
           },
       .make_level_audio =
           [program_dir] { return CreateModulePcmLoopback(program_dir, Manager::GetDeviceName()); },
-      .make_screen_capture = [] { return CreateX11ScreenCapture(); },
+      .make_screen_capture =
+          [program_dir, env, grant = StoredScreenShareGrant(GetScreenShareFilePath(env))] {
+            return CreateDesktopScreenCapture(env, [&program_dir, &grant] {
+              return CreateModulePortalScreenCapture(program_dir, grant);
+            });
+          },
       .make_tray =
           [program_dir](const std::vector<TrayMenuItem>& items, int activate,
                         Tray::CommandHandler handler) {

@@ -49,6 +49,11 @@ std::string GetSettingsFilePath(const Environment& env) {
          "/settings.ini";
 }
 
+std::string GetScreenShareFilePath(const Environment& env) {
+  return WithSlash(XdgDirectory(env, "XDG_CONFIG_HOME", ".config")) + Manager::GetDeviceName() +
+         "/screencast.ini";
+}
+
 std::string GetAutostartEntryPath(const Environment& env) {
   return WithSlash(XdgDirectory(env, "XDG_CONFIG_HOME", ".config")) + "autostart/" +
          Manager::GetDeviceName() + ".desktop";

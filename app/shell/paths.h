@@ -15,6 +15,9 @@ std::string GetDataDirectory(const Environment& env);
 
 // $XDG_CONFIG_HOME (default ~/.config) + "/<device name>/settings.ini".
 std::string GetSettingsFilePath(const Environment& env);
+// Beside it: the desktop's leave to share the screen (a restore token), which
+// the screen sampling thread alone writes.
+std::string GetScreenShareFilePath(const Environment& env);
 
 // $XDG_CONFIG_HOME (default ~/.config) + "/autostart/<device name>.desktop": the
 // desktop's login autostart entry of the program.

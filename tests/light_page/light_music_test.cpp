@@ -2,6 +2,9 @@
 // panel, the stream step's colours on the picture and on the keyboard, the
 // family 2 level panel and its report, the notice without a sound server,
 // and the page's texts after a language switch.
+#include <chrono>
+#include <thread>
+
 #include "language/language_text.h"
 #include "light_page_fixture.h"
 #include "lighting/music_level_sender.h"
@@ -155,6 +158,37 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   EXPECT_EQ(choice.period, 99);
   EXPECT_EQ(ControlAs<MComboBox>(kMusicEffectBox)->GetCurData(), 2);
   EXPECT_EQ(ControlAs<CColorButton>(kMusicColours + 3)->GetCheck(), 1);
+}
+
+// The tests' engines have no screen capture, so the screen cannot be read: the
+// panel says so once the status held, in the window's language, and a new
+// start of screen lighting begins with nothing said.
+TEST_F(LightPageTest, TheScreenPanelSaysWhyTheScreenIsNotRead) {
+  OpenOn(kK101);
+  SelectMode(kK101Screen);
+  ScreenLight& screen = m_rig.engines.Screen();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (screen.CaptureStatus() != ScreenCaptureStatus::kUnavailable &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(screen.CaptureStatus(), ScreenCaptureStatus::kUnavailable);
+  for (int i = 1; i < StreamPicture::kReportsBeforeNoSound; ++i) m_rig.engines.StreamStep();
+  m_host->Pump();
+  EXPECT_FALSE(Visible(kLightScreenNotice)) << "a status that has not held yet is not told";
+  m_rig.engines.StreamStep();
+  m_host->Pump();
+  ASSERT_TRUE(Visible(kLightScreenNotice));
+  EXPECT_EQ(TitleOf(kLightScreenNotice), LoadText(kTextSection, 564));
+  SetCurrentLanguage(kLanguageChinese);
+  m_dlg->Relabel();
+  EXPECT_EQ(TitleOf(kLightScreenNotice), LoadText(kTextSection, 564));
+  EXPECT_NE(TitleOf(kLightScreenNotice).find("X11"), std::string::npos);
+
+  SelectMode(kK101Music);
+  EXPECT_FALSE(Visible(kLightScreenNotice));
+  SelectMode(kK101Screen);
+  EXPECT_FALSE(Visible(kLightScreenNotice)) << "a new capture has told nothing yet";
 }
 
 TEST_F(LightPageTest, ALanguageSwitchRelabelsTheModesPanelsAndBoxes) {

@@ -42,6 +42,13 @@ TEST(AreaReducer, EveryOutputPixelIsTheMeanOfTheAreaItCovers) {
       {"half a pixel each", {0, 0xFF, 0}, 3, 1, 2, 1, {0x55, 0x55}},
       {"rows too", {0xFF, 0xFF, 0, 0}, 1, 4, 1, 3, {0xFF, 0x80, 0}},
       {"enlarging repeats", {0x102030}, 1, 1, 2, 2, {0x102030, 0x102030, 0x102030, 0x102030}},
+      {"the same size is the picture, less the top byte",
+       {0xFF102030, 0x405060, 0x708090, 0xAAFFFFFF},
+       2,
+       2,
+       2,
+       2,
+       {0x102030, 0x405060, 0x708090, 0xFFFFFF}},
       {"channels apart",
        {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
        4,
@@ -210,22 +217,38 @@ bool WaitFor(Predicate done) {
   return true;
 }
 
+// The test's screen, lent to the sampling thread, which says when it lets it go.
+class LentCapture final : public ScreenCapture {
+ public:
+  LentCapture(FakeScreenCapture& screen, std::atomic<int>& released)
+      : m_screen(screen), m_released(released) {}
+  ~LentCapture() override { ++m_released; }
+  bool MayHaveChanged() override { return m_screen.MayHaveChanged(); }
+  std::optional<ScreenPixels> Capture() override { return m_screen.Capture(); }
+  ScreenCaptureStatus CaptureStatus() const override { return m_screen.CaptureStatus(); }
+
+ private:
+  FakeScreenCapture& m_screen;
+  std::atomic<int>& m_released;
+};
+
 TEST(ScreenLight, SamplesOnlyWhileActiveAndKeepsTheGridOnAFailedCapture) {
-  std::atomic<FakeScreenCapture*> fake{nullptr};
-  ScreenLight light([&fake]() {
-    auto capture = std::make_unique<FakeScreenCapture>();
-    fake = capture.get();
-    return capture;
+  FakeScreenCapture screen;
+  std::atomic<int> made{0};
+  std::atomic<int> released{0};
+  ScreenLight light([&] {
+    ++made;
+    return std::make_unique<LentCapture>(screen, released);
   });
   EXPECT_FALSE(light.Start(Matrix(0, 21)));
   EXPECT_FALSE(light.IsRunning());
   ASSERT_TRUE(light.Start(Matrix(6, 21)));
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(fake, nullptr);  // nothing captured, nothing even opened, while inactive
+  EXPECT_EQ(made, 0);  // nothing captured, nothing even opened, while inactive
 
   light.SetActive(true);
-  ASSERT_TRUE(WaitFor([&] { return fake != nullptr; }));
-  fake.load()->Show(std::vector<std::uint32_t>(64 * 36, 0x123456), 64, 36);
+  ASSERT_TRUE(WaitFor([&] { return made == 1; }));
+  screen.Show(std::vector<std::uint32_t>(64 * 36, 0x123456), 64, 36);
   const COLORREF shown = RGB(0x12, 0x34, 0x56);
   ASSERT_TRUE(WaitFor([&] { return light.Grid()[GridIndex(5, 20)] == shown; }));
   std::vector<KeyColour> colours;
@@ -233,16 +256,46 @@ TEST(ScreenLight, SamplesOnlyWhileActiveAndKeepsTheGridOnAFailedCapture) {
   ASSERT_EQ(colours.size(), 6u * 21u);
   EXPECT_EQ(KeyAndColour(colours[5 * 21 + 17]), KeyAndColour(5 * 32 + 17, shown));
 
-  fake.load()->Fail();
-  const int before = fake.load()->Captures();
-  ASSERT_TRUE(WaitFor([&] { return fake.load()->Captures() > before + 1; }));
+  screen.Fail();
+  const int before = screen.Captures();
+  ASSERT_TRUE(WaitFor([&] { return screen.Captures() > before + 1; }));
   EXPECT_EQ(light.Grid()[GridIndex(5, 17)], shown);
 
+  // Switched off, the capture is let go (a desktop that shares the screen stops sharing it)
+  // and nothing is read; switched on again, a new one is made.
   light.SetActive(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  const int idle = fake.load()->Captures();
+  ASSERT_TRUE(WaitFor([&] { return released == 1; }));
+  const int idle = screen.Captures();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_EQ(fake.load()->Captures(), idle);
+  EXPECT_EQ(screen.Captures(), idle);
+  light.SetActive(true);
+  EXPECT_TRUE(WaitFor([&] { return made == 2; }));
+}
+
+// What the capture says of itself is what the panel is told, and a screen that
+// cannot be opened at all is unavailable.
+TEST(ScreenLight, TheCapturesStatusIsPublished) {
+  FakeScreenCapture screen;
+  std::atomic<int> released{0};
+  std::atomic<bool> openable{true};
+  ScreenLight light([&]() -> std::unique_ptr<ScreenCapture> {
+    if (!openable) return nullptr;
+    return std::make_unique<LentCapture>(screen, released);
+  });
+  ASSERT_TRUE(light.Start(Matrix(6, 18)));
+  light.SetActive(true);
+  for (ScreenCaptureStatus status :
+       {ScreenCaptureStatus::kAsking, ScreenCaptureStatus::kRefused, ScreenCaptureStatus::kEnded,
+        ScreenCaptureStatus::kX11Only, ScreenCaptureStatus::kCapturing}) {
+    screen.SetStatus(status);
+    EXPECT_TRUE(WaitFor([&] { return light.CaptureStatus() == status; }))
+        << static_cast<int>(status);
+  }
+  openable = false;
+  light.SetActive(false);
+  ASSERT_TRUE(WaitFor([&] { return released == 1; }));
+  light.SetActive(true);
+  EXPECT_TRUE(WaitFor([&] { return light.CaptureStatus() == ScreenCaptureStatus::kUnavailable; }));
 }
 
 TEST(ScreenLight, AnUnchangedScreenIsNotReadAgainUnlessASampleIsDue) {

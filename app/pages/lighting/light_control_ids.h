@@ -54,6 +54,8 @@ enum LightControlId : UINT {
   kLightAreaLast = 204,
   // Not one of the page's numbered controls: the line that says no sound arrives.
   kLightSoundNotice = 1900,
+  // Nor is the line that says why the screen is not read.
+  kLightScreenNotice = 1901,
 };
 
 inline constexpr int kColourButtonsPerGroup = 8;

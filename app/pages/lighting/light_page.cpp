@@ -27,6 +27,25 @@ constexpr ARGB kNoticeColour = 0xFFE5484D;  // the skin's danger colour
 
 constexpr int kTextNoSound = 549;
 
+// What the screen panel says of the capture's status; 0: nothing to say.
+int ScreenStatusText(ScreenCaptureStatus status) {
+  switch (status) {
+    case ScreenCaptureStatus::kCapturing:
+      return 0;
+    case ScreenCaptureStatus::kAsking:
+      return 560;
+    case ScreenCaptureStatus::kRefused:
+      return 561;
+    case ScreenCaptureStatus::kEnded:
+      return 562;
+    case ScreenCaptureStatus::kX11Only:
+      return 563;
+    case ScreenCaptureStatus::kUnavailable:
+      return 564;
+  }
+  return 0;
+}
+
 std::string ModeName(const std::string& name) {
   return Text(text::ParseDecimal(name));
 }
@@ -67,6 +86,11 @@ void LightPage::Build(MTabLayout& layout) {
     m_sound_notice->SetTextColor(kNoticeColour);
     m_sound_notice->EnableMultiLine(1);
   }
+  m_screen_notice = Create<MText>(layout, "MText", kLightScreenNotice, 0, kHidden);
+  if (m_screen_notice) {
+    m_screen_notice->SetTextColor(kNoticeColour);
+    m_screen_notice->EnableMultiLine(1);
+  }
   m_services.engines.Picture().Attach(this);
   Relabel();
   OnLightingChanged(LightingSession::kModes | LightingSession::kMode |
@@ -91,6 +115,7 @@ void LightPage::Layout(const CRect& client) {
   } else {
     Place(m_sound_notice, CRect(355, h - 70, w - 30, h - 20));
   }
+  Place(m_screen_notice, CRect(355, h - 70, w - 30, h - 20));
 }
 
 void LightPage::Relabel() {
@@ -100,6 +125,7 @@ void LightPage::Relabel() {
   m_music.Relabel();
   m_music_level.Relabel();
   if (m_sound_notice) m_sound_notice->SetTitle(Text(kTextNoSound).c_str());
+  ShowScreenNotice();
   ShowModes();
 }
 
@@ -201,6 +227,7 @@ void LightPage::ShowMusicAndScreen() {
   if (music || screen) m_picture->SetKeyboardCtrlMode(kModeMusic);
   m_takes_stream = music || screen;
   ShowSoundNotice();
+  ShowScreenNotice();
 }
 
 // Each key in the colour of its area's chosen button, as the music view shows colours: the
@@ -213,6 +240,16 @@ void LightPage::ShowSixAreas(const LightRow& row) {
 
 void LightPage::ShowSoundNotice() {
   Show(m_sound_notice, (m_services.lighting.Mask() & kMusicLightMask) && !m_sound_available);
+}
+
+// Screen lighting streams to family 1 keyboards only; the others show no notice for it.
+void LightPage::ShowScreenNotice() {
+  if (!m_screen_notice) return;
+  const LightingSession& lighting = m_services.lighting;
+  const int text = ScreenStatusText(m_screen_status);
+  if (text) m_screen_notice->SetTitle(Text(text).c_str());
+  Show(m_screen_notice, (lighting.Mask() & kScreenLightMask) &&
+                            lighting.Family() == CommandFamily::kFamily1 && text != 0);
 }
 
 // --- Streamed colours --------------------------------------------------------------------------
@@ -232,6 +269,11 @@ void LightPage::ShowKeyColour(int key_code, COLORREF colour) {
 void LightPage::ShowSoundAvailable(bool available) {
   m_sound_available = available;
   ShowSoundNotice();
+}
+
+void LightPage::ShowScreenStatus(ScreenCaptureStatus status) {
+  m_screen_status = status;
+  ShowScreenNotice();
 }
 
 // --- Handlers ------------------------------------------------------------------------------

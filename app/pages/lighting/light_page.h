@@ -56,6 +56,7 @@ class LightPage final : public Page,
   void FillKeys(COLORREF colour) override;
   void ShowKeyColour(int key_code, COLORREF colour) override;
   void ShowSoundAvailable(bool available) override;
+  void ShowScreenStatus(ScreenCaptureStatus status) override;
 
   // What the session holds, on the controls.
   void ShowModes();
@@ -66,6 +67,7 @@ class LightPage final : public Page,
   void ShowSixAreas(const LightRow& row);
   void ShowKeyLights();
   void ShowSoundNotice();
+  void ShowScreenNotice();
 
   void OnModeChosen();
   void OnModeParameter(UINT id);
@@ -88,10 +90,12 @@ class LightPage final : public Page,
   KeyboardCtrl* m_picture = nullptr;
   CArea* m_settings_area = nullptr;
   MText* m_sound_notice = nullptr;
+  MText* m_screen_notice = nullptr;
   std::unique_ptr<KeyboardCtrlPicture> m_picture_view;
 
   bool m_takes_stream = false;
   bool m_sound_available = true;
+  ScreenCaptureStatus m_screen_status = ScreenCaptureStatus::kCapturing;
   // While the colour editor's own pick is stored: the editor already shows it, and a field
   // being typed into keeps its text.
   bool m_picking = false;

@@ -7,6 +7,8 @@
 
 #include "platform/audio_loopback.h"
 #include "platform/http_client.h"
+#include "platform/portal_screencast.h"
+#include "platform/screen_capture.h"
 #include "platform/tray.h"
 
 #define TERVANE_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
@@ -16,6 +18,8 @@ TERVANE_MODULE_ENTRY HttpClient* TervaneMakeHttpClient();
 // "tervane-sound.so": the sound server's loopback captures.
 TERVANE_MODULE_ENTRY AudioLoopback<float>* TervaneMakeFloatLoopback(const char* client_name);
 TERVANE_MODULE_ENTRY AudioLoopback<std::int16_t>* TervaneMakePcmLoopback(const char* client_name);
+// "tervane-screencast.so": the desktop portal's screen cast over PipeWire.
+TERVANE_MODULE_ENTRY ScreenCapture* TervaneMakePortalScreenCapture(const ScreenShareGrant* grant);
 // "tervane-tray.so": the notification-area icon; `handler` is moved from.
 TERVANE_MODULE_ENTRY Tray* TervaneMakeTray(const TrayIcon* icon,
                                            const std::vector<TrayMenuItem>* items,
