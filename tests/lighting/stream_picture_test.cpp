@@ -22,7 +22,9 @@ class PictureView final : public KeyColourView {
     m_picture.ShowKeyColor(static_cast<DWORD>(key_code), colour);
   }
   void ShowSoundAvailable(bool available) override { sound.push_back(available); }
+  void ShowScreenStatus(ScreenCaptureStatus status) override { screen.push_back(status); }
   std::vector<bool> sound;
+  std::vector<ScreenCaptureStatus> screen;
 
  private:
   KeyboardCtrl& m_picture;
