@@ -8,7 +8,8 @@
 # where the desktop and the system look for them. Components: `program` holds all of that;
 # `bundled_font` a copy of the font and `driver_installer` the pkexec install script, both left
 # out of the Debian package, which links the font to its Debian package and grants device access
-# with its own rules; `system_font` is that link, installed only when asked for by name.
+# with its own rules; `system_font` is that link and `package_marker` the file that tells the
+# program the package manager updates it, both installed only when asked for by name.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 set(TERVANE_PROGRAM_DIR lib/tervane)
 set(TERVANE_DATA_DIR share/tervane)
@@ -88,6 +89,11 @@ install(PROGRAMS install/driver/install.sh DESTINATION ${TERVANE_PROGRAM_DIR}/dr
         COMPONENT driver_installer)
 install(FILES install/driver/70-tervane.rules DESTINATION ${TERVANE_PROGRAM_DIR}/driver
         COMPONENT driver_installer)
+
+# Only the Debian package leaves this marker beside the program, which then leaves its own
+# updates to the package manager (update/installation.h).
+install(FILES install/package/installed-by-package-manager DESTINATION ${TERVANE_PROGRAM_DIR}
+        COMPONENT package_marker EXCLUDE_FROM_ALL)
 
 # The desktop.
 install(FILES install/desktop/org.tervane.Tervane.desktop DESTINATION share/applications)

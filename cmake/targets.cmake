@@ -16,7 +16,7 @@ add_library(tervane_core STATIC ${CORE_SOURCES})
 target_include_directories(tervane_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tervane_core PUBLIC qorui Threads::Threads
   PRIVATE PkgConfig::SQLITE3 PkgConfig::HIDAPI PkgConfig::UDEV PkgConfig::EVDEV
-          PkgConfig::PULSE PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::KISSFFT
+          PkgConfig::PULSE PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::SODIUM PkgConfig::KISSFFT
           PkgConfig::X11 PkgConfig::GTK3 PkgConfig::APPINDICATOR PkgConfig::JSONGLIB
           PkgConfig::PIPEWIRE PkgConfig::GIO)
 

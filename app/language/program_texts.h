@@ -15,8 +15,8 @@ enum ShellText : int {
   kTextNoVersionKnown = 906,
   kTextUpdateCaption = 907,
   kTextDownloadFailed = 908,
-  kTextChecksumMismatch = 909,
-  kTextChecksumUnavailable = 910,
+  kTextSignatureInvalid = 909,
+  kTextSignatureMissing = 910,
   kTextArchiveRefused = 911,
   kTextNothingToStart = 912,
   kTextStartFailed = 913,
@@ -35,6 +35,8 @@ enum ShellText : int {
   kTextDatabaseUnknown = 926,
   kTextDatabaseBadName = 927,
   kTextFactorySettingsNotStored = 928,
+  kTextUpdateByPackageManager = 929,
+  kTextOpenDownloadPage = 930,
   // What the profile database did not store, each naming the change.
   kTextNotSavedCaption = 960,
   kTextAssignmentNotSaved = 961,
@@ -47,7 +49,7 @@ enum ShellText : int {
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;
-inline constexpr int kLastShellText = kTextFactorySettingsNotStored;
+inline constexpr int kLastShellText = kTextOpenDownloadPage;
 
 // The language text `number` with `value` put in place of its first "%s".
 std::string TextWith(int number, const std::string& value);

@@ -13,6 +13,7 @@
 #include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
 #include "store/profile_store.h"
+#include "update/release_key.h"
 #include "vkeyboard/key_filter.h"
 #include "vkeyboard/vhidev.h"
 
@@ -61,12 +62,12 @@ Program::Program(Settings& settings, ExitSequence& exit, ProgramPlatform platfor
                m_platform.program_dir, m_platform.data_dir),
       m_bridge(m_window, m_models),
       m_connection(m_manager, m_state, m_bridge, m_worker),
-      m_update_view(m_window, [&exit] { exit.Run(); }),
+      m_update_view(m_window, m_platform.shell_open, [&exit] { exit.Run(); }),
       m_firmware(m_manager),
       m_updates(m_update_state,
                 {m_platform.http, m_platform.launcher, m_update_view, m_firmware, m_worker,
                  &m_update_view, &m_update_view},
-                m_platform.data_dir),
+                {ReleasePublicKey(), InstallOf(m_platform.program_dir)}, m_platform.data_dir),
       m_job_services{m_platform.store, m_state,    m_layout,
                      m_connection,     m_manager,  m_light,
                      m_platform.key_filter, m_ui, m_profiles,
@@ -151,7 +152,8 @@ void Program::ReadModels() {
               << "): no keyboard can be recognised\n";
   }
   m_window.SetProductStrings(m_config.product);
-  m_update_state.SetProgramInfo(m_config.product.version, m_config.product.upgrade_url);
+  m_update_state.SetProgramInfo(m_config.product.version, m_config.product.upgrade_url,
+                                m_config.product.website_url);
   if (m_platform.models_loaded) m_platform.models_loaded(m_manager);
 }
 

@@ -358,7 +358,7 @@ const std::vector<RenderState>& RenderStates() {
       {"lighting-screen", Then(LightingIn(kK101, 10), ShowTheScreen)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
       {"message-box", ConnectedOn(kTabIndexHome),
-       MessageBox(kTextUpdateCaption, kTextChecksumMismatch, kMessageBoxOk)},
+       MessageBox(kTextUpdateCaption, kTextSignatureInvalid, kMessageBoxOk)},
       {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
       {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
       {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},

@@ -1,6 +1,8 @@
 // Update results shown on the UI thread.
 #include "shell/update_view.h"
 
+#include <utility>
+
 #include "language/language_text.h"
 #include "page/page_dialogs.h"
 #include "shell/main_window/keyboard_dlg.h"
@@ -19,8 +21,8 @@ int CaptionOf(UpdateTarget target) {
 
 }  // namespace
 
-UpdateView::UpdateView(KeyboardDlg& window, std::function<void()> end_program)
-    : m_window(window), m_end_program(std::move(end_program)) {}
+UpdateView::UpdateView(KeyboardDlg& window, ShellOpen& links, std::function<void()> end_program)
+    : m_window(window), m_links(links), m_end_program(std::move(end_program)) {}
 
 void UpdateView::MarkUpdateAvailable(UpdateTarget target) {
   m_window.Ui().Post([window = &m_window, target] { window->MarkUpdateAvailable(target); });
@@ -36,10 +38,10 @@ int UpdateView::OutcomeText(UpdateOutcome outcome) {
   switch (outcome) {
     case UpdateOutcome::kDownloadFailed:
       return kTextDownloadFailed;
-    case UpdateOutcome::kChecksumMismatch:
-      return kTextChecksumMismatch;
-    case UpdateOutcome::kChecksumUnavailable:
-      return kTextChecksumUnavailable;
+    case UpdateOutcome::kSignatureInvalid:
+      return kTextSignatureInvalid;
+    case UpdateOutcome::kSignatureMissing:
+      return kTextSignatureMissing;
     case UpdateOutcome::kArchiveRefused:
       return kTextArchiveRefused;
     case UpdateOutcome::kNothingToStart:
@@ -49,18 +51,37 @@ int UpdateView::OutcomeText(UpdateOutcome outcome) {
     case UpdateOutcome::kNoVersion:
     case UpdateOutcome::kDeclined:
     case UpdateOutcome::kStarted:
+    case UpdateOutcome::kLeftToPackageManager:
       break;
   }
   return 0;
 }
 
 void UpdateView::ShowOutcome(UpdateTarget target, UpdateOutcome outcome) {
-  if (outcome == UpdateOutcome::kNoVersion) return;
   const int text = OutcomeText(outcome);
-  m_window.Ui().Post([window = &m_window, target, text] {
+  const bool close_progress = std::exchange(m_progress_shown, false);
+  if (!text && !close_progress) return;
+  m_window.Ui().Post([window = &m_window, target, text, close_progress] {
     // The download is over whatever its outcome, so its progress box goes.
-    window->ShowDownloadProgress(100);
+    if (close_progress) window->ShowDownloadProgress(100);
     if (text) window->Dialogs().ShowMessageBox(text, CaptionOf(target), kMessageBoxOk);
+  });
+}
+
+void UpdateView::AnnouncePackagedUpdate(const std::string& version,
+                                        const std::string& download_page) {
+  m_window.Ui().Post([window = &m_window, links = &m_links, version, download_page] {
+    std::string text = TextWith(kTextUpdateByPackageManager, version);
+    const std::string caption = LoadText(kTextSection, CaptionOf(UpdateTarget::kProgram));
+    if (download_page.empty()) {
+      window->Dialogs().ShowMessageText(text, caption, kMessageBoxOk);
+      return;
+    }
+    text += "\n" + download_page + "\n" + LoadText(kTextSection, kTextOpenDownloadPage);
+    if (window->Dialogs().ShowMessageText(text, caption, kMessageBoxYesNo) ==
+        kMessageBoxResultOk) {
+      links->OpenUri(download_page);
+    }
   });
 }
 
@@ -75,5 +96,6 @@ bool UpdateView::ConfirmStart(UpdateTarget target, const std::string& version) {
 }
 
 void UpdateView::PostProgress(int percent) {
+  m_progress_shown = true;
   m_window.Ui().Post([window = &m_window, percent] { window->ShowDownloadProgress(percent); });
 }

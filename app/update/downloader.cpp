@@ -147,11 +147,10 @@ FetchedText Downloader::FetchText(const std::string& link) {
   m_continue.store(true);
   TextSink sink(m_continue);
   FetchedText fetched;
-  const HttpResult result = m_client.Get(link, sink);
-  fetched.code = Finish(result);
-  fetched.not_found = result == HttpResult::kNotFound;
+  fetched.code = Finish(m_client.Get(link, sink));
   if (fetched.code == kTransferDone) {
-    fetched.text = text::FromCodePoints(text::ToCodePoints(sink.Body()));
+    fetched.bytes = sink.Body();
+    fetched.text = text::FromCodePoints(text::ToCodePoints(fetched.bytes));
   }
   return fetched;
 }

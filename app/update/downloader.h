@@ -27,9 +27,8 @@ enum TransferCode : int {
 struct FetchedText {
   int code = kTransferFailed;
   std::string text;
-  // The server said there is nothing at the link (404 or 410), as opposed to
-  // a transfer that failed on the way.
-  bool not_found = false;
+  // The body exactly as received, which is what a signature covers.
+  std::string bytes;
 };
 
 class Downloader {

@@ -1,26 +1,28 @@
 // What the update jobs need from the rest of the program: the main window
-// (update buttons, ending the program), the keyboard's firmware version, and
-// the user's yes before a downloaded program is started.
+// (update buttons, messages, ending the program), the keyboard's firmware
+// version, and the user's yes before a downloaded program is started.
 #pragma once
 
 #include <string>
 
 #include "update/update_names.h"
 
-// How a download ended.
+// How a download, or a version check the server answered, ended.
 enum class UpdateOutcome {
-  kNoVersion,            // no check has given a version to download
-  kDownloadFailed,       // the transfer failed or was stopped; nothing is kept
-  kChecksumMismatch,     // the server's .sha256 does not match or is no sha256sum line;
-                         // the archive is deleted
-  kChecksumUnavailable,  // the .sha256 could not be fetched (only a 404 or 410 means
-                         // the server has none); the archive is deleted
-  kArchiveRefused,       // the archive hit the unpacking limits; it and all it unpacked
-                         // are deleted
-  kNothingToStart,       // the archive holds no program of the expected name
-  kDeclined,             // the user said no (or there was nobody to ask)
-  kStartFailed,          // the program could not be started
-  kStarted,              // the program runs and this one was asked to end
+  kNoVersion,             // no check has given a version newer than what runs
+  kDownloadFailed,        // the transfer failed or was stopped; nothing is kept
+  kSignatureMissing,      // the server offers no "<file>.sig" for the version text or the
+                          // archive, or it could not be fetched; nothing is unpacked
+  kSignatureInvalid,      // the signature is not the release key's over exactly those bytes;
+                          // the archive is deleted unopened
+  kArchiveRefused,        // the archive hit the unpacking limits; it and all it unpacked
+                          // are deleted
+  kNothingToStart,        // the archive holds no program of the expected name
+  kDeclined,              // the user said no (or there was nobody to ask)
+  kStartFailed,           // the program could not be started
+  kStarted,               // the program runs and this one was asked to end
+  kLeftToPackageManager,  // the package manager installed this program and updates it; the
+                          // newer version was announced, nothing was downloaded
 };
 
 // What only the main window can do for the update jobs.
@@ -37,8 +39,15 @@ class UpdateHost {
   virtual void EndProgram() = 0;
 
   // How a download of `target` ended, so that a failure can be told to the
-  // user; called after every download.
+  // user; called after every download, and after a version check whose reply
+  // was refused for its signature.
   virtual void ShowOutcome(UpdateTarget target, UpdateOutcome outcome) = 0;
+
+  // A newer program `version` is known, but the system's package manager
+  // installed this program and owns its files: the user is told to update it
+  // there and offered `download_page` (empty when none is configured).
+  virtual void AnnouncePackagedUpdate(const std::string& version,
+                                      const std::string& download_page) = 0;
 };
 
 // The device link's answer to the firmware check.

@@ -1,8 +1,12 @@
-// The update jobs. A downloaded program is only started after the user's yes; an
-// archive that fails its published checksum or the unpacking limits is
-// thrown away. Each archive is unpacked into a fresh folder of its own, so a
-// program left over from an earlier download is never the one started, and
-// what an archive unpacked goes with it whenever nothing is started from it.
+// The update jobs. Trust rests on the signatures alone, not on the transport
+// (a plain http:// link or a redirect may serve them): a version text or an
+// archive without the trusted key's signature is refused before it is used,
+// and an archive is never opened before its signature was checked. A
+// downloaded program is only started after the user's yes; an archive over the
+// unpacking limits is thrown away. Each archive is unpacked into a fresh
+// folder of its own, so a program left over from an earlier download is never
+// the one started, and what an archive unpacked goes with it whenever nothing
+// is started from it.
 #include "update/update_jobs.h"
 
 #include <sys/stat.h>
@@ -13,7 +17,6 @@
 
 #include "QorUI/text.h"
 #include "platform/file_io.h"
-#include "update/archive_checksum.h"
 #include "update/version_text.h"
 
 namespace {
@@ -48,8 +51,8 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
-UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, std::string data_directory,
-                       ExtractLimits limits)
+UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, const Policy& policy,
+                       std::string data_directory, ExtractLimits limits)
     : m_state(state),
       m_downloader(services.client),
       m_launcher(services.launcher),
@@ -58,6 +61,7 @@ UpdateJobs::UpdateJobs(UpdateState& state, const Services& services, std::string
       m_jobs(services.jobs),
       m_question(services.question),
       m_progress(services.progress),
+      m_policy(policy),
       m_data_directory(std::move(data_directory)),
       m_limits(limits) {}
 
@@ -84,17 +88,37 @@ std::string UpdateJobs::FetchVersion(UpdateTarget target) {
   const std::string link = m_state.Link(target);
   // An unset link would turn the query into a bare host name.
   if (link.empty()) return {};
-  const FetchedText reply = m_downloader.FetchText(VersionQueryLink(link));
+  const std::string query = VersionQueryLink(link);
+  const FetchedText reply = m_downloader.FetchText(query);
+  // No answer, or one that is no version at all (a portal's login page), is
+  // no update offered: the check stays as silent as an unreachable server.
   if (reply.code != kTransferDone) return {};
-  return AcceptVersionReply(reply.text).value_or(std::string());
+  const std::optional<std::string> version = AcceptVersionReply(reply.text);
+  if (!version) return {};
+  UpdateOutcome refusal = UpdateOutcome::kSignatureInvalid;
+  const std::optional<DetachedSignature> signature = FetchSignature(query, refusal);
+  if (signature && VerifySignature(reply.bytes, *signature, m_policy.trusted_key)) return *version;
+  m_host.ShowOutcome(target, refusal);
+  return {};
+}
+
+std::optional<DetachedSignature> UpdateJobs::FetchSignature(const std::string& link,
+                                                            UpdateOutcome& refusal) {
+  const FetchedText published = m_downloader.FetchText(SignatureLink(link));
+  if (published.code != kTransferDone) {
+    refusal = UpdateOutcome::kSignatureMissing;
+    return std::nullopt;
+  }
+  const std::optional<DetachedSignature> signature = ParseSignature(published.text);
+  if (!signature) refusal = UpdateOutcome::kSignatureInvalid;
+  return signature;
 }
 
 void UpdateJobs::CheckProgramVersion() {
   const std::string latest = FetchVersion(UpdateTarget::kProgram);
   if (latest.empty()) return;
   m_state.SetLatestVersion(UpdateTarget::kProgram, latest);
-  const int order = CompareVersions(m_state.CurrentVersion(), latest);
-  if (order != 1 && order != 2) return;
+  if (!IsNewer(UpdateTarget::kProgram, latest)) return;
   if (DownloadUpdate(UpdateTarget::kProgram) != UpdateOutcome::kStarted) {
     m_host.MarkUpdateAvailable(UpdateTarget::kProgram);
   }
@@ -109,24 +133,17 @@ void UpdateJobs::CheckFirmwareVersion() {
   const std::string latest = FetchVersion(UpdateTarget::kFirmware);
   if (latest.empty()) return;
   m_state.SetLatestVersion(UpdateTarget::kFirmware, latest);
-  if (firmware < 0) return;
-  if (FirmwareVersionAsDecimal(firmware) < text::ParseDecimal(latest)) {
+  if (IsNewer(UpdateTarget::kFirmware, latest)) {
     m_host.MarkUpdateAvailable(UpdateTarget::kFirmware);
     m_jobs.EnqueueJob(JobCode::kFirmwareDownload);
   }
 }
 
-UpdateJobs::ChecksumCheck UpdateJobs::CheckChecksum(const std::string& download_link,
-                                                    const std::string& archive_path) {
-  const FetchedText published = m_downloader.FetchText(ChecksumLink(download_link));
-  // Only the server saying there is none leaves nothing to hold the archive
-  // against; a timeout or a broken link may be hiding a checksum that fails.
-  if (published.not_found) return ChecksumCheck::kPassed;
-  if (published.code != kTransferDone) return ChecksumCheck::kUnavailable;
-  const std::optional<std::string> expected = ParseChecksumFile(published.text);
-  const std::optional<std::string> actual = FileSha256(archive_path);
-  return expected && actual && *expected == *actual ? ChecksumCheck::kPassed
-                                                    : ChecksumCheck::kMismatch;
+bool UpdateJobs::IsNewer(UpdateTarget target, const std::string& version) const {
+  if (target == UpdateTarget::kProgram) return CompareVersions(m_state.CurrentVersion(), version) == 1;
+  // A keyboard that did not tell its version is never offered one.
+  const int installed = m_state.InstalledFirmware();
+  return installed >= 0 && FirmwareVersionAsDecimal(installed) < text::ParseDecimal(version);
 }
 
 UpdateOutcome UpdateJobs::DownloadUpdate(UpdateTarget target) {
@@ -138,12 +155,22 @@ UpdateOutcome UpdateJobs::DownloadUpdate(UpdateTarget target) {
 UpdateOutcome UpdateJobs::Download(UpdateTarget target) {
   const std::string version = m_state.LatestVersion(target);
   const std::string link = m_state.Link(target);
-  if (version.empty() || link.empty()) return UpdateOutcome::kNoVersion;
+  // A download asked for by a button checks again: an older or equal version
+  // is never installed, whatever marked the button.
+  if (version.empty() || link.empty() || !IsNewer(target, version)) return UpdateOutcome::kNoVersion;
+  if (target == UpdateTarget::kProgram && m_policy.install == ProgramInstall::kPackageManager) {
+    m_host.AnnouncePackagedUpdate(version, m_state.DownloadPage());
+    return UpdateOutcome::kLeftToPackageManager;
+  }
 
   const std::string archive_name = ArchiveName(target, version);
   const std::string download_link = DownloadLink(link, archive_name);
   const std::string folder = LocalUpdateFolder(m_data_directory);
   const std::string archive = LocalUpdateFile(m_data_directory, archive_name);
+  // Without a signature to hold it against, the archive is not even fetched.
+  UpdateOutcome refusal = UpdateOutcome::kSignatureInvalid;
+  const std::optional<DetachedSignature> signature = FetchSignature(download_link, refusal);
+  if (!signature) return refusal;
   // A folder that cannot be made fails the download, which is told.
   static_cast<void>(EnsureDirectory(folder));
   ::unlink(archive.c_str());
@@ -154,15 +181,15 @@ UpdateOutcome UpdateJobs::Download(UpdateTarget target) {
     ::unlink(archive.c_str());
     return UpdateOutcome::kDownloadFailed;
   }
-  switch (CheckChecksum(download_link, archive)) {
-    case ChecksumCheck::kPassed:
+  switch (VerifyFileSignature(archive, *signature, m_policy.trusted_key)) {
+    case FileSignatureCheck::kValid:
       break;
-    case ChecksumCheck::kMismatch:
+    case FileSignatureCheck::kInvalid:
       ::unlink(archive.c_str());
-      return UpdateOutcome::kChecksumMismatch;
-    case ChecksumCheck::kUnavailable:
+      return UpdateOutcome::kSignatureInvalid;
+    case FileSignatureCheck::kUnreadable:
       ::unlink(archive.c_str());
-      return UpdateOutcome::kChecksumUnavailable;
+      return UpdateOutcome::kDownloadFailed;
   }
 
   UnpackFolder unpacked(folder, WithoutExtension(archive_name));

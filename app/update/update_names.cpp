@@ -25,8 +25,8 @@ std::string DownloadLink(const std::string& link, const std::string& archive_nam
   return link + "//" + archive_name;
 }
 
-std::string ChecksumLink(const std::string& download_link) {
-  return download_link + ".sha256";
+std::string SignatureLink(const std::string& link) {
+  return link + ".sig";
 }
 
 std::string LocalUpdateFolder(const std::string& data_directory) {

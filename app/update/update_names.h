@@ -15,8 +15,9 @@ std::string ExecutableName(UpdateTarget target, const std::string& version);
 std::string VersionQueryLink(const std::string& link);
 // Link and archive name joined by "//", whatever the link ends with.
 std::string DownloadLink(const std::string& link, const std::string& archive_name);
-// Beside the archive on the server.
-std::string ChecksumLink(const std::string& download_link);
+// The detached signature of what `link` leads to (the version text or an
+// archive), beside it on the server.
+std::string SignatureLink(const std::string& link);
 
 // "<data directory>/temp/" and a file inside it.
 std::string LocalUpdateFolder(const std::string& data_directory);

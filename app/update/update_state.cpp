@@ -2,10 +2,12 @@
 #include "update/update_state.h"
 
 void UpdateState::SetProgramInfo(const std::string& current_version,
-                                 const std::string& update_link) {
+                                 const std::string& update_link,
+                                 const std::string& download_page) {
   const std::lock_guard lock(m_strings_lock);
   m_current_version = current_version;
   m_update_link = update_link;
+  m_download_page = download_page;
 }
 
 void UpdateState::SetFirmwareLink(const std::string& link) {
@@ -21,6 +23,11 @@ std::string UpdateState::CurrentVersion() const {
 std::string UpdateState::Link(UpdateTarget target) const {
   const std::lock_guard lock(m_strings_lock);
   return target == UpdateTarget::kProgram ? m_update_link : m_firmware_link;
+}
+
+std::string UpdateState::DownloadPage() const {
+  const std::lock_guard lock(m_strings_lock);
+  return m_download_page;
 }
 
 std::string UpdateState::LatestVersion(UpdateTarget target) const {

@@ -10,14 +10,17 @@
 
 class UpdateState {
  public:
-  // From config.xml: the running program's version and the update link.
-  void SetProgramInfo(const std::string& current_version, const std::string& update_link);
+  // From config.xml: the running program's version, the update link, and the
+  // page a user downloads the program from (the website).
+  void SetProgramInfo(const std::string& current_version, const std::string& update_link,
+                      const std::string& download_page = {});
   // From the keyboard's layout file.
   void SetFirmwareLink(const std::string& link);
 
   std::string CurrentVersion() const;
   // The update link of `target`'s kind.
   std::string Link(UpdateTarget target) const;
+  std::string DownloadPage() const;
 
   // The attached keyboard's firmware version as the firmware check last read it; -1 before a
   // read and when the keyboard did not answer.
@@ -32,6 +35,7 @@ class UpdateState {
   mutable std::mutex m_strings_lock;
   std::string m_current_version;
   std::string m_update_link;
+  std::string m_download_page;
   std::string m_firmware_link;
   std::string m_latest_program;
   std::string m_latest_firmware;

@@ -1,6 +1,7 @@
 // Dotted version comparison and the acceptance rule of version replies.
 #include "update/version_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,10 +36,9 @@ bool IsVersionChar(char c) {
 int CompareVersions(std::string_view a, std::string_view b) {
   const std::vector<std::string_view> pa = SplitAtDots(a);
   const std::vector<std::string_view> pb = SplitAtDots(b);
-  if (pa.size() != pb.size()) return 2;
-  for (std::size_t i = 0; i < pa.size(); ++i) {
-    const int va = text::ParseDecimal(pa[i]);
-    const int vb = text::ParseDecimal(pb[i]);
+  for (std::size_t i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+    const int va = i < pa.size() ? text::ParseDecimal(pa[i]) : 0;
+    const int vb = i < pb.size() ? text::ParseDecimal(pb[i]) : 0;
     if (va > vb) return -1;
     if (vb > va) return 1;
   }

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-// 0 equal, 1 when b is newer, -1 when a is newer, 2 when the two have a
-// different number of "."-separated parts. Parts compare as decimal numbers;
-// a part that is not a number reads as 0.
+// 0 equal, 1 when b is newer, -1 when a is newer. The "."-separated parts
+// compare as decimal numbers from the left; a part that is not a number reads
+// as 0, and so does a part one version has and the other lacks ("1.1" is
+// newer than "1.0.9", "1.0" equals "1.0.0", "0.1" is older than "1.0.0").
 int CompareVersions(std::string_view a, std::string_view b);
 
 // The reply of a version query as a version text, or nothing when it is not

@@ -366,6 +366,10 @@ class Session:
             # bus of the desktop the tests happen to run on.
             "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.runtime}/no-bus",
             "NO_AT_BRIDGE": "1",
+            # The update check of every start goes to a closed port on loopback, never to the
+            # server of config.xml, even where the suite runs on the machine's network.
+            "http_proxy": "http://127.0.0.1:9",
+            "https_proxy": "http://127.0.0.1:9",
         }
         try:
             self._start_x_server()

@@ -40,6 +40,8 @@ deb=${debs[0]}
 version=$(python3 -c 'import sys, xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).find("software").get("version"))' "$source/install/config.xml")
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not config.xml's $version"
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+# The updates' signatures are checked with libsodium, which shlibdeps must have found.
+dpkg-deb -f "$deb" Depends | grep -q 'libsodium23' || fail "the package does not depend on libsodium23"
 
 echo "== lintian"
 lintian_status=0
@@ -58,7 +60,8 @@ for path in \
   usr/share/icons/hicolor/scalable/apps/tervane.svg \
   usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tervane.png \
   usr/share/man/man1/tervane.1.gz usr/share/doc/tervane/copyright usr/share/doc/tervane/changelog.gz \
-  usr/lib/udev/rules.d/70-tervane.rules usr/lib/modules-load.d/tervane.conf; do
+  usr/lib/udev/rules.d/70-tervane.rules usr/lib/modules-load.d/tervane.conf \
+  usr/lib/tervane/installed-by-package-manager; do
   [ -e "$root/$path" ] || fail "the package has no /$path"
 done
 [ ! -e "$root/usr/lib/tervane/driver/install.sh" ] || fail "the package ships the pkexec install script"

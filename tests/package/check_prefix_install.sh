@@ -30,6 +30,8 @@ done
   fail "the font is not copied"
 [ -x "$prefix/lib/tervane/driver/install.sh" ] || fail "the driver install script is missing"
 [ -f "$prefix/share/applications/org.tervane.Tervane.desktop" ] || fail "no desktop entry"
+# Installed by hand, the program updates itself: only the Debian package leaves the marker.
+[ ! -e "$prefix/lib/tervane/installed-by-package-manager" ] || fail "the package's marker is installed"
 
 qorui=$(ldd "$prefix/lib/tervane/tervane" | awk '$1 == "libqorui.so" { print $3 }')
 [ "$qorui" = "$prefix/lib/tervane/libqorui.so" ] || fail "libqorui.so resolves to '$qorui'"

@@ -26,7 +26,11 @@ class TwoProcesses : public testing::Test {
              {"XDG_CONFIG_HOME", m_dir.File("config")},
              {"XDG_DATA_HOME", m_dir.File("data")},
              {"HOME", m_dir.path()},
-             {"LANG", "en_US.UTF-8"}};
+             {"LANG", "en_US.UTF-8"},
+             // The update check of every start goes to a closed port on loopback, never to
+             // the server of config.xml, even where the tests run on the machine's network.
+             {"http_proxy", "http://127.0.0.1:9"},
+             {"https_proxy", "http://127.0.0.1:9"}};
     if (const Xvfb* xvfb = SharedXvfb()) m_env["DISPLAY"] = xvfb->Display();
   }
 

@@ -45,26 +45,24 @@ TEST_F(CurlHttpClientTest, FetchResultsForEachWayAReplyCanGo) {
     std::string link;
     int code;
     std::string text;
-    bool not_found;
   };
   const Case cases[] = {
-      {m_server.Url("update/version"), kTransferDone, "1.0.2", false},
-      {m_server.Url("redirect/update/version"), kTransferDone, "1.0.2", false},
-      {m_server.Url("nolength/update/version"), kTransferDone, "1.0.2", false},
-      {m_server.Url("slow/update/version"), kTransferDone, "1.0.2", false},
+      {m_server.Url("update/version"), kTransferDone, "1.0.2"},
+      {m_server.Url("redirect/update/version"), kTransferDone, "1.0.2"},
+      {m_server.Url("nolength/update/version"), kTransferDone, "1.0.2"},
+      {m_server.Url("slow/update/version"), kTransferDone, "1.0.2"},
       // An HTML error page is an error status, whatever its body says.
-      {m_server.Url("update/missing"), kTransferFailed, "", true},
-      {m_server.Url("update/gone"), kTransferFailed, "", true},
-      {m_server.Url("update/broken"), kTransferFailed, "", false},
-      {m_server.Url("truncate/update/big"), kTransferFailed, "", false},
-      {"http://127.0.0.1:1/version", kTransferFailed, "", false},
-      {"file:///etc/hostname", kTransferFailed, "", false},
+      {m_server.Url("update/missing"), kTransferFailed, ""},
+      {m_server.Url("update/gone"), kTransferFailed, ""},
+      {m_server.Url("update/broken"), kTransferFailed, ""},
+      {m_server.Url("truncate/update/big"), kTransferFailed, ""},
+      {"http://127.0.0.1:1/version", kTransferFailed, ""},
+      {"file:///etc/hostname", kTransferFailed, ""},
   };
   for (const Case& c : cases) {
     const FetchedText reply = m_downloader.FetchText(c.link);
     EXPECT_EQ(reply.code, c.code) << c.link;
     EXPECT_EQ(reply.text, c.text) << c.link;
-    EXPECT_EQ(reply.not_found, c.not_found) << c.link;
   }
 }
 

@@ -11,7 +11,8 @@ part chooses how the reply is sent:
 Any other path is a file below the folder; runs of "/" count as one. A
 missing file gets 404 with an HTML page, unless a file "<name>.status" beside
 it holds another status code to answer with, or "reset" to close the
-connection without any reply.
+connection without any reply. A file "<name>.truncate" beside a file has it
+sent as /truncate/ would, whatever the path.
 """
 import http.server
 import os
@@ -55,11 +56,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         if mode in ("nolength", "slow", "truncate"):
-            body = self._file(parts[1:])
-        else:
-            body = self._file(parts)
+            parts = parts[1:]
+        body = self._file(parts)
         if body is None:
             return
+        if os.path.isfile(os.path.join(self.server.root, *parts) + ".truncate"):
+            mode = "truncate"
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         if mode == "nolength":

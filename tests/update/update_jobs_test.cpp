@@ -1,5 +1,6 @@
-// The update jobs end to end: real client, local server, real unpacking,
-// with the main window, the question and the launcher recorded.
+// The update jobs end to end: real client, local server on 127.0.0.1 over plain
+// http, real signatures (a key of the test's own), real unpacking, with the
+// main window, the question and the launcher recorded.
 #include "update/update_jobs.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <set>
 
 #include "support/temp_dir.h"
-#include "update/archive_checksum.h"
 #include "update/local_http_server.h"
+#include "update/test_signing_key.h"
 #include "update/zip_builder.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +26,13 @@ struct RecordingHost : UpdateHost, FirmwareVersionSource, WorkerJobSink {
   void EnqueueJob(JobCode code) override { jobs.push_back(code); }
   void EndProgram() override { ++ended; }
   void ShowOutcome(UpdateTarget, UpdateOutcome outcome) override { shown.push_back(outcome); }
+  void AnnouncePackagedUpdate(const std::string& version, const std::string& page) override {
+    announced.push_back(version + " " + page);
+  }
 
   std::vector<UpdateTarget> marked;
   std::vector<UpdateOutcome> shown;
+  std::vector<std::string> announced;
   std::vector<JobCode> jobs;
   int firmware_version = -1;
   int ended = 0;
@@ -59,23 +64,24 @@ std::string ZipBytes(const std::vector<ZipEntrySpec>& entries) {
   return TempDir::Read(dir.File("a.zip"));
 }
 
-std::string Sha256Of(const std::string& bytes) {
-  TempDir dir;
-  return FileSha256(dir.Write("f", bytes)).value_or("");
-}
-
 class UpdateJobsTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_server.Running()) << "the local test server did not start";
-    m_state.SetProgramInfo("1.0.1", m_server.Url("soft/"));
+    m_state.SetProgramInfo("1.0.1", m_server.Url("soft/"), "https://tervane.test/download/");
     m_state.SetFirmwareLink(m_server.Url("fw/"));
   }
 
   UpdateJobs Jobs(ExtractLimits limits = {}) {
     return UpdateJobs(m_state,
                       {*m_client, m_launcher, m_host, m_host, m_host, &m_question, nullptr},
-                      m_data.path(), limits);
+                      {m_key.PublicKey(), m_install}, m_data.path(), limits);
+  }
+
+  // Puts `bytes` at `path` on the server with its signature at "<path>.sig".
+  void PutSigned(const std::string& path, const std::string& bytes) {
+    m_server.Put(path, bytes);
+    m_server.Put(path + ".sig", m_key.Sign(bytes));
   }
 
   // The program archive of `version` with the executable and `more` entries.
@@ -108,6 +114,8 @@ class UpdateJobsTest : public testing::Test {
   }
 
   LocalHttpServer m_server;
+  TestSigningKey m_key;
+  ProgramInstall m_install = ProgramInstall::kSelfUpdating;
   std::unique_ptr<HttpClient> m_client = MakeCurlHttpClient();
   TempDir m_data;
   UpdateState m_state;
@@ -116,7 +124,9 @@ class UpdateJobsTest : public testing::Test {
   RecordingLauncher m_launcher;
 };
 
-TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerOrDifferentlyNumberedVersion) {
+// A version with fewer or more parts was once offered as newer, so "0.1" and
+// "1.0" replaced 1.0.1. Missing parts count as 0 now.
+TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerVersion) {
   struct Case {
     std::string reply;
     bool update;
@@ -125,7 +135,12 @@ TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerOrDifferentlyNumberedVe
       {"1.0.2", true},
       {"1.0.1", false},
       {"1.0.0", false},
-      {"1.1", true},           // part counts differ
+      {"1.1", true},
+      {"2", true},
+      {"0.1", false},
+      {"1.0", false},
+      {"1.0.1.0", false},
+      {"1.0.1.1", true},
       {"1.0.100000", true},    // 10 characters
       {"1.0.1000000", false},  // 11 characters: ignored
       {"<!DOCTYPE html><html><body>Sorry</body></html>", false},
@@ -134,8 +149,8 @@ TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerOrDifferentlyNumberedVe
     SCOPED_TRACE(c.reply);
     m_launcher.started.clear();
     m_host = {};
-    m_server.Put("soft/version", c.reply);
-    m_server.Put("soft/Keyboard-Software-" + c.reply + ".zip", ProgramArchive(c.reply));
+    PutSigned("soft/version", c.reply);
+    PutSigned("soft/Keyboard-Software-" + c.reply + ".zip", ProgramArchive(c.reply));
     Jobs().CheckProgramVersion();
     if (c.update) {
       EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kProgram), c.reply);
@@ -148,6 +163,7 @@ TEST_F(UpdateJobsTest, ProgramCheckDownloadsOnlyForANewerOrDifferentlyNumberedVe
     } else {
       EXPECT_TRUE(m_launcher.started.empty());
       EXPECT_EQ(m_host.ended, 0);
+      EXPECT_TRUE(m_host.shown.empty()) << "no download, nothing to tell";
     }
     EXPECT_TRUE(m_host.marked.empty());
   }
@@ -159,12 +175,13 @@ TEST_F(UpdateJobsTest, ProgramCheckWithoutAReplyLeavesEverythingAlone) {
   Jobs().CheckProgramVersion();  // no link: no request at all
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kProgram), "");
   EXPECT_TRUE(m_host.marked.empty());
+  EXPECT_TRUE(m_host.shown.empty());
   EXPECT_FALSE(fs::exists(Temp("")));
 }
 
 TEST_F(UpdateJobsTest, NothingStartsWithoutTheUsersYes) {
-  m_server.Put("soft/version", "1.0.2");
-  m_server.Put("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  PutSigned("soft/version", "1.0.2");
+  PutSigned("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
   m_question.answer = false;
   Jobs().CheckProgramVersion();
   EXPECT_EQ(m_question.asked, (std::vector<std::string>{"1.0.2"}));
@@ -173,51 +190,114 @@ TEST_F(UpdateJobsTest, NothingStartsWithoutTheUsersYes) {
   EXPECT_EQ(m_host.marked, (std::vector<UpdateTarget>{UpdateTarget::kProgram}));
 
   // With nobody to ask, the answer is no.
-  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host}, m_data.path());
+  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host},
+                      {m_key.PublicKey()}, m_data.path());
   EXPECT_EQ(headless.DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
   EXPECT_TRUE(m_launcher.started.empty());
 }
 
-TEST_F(UpdateJobsTest, PublishedChecksumMustMatchTheArchive) {
-  const std::string archive = ProgramArchive("1.0.2");
+// The version text is what decides that anything is downloaded at all, so a
+// forged one is refused before an archive is asked for, and the user is told.
+TEST_F(UpdateJobsTest, VersionTextMustCarryTheTrustedSignature) {
+  const TestSigningKey stranger;
   struct Case {
     const char* what;
-    std::string checksum_file;  // empty: the server has none
-    std::string status;         // without a file: the server's answer, empty for 404
+    std::string signature;  // empty: none on the server
+    std::string status;     // without a signature: the server's answer, empty for 404
+    UpdateOutcome shown;    // kStarted: the update went ahead
+  };
+  const Case cases[] = {
+      {"unsigned", "", "", UpdateOutcome::kSignatureMissing},
+      {"signature unreachable", "", "500", UpdateOutcome::kSignatureMissing},
+      {"signature of another version", m_key.Sign("1.0.3"), "", UpdateOutcome::kSignatureInvalid},
+      {"signed with another key", stranger.Sign("1.0.2"), "", UpdateOutcome::kSignatureInvalid},
+      {"no signature at all", "<html>Not here</html>", "", UpdateOutcome::kSignatureInvalid},
+      {"signed with the trusted key", m_key.Sign("1.0.2"), "", UpdateOutcome::kStarted},
+  };
+  PutSigned("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  m_server.Put("soft/version", "1.0.2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_host = {};
+    m_launcher.started.clear();
+    m_state.SetLatestVersion(UpdateTarget::kProgram, {});
+    fs::remove(m_server.Root() + "/soft/version.sig");
+    fs::remove(m_server.Root() + "/soft/version.sig.status");
+    if (!c.signature.empty()) m_server.Put("soft/version.sig", c.signature);
+    if (!c.status.empty()) m_server.Put("soft/version.sig.status", c.status);
+    Jobs().CheckProgramVersion();
+    EXPECT_EQ(m_host.shown, std::vector<UpdateOutcome>{c.shown}) << "the window is told";
+    if (c.shown == UpdateOutcome::kStarted) {
+      EXPECT_EQ(m_launcher.started.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kProgram), "");
+    EXPECT_TRUE(m_launcher.started.empty());
+    EXPECT_TRUE(m_host.marked.empty());
+    EXPECT_FALSE(fs::exists(Temp(""))) << "nothing was downloaded";
+  }
+}
+
+// The transport decides nothing: plain http and redirects serve a signed
+// archive as well as https would, and nothing unsigned gets through them.
+TEST_F(UpdateJobsTest, ArchiveMustCarryTheTrustedSignature) {
+  const TestSigningKey stranger;
+  const std::string archive = ProgramArchive("1.0.2");
+  const std::string forged = ProgramArchive("1.0.2", {ZipEntrySpec("payload", "evil")});
+  struct Case {
+    const char* what;
+    std::string link;       // the update link
+    std::string served;     // the archive on the server
+    std::string signature;  // empty: none on the server
+    std::string status;     // without a signature: the server's answer, empty for 404
     UpdateOutcome outcome;
   };
   const Case cases[] = {
-      {"no checksum on the server", "", "", UpdateOutcome::kStarted},
-      {"checksum gone for good", "", "410", UpdateOutcome::kStarted},
-      {"server error on the checksum", "", "500", UpdateOutcome::kChecksumUnavailable},
-      {"forbidden checksum", "", "403", UpdateOutcome::kChecksumUnavailable},
-      {"connection closed without a reply", "", "reset", UpdateOutcome::kChecksumUnavailable},
-      {"sha256sum output", Sha256Of(archive) + "  Keyboard-Software-1.0.2.zip\n", "",
+      {"unsigned", "soft/", archive, "", "", UpdateOutcome::kSignatureMissing},
+      {"signature gone", "soft/", archive, "", "410", UpdateOutcome::kSignatureMissing},
+      {"connection closed on the signature", "soft/", archive, "", "reset",
+       UpdateOutcome::kSignatureMissing},
+      {"signature of another archive", "soft/", archive, m_key.Sign(forged), "",
+       UpdateOutcome::kSignatureInvalid},
+      {"archive changed after signing", "soft/", forged, m_key.Sign(archive), "",
+       UpdateOutcome::kSignatureInvalid},
+      {"signed with another key", "soft/", archive, stranger.Sign(archive), "",
+       UpdateOutcome::kSignatureInvalid},
+      {"a sha256sum line", "soft/", archive, std::string(64, '0') + "  a.zip\n", "",
+       UpdateOutcome::kSignatureInvalid},
+      {"signed, plain http", "soft/", archive, m_key.Sign(archive), "", UpdateOutcome::kStarted},
+      {"signed, through a redirect", "redirect/soft/", archive, m_key.Sign(archive), "",
        UpdateOutcome::kStarted},
-      {"wrong digest", Sha256Of("something else") + "\n", "", UpdateOutcome::kChecksumMismatch},
-      {"not a digest", "<html>error</html>", "", UpdateOutcome::kChecksumMismatch},
+      {"unsigned, through a redirect", "redirect/soft/", archive, "", "",
+       UpdateOutcome::kSignatureMissing},
   };
-  const std::string checksum = "soft/Keyboard-Software-1.0.2.zip.sha256";
+  const std::string path = "soft/Keyboard-Software-1.0.2.zip";
   m_state.SetLatestVersion(UpdateTarget::kProgram, "1.0.2");
-  m_server.Put("soft/Keyboard-Software-1.0.2.zip", archive);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_launcher.started.clear();
-    fs::remove(m_server.Root() + "/" + checksum);
-    fs::remove(m_server.Root() + "/" + checksum + ".status");
-    if (!c.checksum_file.empty()) m_server.Put(checksum, c.checksum_file);
-    if (!c.status.empty()) m_server.Put(checksum + ".status", c.status);
     m_host.shown.clear();
+    fs::remove_all(Temp(""));
+    fs::remove(m_server.Root() + "/" + path + ".sig");
+    fs::remove(m_server.Root() + "/" + path + ".sig.status");
+    m_server.Put(path, c.served);
+    if (!c.signature.empty()) m_server.Put(path + ".sig", c.signature);
+    if (!c.status.empty()) m_server.Put(path + ".sig.status", c.status);
+    m_state.SetProgramInfo("1.0.1", m_server.Url(c.link));
     EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), c.outcome);
     EXPECT_EQ(m_host.shown, std::vector<UpdateOutcome>{c.outcome}) << "the window is told";
-    EXPECT_EQ(m_launcher.started.empty(), c.outcome != UpdateOutcome::kStarted);
-    EXPECT_FALSE(fs::exists(Temp("Keyboard-Software-1.0.2.zip")));
+    if (c.outcome == UpdateOutcome::kStarted) {
+      EXPECT_EQ(m_launcher.started.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(m_launcher.started.empty());
+    EXPECT_EQ(TempContents(), std::set<std::string>{}) << "nothing unpacked, nothing kept";
   }
 }
 
 TEST_F(UpdateJobsTest, HostileArchiveUnpacksInsideTheUpdateFolder) {
   m_state.SetLatestVersion(UpdateTarget::kProgram, "1.0.2");
-  m_server.Put(
+  PutSigned(
       "soft/Keyboard-Software-1.0.2.zip",
       ProgramArchive("1.0.2", {ZipEntrySpec("..\\..\\x.exe", "x"), ZipEntrySpec("C:\\y.dll", "y"),
                                ZipEntrySpec("evil", "/etc").UnixMode(S_IFLNK | 0777)}));
@@ -242,7 +322,7 @@ TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothingAndLeaveNothingUn
   for (int i = 0; i < 30; ++i) many_files.emplace_back("part" + std::to_string(i), "x");
   struct Case {
     const char* what;
-    std::string archive;  // empty: not on the server
+    std::string archive;  // empty: not on the server, only its signature
     UpdateOutcome outcome;
     std::set<std::string> left;  // in the update folder afterwards
   };
@@ -274,7 +354,11 @@ TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothingAndLeaveNothingUn
     SCOPED_TRACE(c.what);
     fs::remove_all(Temp(""));
     fs::remove(m_server.Root() + "/soft/Keyboard-Software-1.0.2.zip");
-    if (!c.archive.empty()) m_server.Put("soft/Keyboard-Software-1.0.2.zip", c.archive);
+    if (c.archive.empty()) {
+      m_server.Put("soft/Keyboard-Software-1.0.2.zip.sig", m_key.Sign("x"));
+    } else {
+      PutSigned("soft/Keyboard-Software-1.0.2.zip", c.archive);
+    }
     // A program left from an earlier download is never the one started.
     fs::create_directories(Temp(""));
     std::ofstream(Temp("Keyboard-Software-1.0.2.exe")) << "stale";
@@ -288,21 +372,94 @@ TEST_F(UpdateJobsTest, RefusedOrIncompleteDownloadsStartNothingAndLeaveNothingUn
   }
   // A program the user does not start is not kept either.
   fs::remove_all(Temp(""));
-  m_server.Put("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  PutSigned("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
   m_question.answer = false;
   EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
   EXPECT_EQ(TempContents(), std::set<std::string>{});
   // A transfer cut short leaves no partial archive behind.
-  m_server.Put("soft/Keyboard-Software-1.0.3.zip", ProgramArchive("1.0.3"));
-  m_state.SetProgramInfo("1.0.1", m_server.Url("truncate/soft/"));
+  PutSigned("soft/Keyboard-Software-1.0.3.zip", ProgramArchive("1.0.3"));
+  m_server.Put("soft/Keyboard-Software-1.0.3.zip.truncate", "");
   m_state.SetLatestVersion(UpdateTarget::kProgram, "1.0.3");
   EXPECT_EQ(Jobs().DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDownloadFailed);
   EXPECT_FALSE(fs::exists(Temp("Keyboard-Software-1.0.3.zip")));
 }
 
+// Whatever marked a button, a download checks the version again.
+TEST_F(UpdateJobsTest, ADownloadNeverInstallsAnOlderOrEqualVersion) {
+  PutSigned("soft/Keyboard-Software-1.0.1.zip", ProgramArchive("1.0.1"));
+  PutSigned("soft/Keyboard-Software-0.9.zip", ProgramArchive("0.9"));
+  PutSigned("fw/FirmwareUpdateTool-105.zip",
+            ZipBytes({ZipEntrySpec("FirmwareUpdateTool-105.exe", "#!/bin/sh\n")}));
+  struct Case {
+    UpdateTarget target;
+    const char* latest;
+    int firmware;
+  };
+  const Case cases[] = {
+      {UpdateTarget::kProgram, "1.0.1", -1},
+      {UpdateTarget::kProgram, "0.9", -1},
+      {UpdateTarget::kFirmware, "105", 0x0105},
+      {UpdateTarget::kFirmware, "105", -1},  // the keyboard did not tell its version
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latest);
+    m_state.SetLatestVersion(c.target, c.latest);
+    m_state.SetInstalledFirmware(c.firmware);
+    EXPECT_EQ(Jobs().DownloadUpdate(c.target), UpdateOutcome::kNoVersion);
+    EXPECT_TRUE(m_launcher.started.empty());
+    EXPECT_FALSE(fs::exists(Temp("")));
+  }
+}
+
+// The package manager owns /usr: a newer program is announced with the
+// download page and never downloaded, while firmware tools, which replace no
+// file of the package, still come the signed way.
+TEST_F(UpdateJobsTest, APackagedProgramIsAnnouncedNotReplaced) {
+  m_install = ProgramInstall::kPackageManager;
+  PutSigned("soft/version", "1.0.2");
+  PutSigned("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  Jobs().CheckProgramVersion();
+  EXPECT_EQ(m_host.announced, std::vector<std::string>{"1.0.2 https://tervane.test/download/"});
+  EXPECT_EQ(m_host.marked, std::vector<UpdateTarget>{UpdateTarget::kProgram});
+  EXPECT_TRUE(m_launcher.started.empty());
+  EXPECT_EQ(m_host.ended, 0);
+  EXPECT_FALSE(fs::exists(Temp(""))) << "nothing downloaded";
+
+  // The badge's button asks again, and is told again.
+  EXPECT_TRUE(Jobs().Run(JobCode::kProgramDownload));
+  EXPECT_EQ(m_host.announced.size(), 2u);
+  EXPECT_FALSE(fs::exists(Temp("")));
+
+  // An equal version is no news.
+  m_host = {};
+  PutSigned("soft/version", "1.0.1");
+  Jobs().CheckProgramVersion();
+  EXPECT_TRUE(m_host.announced.empty());
+
+  m_host.firmware_version = 0x0105;
+  PutSigned("fw/version", "106");
+  PutSigned("fw/FirmwareUpdateTool-106.zip",
+            ZipBytes({ZipEntrySpec("FirmwareUpdateTool-106.exe", "#!/bin/sh\n")}));
+  UpdateJobs jobs = Jobs();
+  jobs.CheckFirmwareVersion();
+  EXPECT_EQ(m_host.jobs, std::vector<JobCode>{JobCode::kFirmwareDownload});
+  EXPECT_EQ(jobs.DownloadUpdate(UpdateTarget::kFirmware), UpdateOutcome::kStarted);
+  ExpectStartedFromItsOwnFolder("FirmwareUpdateTool-106", "FirmwareUpdateTool-106.exe");
+}
+
+TEST(ProgramInstall, APackageIsKnownByItsMarkerBesideTheExecutable) {
+  TempDir folder;
+  EXPECT_EQ(InstallOf(folder.path()), ProgramInstall::kSelfUpdating);
+  folder.Write(std::string("package/") + kPackageMarkerName, "");
+  EXPECT_EQ(InstallOf(folder.path() + "/"), ProgramInstall::kSelfUpdating);
+  folder.Write(kPackageMarkerName, "");
+  EXPECT_EQ(InstallOf(folder.path()), ProgramInstall::kPackageManager);
+  EXPECT_EQ(InstallOf(folder.path() + "/"), ProgramInstall::kPackageManager);
+}
+
 TEST_F(UpdateJobsTest, AFailedStartKeepsTheProgramRunningWithItsButtonMarked) {
-  m_server.Put("soft/version", "1.0.2");
-  m_server.Put("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
+  PutSigned("soft/version", "1.0.2");
+  PutSigned("soft/Keyboard-Software-1.0.2.zip", ProgramArchive("1.0.2"));
   m_launcher.succeed = false;
   Jobs().CheckProgramVersion();
   EXPECT_EQ(m_launcher.started.size(), 1u);
@@ -319,6 +476,7 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
   const Case cases[] = {
       {0x0105, "106", true},
       {0x0105, "105", false},
+      {0x0105, "104", false},
       {-1, "106", false},  // the keyboard did not answer
       {0x0105, "1234567.901", false},
   };
@@ -326,7 +484,7 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
     SCOPED_TRACE(c.reply);
     m_host = {};
     m_host.firmware_version = c.firmware;
-    m_server.Put("fw/version", c.reply);
+    PutSigned("fw/version", c.reply);
     Jobs().CheckFirmwareVersion();
     EXPECT_EQ(!m_host.marked.empty(), c.update);
     EXPECT_EQ(m_host.jobs,
@@ -334,18 +492,26 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
   }
   // A failed check clears what an earlier one found.
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "");
-  m_server.Put("fw/version", "106");
+  PutSigned("fw/version", "106");
   Jobs().CheckFirmwareVersion();
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "106");
   fs::remove(m_server.Root() + "/fw/version");
   Jobs().CheckFirmwareVersion();
   EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "");
+  // So does a version text refused for its signature, which the window is told.
+  m_host = {};
+  m_server.Put("fw/version", "107");  // beside the signature of "106"
+  Jobs().CheckFirmwareVersion();
+  EXPECT_EQ(m_state.LatestVersion(UpdateTarget::kFirmware), "");
+  EXPECT_EQ(m_host.shown, std::vector<UpdateOutcome>{UpdateOutcome::kSignatureInvalid});
+  EXPECT_TRUE(m_host.jobs.empty());
 }
 
 TEST_F(UpdateJobsTest, FirmwareDownloadStartsTheUpdateTool) {
+  m_state.SetInstalledFirmware(0x0105);
   m_state.SetLatestVersion(UpdateTarget::kFirmware, "106");
-  m_server.Put("fw/FirmwareUpdateTool-106.zip",
-               ZipBytes({ZipEntrySpec("FirmwareUpdateTool-106.exe", "#!/bin/sh\n")}));
+  PutSigned("fw/FirmwareUpdateTool-106.zip",
+            ZipBytes({ZipEntrySpec("FirmwareUpdateTool-106.exe", "#!/bin/sh\n")}));
   UpdateJobs jobs = Jobs();
   EXPECT_TRUE(jobs.Run(JobCode::kFirmwareDownload));
   ExpectStartedFromItsOwnFolder("FirmwareUpdateTool-106", "FirmwareUpdateTool-106.exe");

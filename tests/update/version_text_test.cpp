@@ -2,22 +2,26 @@
 
 #include <gtest/gtest.h>
 
-TEST(CompareVersions, OrdersPartByPartAndFlagsDifferentPartCounts) {
+// Versions with a different number of parts were once all "newer", so "0.1"
+// replaced 1.0.1; a missing part counts as 0 now.
+TEST(CompareVersions, OrdersPartByPartWithMissingPartsAsZero) {
   struct Case {
     const char* a;
     const char* b;
     int expected;
   };
   const Case cases[] = {
-      {"1.0.1", "1.0.2", 1},   {"1.0.1", "1.0.1", 0},
-      {"1.0.1", "1.0.0", -1},  {"1.0.1", "1.1", 2},
-      {"1.0.1", "1.0.1.0", 2}, {"1.0.9", "1.0.10", 1},
-      {"2.0.0", "1.9.9", -1},  {"1.x.0", "1.0.0", 0},
-      {"1..2", "1.0.2", 0},    {"", "", 0},
+      {"1.0.1", "1.0.2", 1},   {"1.0.1", "1.0.1", 0},   {"1.0.1", "1.0.0", -1},
+      {"1.0.1", "1.1", 1},     {"1.0.1", "0.1", -1},    {"1.0.0", "0.1", -1},
+      {"1.0.1", "1.0", -1},    {"1.0", "1.0.0", 0},     {"1.0.1", "1.0.1.0", 0},
+      {"1.0.1", "1.0.1.1", 1}, {"1.0.1", "2", 1},       {"2", "1.9.9", -1},
+      {"1.0.9", "1.0.10", 1},  {"2.0.0", "1.9.9", -1},  {"1.x.0", "1.0.0", 0},
+      {"1..2", "1.0.2", 0},    {"", "", 0},             {"", "0.0.1", 1},
       {"010.1", "10.1", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(CompareVersions(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
   }
 }
 

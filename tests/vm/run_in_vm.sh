@@ -7,7 +7,7 @@
 # TERVANE_VM_EXTRA may name further programs to copy in with their libraries.
 #
 # The kernel and its five modules are extracted once from Debian's kernel
-# package into <cache dir>/kernel and kept; the initramfs (static busybox, the
+# package into <cache dir>/kernel and kept (fetch_kernel.sh); the initramfs (static busybox, the
 # modules, the executable with its shared libraries and the loader) is rebuilt
 # for every run. Exits with the executable's own exit code, or 77 (skipped)
 # when the VM cannot be had on this machine.
@@ -28,42 +28,10 @@ busybox=$(command -v busybox || true)
   skip "a static busybox is needed (Debian package busybox-static)"
 command -v cpio >/dev/null || skip "cpio is not installed"
 
-mkdir -p "$cache"
 kernel=$cache/kernel
-modules="hid/hid.ko hid/uhid.ko hid/hid-generic.ko input/evdev.ko input/misc/uinput.ko"
-
-fetch_kernel() {
-  local kpkg v tmp d f
-  kpkg=$(apt-cache depends linux-image-amd64 2>/dev/null |
-    awk '/Depends: linux-image-[0-9]/{print $2; exit}')
-  if [ -z "$kpkg" ] && [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq >/dev/null 2>&1 || true
-    kpkg=$(apt-cache depends linux-image-amd64 2>/dev/null |
-      awk '/Depends: linux-image-[0-9]/{print $2; exit}')
-  fi
-  [ -n "$kpkg" ] || skip "Debian's kernel package name is unknown (apt-cache depends linux-image-amd64)"
-  v=${kpkg#linux-image-}
-  tmp=$(mktemp -d "$cache/download.XXXXXX")
-  (cd "$tmp" && apt-get download "$kpkg" >/dev/null 2>&1) ||
-    { rm -rf "$tmp"; skip "cannot download $kpkg from Debian's archive"; }
-  d=./lib/modules/$v/kernel/drivers
-  local members=("./boot/vmlinuz-$v")
-  for f in $modules; do members+=("$d/$f"); done
-  dpkg-deb --fsys-tarfile "$tmp"/"${kpkg}"_*.deb | tar -x -C "$tmp" "${members[@]}"
-  rm -rf "$kernel.new"
-  mkdir -p "$kernel.new/mod"
-  mv "$tmp/boot/vmlinuz-$v" "$kernel.new/vmlinuz"
-  for f in $modules; do mv "$tmp/$d/$f" "$kernel.new/mod/"; done
-  echo "$v" >"$kernel.new/version"
-  rm -rf "$tmp" "$kernel"
-  mv "$kernel.new" "$kernel"
-}
-
-# Parallel test runs share one download.
-exec 9>"$cache/.lock"
-flock 9
-[ -f "$kernel/version" ] || fetch_kernel
-flock -u 9
+# Skips (77) with the reason when Debian's archive cannot be reached; scripts/test fetches the
+# kernel before it cuts the tests off the network.
+"$(dirname "$0")/fetch_kernel.sh" "$cache"
 
 root=$cache/initrd-$name
 rm -rf "$root"
