@@ -186,6 +186,7 @@ int Run(bool simulate) {
   std::unique_ptr<HttpClient> http = MakeModuleHttpClient(program_dir);
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
+  std::unique_ptr<KeymapLookup> keymap = MakeGdkKeymapLookup();
   // Titled "Export" and "Import" in the language of the moment.
   const std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
     return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
@@ -208,6 +209,7 @@ int Run(bool simulate) {
       .files = *files,
       .key_names = *key_names,
       .clipboard = clipboard.get(),
+      .keymap = keymap.get(),
       .make_music_audio =
           [program_dir] {
             return CreateModuleFloatLoopback(program_dir, Manager::GetDeviceName());

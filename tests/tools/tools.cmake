@@ -5,3 +5,6 @@ target_link_libraries(fake_desktop PRIVATE PkgConfig::X11)
 add_executable(fake_logind ${CMAKE_SOURCE_DIR}/tests/tools/fake_logind.cpp)
 target_include_directories(fake_logind PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
+# The type-a-text action's keystrokes on the desktop's layout, printed for the tests to play.
+add_executable(text_keystrokes_probe ${CMAKE_SOURCE_DIR}/tests/tools/text_keystrokes_probe.cpp)
+target_link_libraries(text_keystrokes_probe PRIVATE tervane_core PkgConfig::GTK3)
