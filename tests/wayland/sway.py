@@ -2,7 +2,7 @@
 
 Its window maps as an xdg_shell window, clicks (sway's seat cursor commands) reach its pages,
 the keyboard (a virtual one of the session) reaches its text entry, a menu opens next to the
-key it was asked for, and a message box takes its answer; the type-a-text action's keys, on a
+key it was asked for and a drop-down list below its box, and a message box takes its answer; the type-a-text action's keys, on a
 German layout read through GDK's Wayland keymap, type into a native client. The checks are the
 HID trace, the profile database and the compositor's own screenshots (grim).
 Run by tests/e2e/run.py: `ctest -R sway.`; skipped where sway cannot run (see
@@ -32,6 +32,11 @@ KEY_CODE_G, KIND_DISABLED = 0x0A, 1
 KEY_LEFTCTRL, KEY_A, KEY_ENTER = 29, 30, 28
 WORK = (17, 24, 19, 37)  # w o r k
 EDIT_FIELD = (120, 160)  # the demo dialog's field
+SETTINGS_TAB = (40, 639)
+# The settings page's language box (100, 150, 300, 188); its list opens 2 pixels below it, 4 in
+# from its left, the Chinese item first.
+LANGUAGE_BOX = (200, 169)
+CHINESE_ITEM = (104 + 60, 190 + 20)
 
 
 def row_point(row):
@@ -90,6 +95,7 @@ class Sway(unittest.TestCase):
         self.trace.wait_for(r"^get-feature 070106")
         self.db = Database(self, os.path.join(home, ".local/share/Tervane Files/db",
                                               "Tervane K201_data_v1.db"))
+        self.settings_file = os.path.join(home, ".config/Tervane/settings.ini")
         self.settle()
 
     def settle(self, quiet=0.5, timeout=10):
@@ -173,6 +179,21 @@ class Sway(unittest.TestCase):
         time.sleep(0.3)
         self.click(*BOX_YES, window=box)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(2,)])
+
+    def test_drop_down_list_opens_below_its_box(self):
+        self.start_simulated()
+        self.click(*SETTINGS_TAB)
+        time.sleep(0.5)
+        self.click(*LANGUAGE_BOX)
+        time.sleep(0.5)
+        self.click(*CHINESE_ITEM)
+
+        def language():
+            with open(self.settings_file, encoding="utf-8") as f:
+                return "LCID=2052" in f.read()
+
+        if not poll(lambda: os.path.exists(self.settings_file) and language(), 10):
+            self.fail_wait("the Chinese item to be chosen (LCID=2052 in settings.ini)", 10)
 
     def test_text_action_types_into_a_native_client_on_a_german_layout(self):
         key = self.sway.add_keyboard("de")
