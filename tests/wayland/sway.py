@@ -73,6 +73,14 @@ class Sway(unittest.TestCase):
     def screenshot(self, name):
         return Image.load(self.sway.screenshot(os.path.join(self.shots, name + ".png")))
 
+    def wait_for_shot(self, check, what, timeout=10):
+        """Screenshots of the output until check(image) holds; that image."""
+        shot = poll(lambda: (lambda image: image if check(image) else None)(
+            self.screenshot("wait")), timeout, interval=0.2)
+        if not shot:
+            self.fail_wait(f"the output to show {what}", timeout)
+        return shot
+
     # The program
 
     def start_simulated(self):
@@ -161,10 +169,8 @@ class Sway(unittest.TestCase):
         x, y = self.point(*KEY_G)
         # The menu's first rows, just below and right of the pointer, are drawn; what is left
         # of the pointer is not covered.
-        menu = poll(lambda: (lambda shot: shot if shot.crop(x + 4, y + 4, x + 120, y + 60)
-                             .difference(before.crop(x + 4, y + 4, x + 120, y + 60)) > 0.3
-                             else None)(self.screenshot("menu")), 10, interval=0.2)
-        self.assertTrue(menu, "no menu drawn next to the key")
+        menu = self.wait_for_shot(lambda shot: shot.crop(x + 4, y + 4, x + 120, y + 60).difference(
+            before.crop(x + 4, y + 4, x + 120, y + 60)) > 0.3, "a menu next to the key")
         self.assertLess(menu.crop(x - 60, y + 4, x - 10, y + 60)
                         .difference(before.crop(x - 60, y + 4, x - 10, y + 60)), 0.05)
         # An item is where the menu's layout puts it relative to the pointer.
@@ -182,17 +188,24 @@ class Sway(unittest.TestCase):
 
     def test_drop_down_list_opens_below_its_box(self):
         self.start_simulated()
+        bx, by = self.point(*LANGUAGE_BOX)
+        key_page = self.screenshot("key-page").crop(bx - 90, by - 15, bx + 90, by + 15)
         self.click(*SETTINGS_TAB)
-        time.sleep(0.5)
+        before = self.wait_for_shot(lambda shot: shot.crop(bx - 90, by - 15, bx + 90, by + 15)
+                                    .difference(key_page) > 0.05, "the settings page")
+        x, y = self.point(*CHINESE_ITEM)
         self.click(*LANGUAGE_BOX)
-        time.sleep(0.5)
+        self.wait_for_shot(lambda shot: shot.crop(x - 50, y - 15, x + 100, y + 15).difference(
+            before.crop(x - 50, y - 15, x + 100, y + 15)) > 0.2, "the list below the box")
         self.click(*CHINESE_ITEM)
 
-        def language():
+        def chinese():
+            if not os.path.exists(self.settings_file):
+                return False
             with open(self.settings_file, encoding="utf-8") as f:
                 return "LCID=2052" in f.read()
 
-        if not poll(lambda: os.path.exists(self.settings_file) and language(), 10):
+        if not poll(chinese, 10):
             self.fail_wait("the Chinese item to be chosen (LCID=2052 in settings.ini)", 10)
 
     def test_text_action_types_into_a_native_client_on_a_german_layout(self):
