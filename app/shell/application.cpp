@@ -153,8 +153,8 @@ int Run(bool simulate) {
   std::unique_ptr<Host> desktop = CreateGtkHost();
   if (!desktop) {
     std::cerr << kProgram
-              << ": cannot open the display (DISPLAY is unset or its X server "
-                 "cannot be reached); "
+              << ": cannot open the display (neither WAYLAND_DISPLAY nor DISPLAY names a "
+                 "desktop that can be reached); "
               << Manager::GetDeviceName() << " needs a desktop to show its window\n";
     return 1;
   }

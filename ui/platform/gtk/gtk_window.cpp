@@ -348,29 +348,24 @@ CRect GtkNativeWindow::GetWindowRect() const {
 
 void GtkNativeWindow::SetWindowRect(const CRect& rect) {
   const bool resized = rect.Size() != m_rect.Size();
-  const bool moved = rect.TopLeft() != m_rect.TopLeft();
-  if (IsPlacedRelative()) {
-    m_rect = rect;
-    // A shown popup is not moved by the compositor: it is shown again.
-    const bool shown = gtk_widget_get_visible(m_window);
-    if (shown && moved) HideRelative();
-    if (resized)
-      gtk_window_resize(GTK_WINDOW(m_window), std::max(rect.Width(), 1),
-                        std::max(rect.Height(), 1));
-    if (shown && moved)
-      ShowRelative();
-    else if (gtk_widget_get_realized(m_window))
-      PlaceRelative();
-  } else if (m_host.PlacesRelative()) {
-    m_rect = CRect(m_rect.TopLeft(), rect.Size());
-  } else {
+  // A popup the compositor has placed is not moved: it is shown again.
+  const bool reshow =
+      IsPlacedRelative() && rect.TopLeft() != m_rect.TopLeft() && gtk_widget_get_visible(m_window);
+  if (reshow) HideRelative();
+  if (!m_host.PlacesRelative()) {
     m_rect = rect;
     gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
+  } else {
+    m_rect = IsPlacedRelative() ? rect : CRect(m_rect.TopLeft(), rect.Size());
   }
   if (resized) {
     gtk_window_resize(GTK_WINDOW(m_window), std::max(rect.Width(), 1), std::max(rect.Height(), 1));
     Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
   }
+  if (reshow)
+    ShowRelative();
+  else if (IsPlacedRelative() && gtk_widget_get_realized(m_window))
+    PlaceRelative();
 }
 
 void GtkNativeWindow::Invalidate(const CRect& r) {
