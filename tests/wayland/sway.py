@@ -1,7 +1,7 @@
 """The program as a native Wayland client of a real compositor: sway, headless (sway_session).
 
 Its window maps as an xdg_shell window, clicks (sway's seat cursor commands) reach its pages,
-the keyboard (a virtual one of the session) reaches its text entry, a menu opens next to the
+the keyboard (a virtual one of the session) reaches its text entry, a drag moves it, a menu opens next to the
 key it was asked for and a drop-down list below its box, and a message box takes its answer; the type-a-text action's keys, on a
 German layout read through GDK's Wayland keymap, type into a native client. The checks are the
 HID trace, the profile database and the compositor's own screenshots (grim).
@@ -24,6 +24,7 @@ KEY_TAB = (40, 180)
 RENAME, DELETE = (195, 75), (160, 75)
 PROFILE_ROW_TOP, PROFILE_ROW_HEIGHT = 100, 32
 KEY_G = (588, 260)
+DRAG_POINT = (400, 60)  # below the caption, beside the page's controls
 # The key menu opens at the pointer, one item every 35 pixels from 22 below it.
 MENU_DISABLED = (40, 22 + 3 * 35)
 BOX_YES = (120, 175)
@@ -130,7 +131,7 @@ class Sway(unittest.TestCase):
     def current_profile(self):
         return self.db.query("SELECT profile FROM t_profile_data WHERE status = 1")[0][0]
 
-    def test_window_maps_natively_and_takes_clicks_and_typing(self):
+    def test_window_maps_natively_takes_clicks_and_typing_and_is_dragged(self):
         self.start_simulated()
         self.assertEqual(self.window["shell"], "xdg_shell")
         rect = self.window["rect"]
@@ -148,7 +149,6 @@ class Sway(unittest.TestCase):
 
         key = self.sway.add_keyboard("us")
         self.click(*RENAME)
-        time.sleep(0.3)
         for code, pressed in ((KEY_LEFTCTRL, True), (KEY_A, True), (KEY_A, False),
                               (KEY_LEFTCTRL, False)):
             key(code, pressed)
@@ -157,6 +157,20 @@ class Sway(unittest.TestCase):
             key(code, False)
         self.db.wait_for("SELECT name FROM t_profile_data WHERE profile = ?", [("work",)],
                          (second,))
+
+        # A press where no control is drags the window: the compositor moves it with the
+        # pointer from when the program asks it to, which the pointer's steps wait for.
+        self.sway.cursor("set", *self.point(*DRAG_POINT))
+        self.sway.cursor("press", "button1")
+
+        def step():
+            self.sway.move_by(-3, -2, steps=1)
+            now = self.sway.wait_for_window(lambda w: w["app_id"] == "tervane", "of tervane")
+            return now["rect"]["x"] < rect["x"] and now["rect"]["y"] < rect["y"]
+
+        moved = poll(step, 10)
+        self.sway.cursor("release", "button1")
+        self.assertTrue(moved, "the window follows a drag")
 
     def test_menu_opens_next_to_its_key_and_a_message_box_takes_its_answer(self):
         self.start_simulated()

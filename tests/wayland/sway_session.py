@@ -152,12 +152,20 @@ class WaylandClient:
         return obj
 
     def add_pointer(self):
-        """A virtual pointer on the default seat (zwlr_virtual_pointer_manager_v1)."""
+        """A virtual pointer on the default seat (zwlr_virtual_pointer_manager_v1); returns a
+        function motion(dx, dy) that moves it as a mouse does."""
         manager = self.bind("zwlr_virtual_pointer_manager_v1")
         pointer = self._new_id()
         self._send(manager, 0, struct.pack("<II", 0, pointer))  # create_virtual_pointer(null seat)
         self.roundtrip()
-        return pointer
+
+        def motion(dx, dy):
+            self._send(pointer, 0, struct.pack("<Iii", int(time.monotonic() * 1000) & 0xFFFFFFFF,
+                                               int(dx * 256), int(dy * 256)))
+            self._send(pointer, 4)  # frame
+            self.roundtrip()
+
+        return motion
 
     def add_keyboard(self, layout):
         """A virtual keyboard with the XKB layout `layout` (e.g. "de"); returns a function
@@ -194,6 +202,7 @@ class SwaySession:
         self._config = config
         self._processes = []
         self._client = None
+        self._motion = None
         self.runtime = None
         self.env = {}
 
@@ -276,7 +285,7 @@ class SwaySession:
         self.env["WAYLAND_DISPLAY"] = display
         self.env["SWAYSOCK"] = os.path.join(self.runtime, ipc)
         self._client = WaylandClient(os.path.join(self.runtime, display))
-        self._client.add_pointer()
+        self._motion = self._client.add_pointer()
         if not _poll(lambda: self.seat()["capabilities"] & 1):
             raise RuntimeError("the virtual pointer did not reach the seat")
 
@@ -304,15 +313,16 @@ class SwaySession:
         with open(os.path.join(self.folder, f"{name}.{stream}"), errors="replace") as f:
             return f.read()
 
-    def swaymsg(self, *args):
-        result = subprocess.run(["swaymsg", "-r", *args], env=self.env, capture_output=True,
-                                text=True, timeout=TIMEOUT)
+    def swaymsg(self, *command, kind="command"):
+        """sway's answer (parsed JSON) to an IPC message of `kind` ("get_tree", ...)."""
+        result = subprocess.run(["swaymsg", "-r", "-t", kind, "--", *command], env=self.env,
+                                capture_output=True, text=True, timeout=TIMEOUT)
         if result.returncode != 0:
-            raise RuntimeError(f"swaymsg {' '.join(args)}: {result.stdout}{result.stderr}")
+            raise RuntimeError(f"swaymsg {' '.join(command)}: {result.stdout}{result.stderr}")
         return json.loads(result.stdout) if result.stdout.strip() else None
 
     def seat(self):
-        return next(s for s in self.swaymsg("-t", "get_seats") if s["name"] == "seat0")
+        return next(s for s in self.swaymsg(kind="get_seats") if s["name"] == "seat0")
 
     def windows(self):
         """Every window (view) of the tree: dicts with name, app_id, shell, pid, rect, focused."""
@@ -324,7 +334,7 @@ class SwaySession:
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 
-        walk(self.swaymsg("-t", "get_tree"))
+        walk(self.swaymsg(kind="get_tree"))
         return found
 
     def wait_for_window(self, condition, what, timeout=TIMEOUT):
@@ -334,14 +344,24 @@ class SwaySession:
                                  f"{[(w['name'], w['app_id'], w['shell']) for w in self.windows()]}")
         return window
 
+    def cursor(self, *command):
+        """A seat cursor command: ("set", x, y), ("move", dx, dy), ("press", "button1"), ..."""
+        self.swaymsg("seat", "seat0", "cursor", *map(str, command))
+
     def click(self, x, y, button="button1"):
         """Moves the seat's cursor to output point (x, y) and clicks there."""
-        for command in (f"cursor set {x} {y}", f"cursor press {button}",
-                        f"cursor release {button}"):
-            self.swaymsg("seat", "seat0", *command.split())
+        self.cursor("set", x, y)
+        self.cursor("press", button)
+        self.cursor("release", button)
 
     def move_to(self, x, y):
-        self.swaymsg("seat", "seat0", "cursor", "set", str(x), str(y))
+        self.cursor("set", x, y)
+
+    def move_by(self, dx, dy, steps=4):
+        """Moves the pointer as a mouse does (sway's cursor commands only warp it, which no
+        interactive move or resize follows)."""
+        for _ in range(steps):
+            self._motion(dx / steps, dy / steps)
 
     def screenshot(self, path):
         """The whole output as a PNG (grim, through the screencopy protocol)."""
