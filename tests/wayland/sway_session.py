@@ -235,9 +235,10 @@ class SwaySession:
         try:
             return pwd.getpwnam(USER)
         except KeyError:
+            # A session started in parallel may add the user first.
             subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                            "--shell", "/usr/sbin/nologin", USER], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                            "--shell", "/usr/sbin/nologin", USER],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             return pwd.getpwnam(USER)
 
     def make_folder(self, path):
