@@ -1,11 +1,12 @@
 """The program as a native Wayland client of a real compositor: sway, headless (sway_session).
 
-Its window maps as an xdg_shell window, clicks (sway's seat cursor commands) reach its pages,
-the keyboard (a virtual one of the session) reaches its text entry, a drag moves it, a menu opens next to the
-key it was asked for and a drop-down list below its box, and a message box takes its answer; the type-a-text action's keys, on a
-German layout read through GDK's Wayland keymap, type into a native client. The checks are the
-HID trace, the profile database and the compositor's own screenshots (grim).
-Run by tests/e2e/run.py: `ctest -R sway.`; skipped where sway cannot run (see
+Its window maps as an xdg_shell window of its own size, clicks (sway's seat cursor commands)
+reach its pages, the keyboard (a virtual one of the session) reaches its text entry, a drag
+moves it, a menu opens next to the key it was asked for and a drop-down list below its box, a
+message box takes its answer and the file chooser opens above it; the type-a-text action's keys,
+on a German layout read through GDK's Wayland keymap, type into a native client. The checks are
+the HID trace, the profile database, settings.ini and the compositor's own screenshots (grim).
+Run by tests/e2e/run.py: `ctest -L wayland`; skipped where sway cannot run (see
 SwaySession.unavailable).
 """
 
@@ -21,7 +22,7 @@ OUTPUT = (1440, 900)
 WINDOW = (1280, 720)
 # Window coordinates of the key page (as in tests/e2e/key_page.py).
 KEY_TAB = (40, 180)
-RENAME, DELETE = (195, 75), (160, 75)
+DELETE, RENAME, EXPORT = (160, 75), (195, 75), (265, 75)
 PROFILE_ROW_TOP, PROFILE_ROW_HEIGHT = 100, 32
 KEY_G = (588, 260)
 DRAG_POINT = (400, 60)  # below the caption, beside the page's controls
@@ -172,7 +173,7 @@ class Sway(unittest.TestCase):
         self.sway.cursor("release", "button1")
         self.assertTrue(moved, "the window follows a drag")
 
-    def test_menu_opens_next_to_its_key_and_a_message_box_takes_its_answer(self):
+    def test_menu_opens_next_to_its_key_and_dialogs_open_above_the_window(self):
         self.start_simulated()
         self.click(*KEY_TAB)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(3,)])
@@ -199,6 +200,12 @@ class Sway(unittest.TestCase):
         time.sleep(0.3)
         self.click(*BOX_YES, window=box)
         self.db.wait_for("SELECT COUNT(*) FROM t_profile_data", [(2,)])
+        self.settle()
+
+        # The desktop's file chooser, native too, kept above the window it belongs to.
+        self.click(*EXPORT)
+        chooser = self.sway.wait_for_window(lambda w: w["name"] == "Export", "Export")
+        self.assertEqual((chooser["shell"], chooser["type"]), ("xdg_shell", "floating_con"))
 
     def test_drop_down_list_opens_below_its_box(self):
         self.start_simulated()
