@@ -23,7 +23,7 @@ void Worker::EnqueueMacro(int macro_id) {
   Wake();
 }
 
-void Worker::EnqueuePaste(std::string text) {
+void Worker::EnqueueText(std::string text) {
   m_playback.Push({0, std::move(text)});
   Wake();
 }
@@ -81,7 +81,7 @@ void Worker::RunCycle() {
     if (item->macro_id != 0) {
       m_player.PlayMacro(item->macro_id);
     } else {
-      m_player.PasteText(item->text);
+      m_player.TypeText(item->text);
     }
   }
 }

@@ -43,8 +43,8 @@ class Worker final : public CThreadBasic, public WorkerJobSink, public MacroRunQ
   bool IsJobWaiting(JobCode code) const override;
   // Key filter monitor thread.
   void EnqueueMacro(int macro_id) override;
-  // Any thread: types `text` through the clipboard (the type-a-text key action).
-  void EnqueuePaste(std::string text);
+  // Any thread: types `text` (the type-a-text key action; MacroPlayer::TypeText).
+  void EnqueueText(std::string text);
   // The stream step of music and screen lighting; empty for none.
   void SetStreamStep(std::function<void()> step);
 

@@ -15,8 +15,9 @@ class ProfileStore;
 class ProgramLauncher;
 class ShellOpen;
 
-// Types a text into the focused program (the worker pastes it through the
-// clipboard and gives the clipboard its earlier content back).
+// Types a text into the focused program (the worker types it through the
+// virtual keyboard on the desktop's layout, or pastes it through the clipboard
+// and gives the clipboard its earlier content back).
 class TextTyping {
  public:
   virtual void TypeText(const std::string& text) = 0;

@@ -1,15 +1,21 @@
-// Playing macros and pasting texts.
+// Playing macros, and typing and pasting texts.
 #include "macros/macro_player.h"
 
 #include "keys/key_codes.h"
 #include "macros/macro_plan.h"
+#include "vkeyboard/text_keystrokes.h"
 
 namespace {
 constexpr int kKeyV = 0x19;
 }
 
-MacroPlayer::MacroPlayer(ProfileStore& store, VHidev& vhidev, Clock& clock, Clipboard* clipboard)
-    : m_store(store), m_vhidev(vhidev), m_player(vhidev, clock), m_clipboard(clipboard) {}
+MacroPlayer::MacroPlayer(ProfileStore& store, VHidev& vhidev, Clock& clock, Clipboard* clipboard,
+                         KeymapLookup* keymap)
+    : m_store(store),
+      m_vhidev(vhidev),
+      m_player(vhidev, clock),
+      m_clipboard(clipboard),
+      m_keymap(keymap) {}
 
 bool MacroPlayer::PlayMacro(int macro_id) {
   if (!m_vhidev.EnsureOpen()) return false;
@@ -23,6 +29,17 @@ bool MacroPlayer::PlayMacro(int macro_id) {
     m_player.Play(PlanMacroPass(records, m_player.GetClock().Now()));
   }
   return true;
+}
+
+bool MacroPlayer::TypeText(const std::string& text) {
+  if (!m_vhidev.EnsureOpen()) return false;
+  if (m_keymap) {
+    if (auto plan = PlanTextKeystrokes(text, *m_keymap, m_player.GetClock().Now())) {
+      m_player.Play(*plan);
+      return true;
+    }
+  }
+  return PasteText(text);
 }
 
 bool MacroPlayer::PasteText(const std::string& text) {

@@ -3,12 +3,11 @@
 // key, and every key of the keypad, by its keysym name ("Return", "Page_Up", "KP_Add"), so that a
 // keypad digit never reads like the digit above the letters. Keypad digits are named by their
 // Num Lock level ("KP_7"), since the records keep them as keypad digits whatever Num Lock says.
-#include <X11/XKBlib.h>
 #include <gdk/gdk.h>
-#include <gdk/gdkx.h>
 #include <libevdev/libevdev.h>
 #include <linux/input-event-codes.h>
 
+#include "platform/gdk_layout_group.h"
 #include "platform/key_names.h"
 
 namespace {
@@ -82,7 +81,7 @@ class LayoutKeyNames final : public KeyNames {
                                             &keys, &keyvals, &count)) {
       return {};
     }
-    const int group = CurrentGroup(display);
+    const int group = CurrentLayoutGroup(display);
     const int level = IsKeypadDigit(code) ? 1 : 0;
     std::string name;
     for (int i = 0; i < count && name.empty(); ++i) {
@@ -95,15 +94,6 @@ class LayoutKeyNames final : public KeyNames {
     g_free(keys);
     g_free(keyvals);
     return name;
-  }
-
- private:
-  // The layout group the user has switched to (the first one where that cannot be read).
-  static int CurrentGroup(GdkDisplay* display) {
-    if (!GDK_IS_X11_DISPLAY(display)) return 0;
-    XkbStateRec state{};
-    if (XkbGetState(GDK_DISPLAY_XDISPLAY(display), XkbUseCoreKbd, &state) != Success) return 0;
-    return state.group;
   }
 };
 

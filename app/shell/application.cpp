@@ -181,8 +181,8 @@ int Run(bool simulate) {
   std::unique_ptr<Host> desktop = CreateGtkHost();
   if (!desktop) {
     std::cerr << kProgram
-              << ": cannot open the display (DISPLAY is unset or its X server "
-                 "cannot be reached); "
+              << ": cannot open the display (neither WAYLAND_DISPLAY nor DISPLAY names a "
+                 "desktop that can be reached); "
               << Manager::GetDeviceName() << " needs a desktop to show its window\n";
     return 1;
   }
@@ -215,6 +215,7 @@ int Run(bool simulate) {
   std::unique_ptr<HttpClient> http = MakeModuleHttpClient(program_dir);
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
+  std::unique_ptr<KeymapLookup> keymap = MakeGdkKeymapLookup();
   // Titled "Export" and "Import" in the language of the moment.
   const std::unique_ptr<FileDialogs> files = MakeGtkFileDialogs([](FileDialogKind kind) {
     return LoadText(kTextSection, kind == FileDialogKind::kSave ? 27 : 26);
@@ -237,6 +238,7 @@ int Run(bool simulate) {
       .files = *files,
       .key_names = *key_names,
       .clipboard = clipboard.get(),
+      .keymap = keymap.get(),
       .make_music_audio =
           [program_dir] {
             return CreateModuleFloatLoopback(program_dir, Manager::GetDeviceName());

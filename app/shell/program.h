@@ -32,6 +32,7 @@
 #include "platform/autostart.h"
 #include "platform/clipboard.h"
 #include "platform/device_notice.h"
+#include "platform/keymap_lookup.h"
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
 #include "platform/focus_watcher.h"
@@ -81,6 +82,8 @@ struct ProgramPlatform {
   FileDialogs& files;         // profile and macro export and import
   const KeyNames& key_names;  // the names of recorded keys
   Clipboard* clipboard = nullptr;
+  // The desktop's keyboard layout, for typing texts key by key; null: texts are pasted.
+  KeymapLookup* keymap = nullptr;
   // The sound server's captures for music lighting (family 1) and the family 2 level, each made
   // when that lighting is first wanted: until then the program keeps no connection (and no
   // retries) to the sound server.
@@ -152,11 +155,11 @@ class Program final : public DriverHost, private SoftwareKeyActionSink {
    private:
     HidDeviceManager& m_manager;
   };
-  // The type-a-text key action: the worker pastes the text.
+  // The type-a-text key action: the worker types the text.
   class WorkerTyping final : public TextTyping {
    public:
     explicit WorkerTyping(Worker& worker) : m_worker(worker) {}
-    void TypeText(const std::string& text) override { m_worker.EnqueuePaste(text); }
+    void TypeText(const std::string& text) override { m_worker.EnqueueText(text); }
 
    private:
     Worker& m_worker;

@@ -1,6 +1,7 @@
 """Runs one scenario as one CTest entry: run.py <group> <scenario> [<output folder>].
 
-The scenario is the method test_<scenario> of a Scenario class in <group>.py.
+The scenario is the method test_<scenario> of a Scenario class in <group>.py, in this folder
+unless <group> is the path of a group file elsewhere (tests/wayland/window.py).
 Its folder (screenshots, HID trace, stdout/stderr, HOME) is
 <output folder>/<group>.<scenario>; it is removed when the scenario passes and
 kept when it fails (TERVANE_E2E_KEEP=1 keeps it always). Exit codes: 0 passed,
@@ -28,13 +29,17 @@ def main():
     if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
     group, scenario = sys.argv[1], sys.argv[2]
+    here = os.path.dirname(os.path.abspath(__file__))
+    if group.endswith(".py"):
+        sys.path.insert(0, here)
+        here, group = os.path.split(os.path.abspath(group[:-3]))
     output = sys.argv[3] if len(sys.argv) == 4 else os.path.join(os.getcwd(), "e2e")
     folder = os.path.join(output, f"{group}.{scenario}")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     os.environ["TERVANE_E2E_FOLDER"] = folder
 
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    sys.path.insert(0, here)
     test = find_test(importlib.import_module(group), "test_" + scenario)
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(test)
     if result.skipped and result.wasSuccessful():

@@ -56,6 +56,7 @@ TEST(GtkClipboard, TextSetFromAnotherThreadIsReadBack) {
   PrivateXvfb xvfb;
   if (xvfb.Display().empty()) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
   setenv("DISPLAY", xvfb.Display().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
 
   GMainLoop* loop = nullptr;
   bool ready = false;

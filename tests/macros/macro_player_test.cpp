@@ -1,9 +1,10 @@
-// Play macro and Paste text on the virtual keyboard, timed on a virtual clock.
+// Play macro, Type text and Paste text on the virtual keyboard, timed on a virtual clock.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
 #include "macros/macro_player.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/fake_keymap.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
 
 namespace {
@@ -142,6 +143,46 @@ TEST_F(MacroPlayerTest, PasteNeverEmptiesAClipboardWhoseContentWasNoText) {
     EXPECT_EQ(rig.log.Keys().size(), 4u) << c.name;
     EXPECT_EQ(clipboard.sets, c.sets) << c.name;
   }
+}
+
+TEST_F(MacroPlayerTest, TextIsTypedOnTheLayoutAndPastedOnlyWhereItLacksACharacter) {
+  FakeKeymap de = GermanKeymap();
+  MacroPlayer typing{store, rig.vhidev, rig.clock, &clipboard, &de};
+  const struct {
+    const char* name;
+    MacroPlayer& player;
+    const char* text;
+    std::vector<std::string> keys;
+    std::vector<std::string> clipboard_sets;
+  } cases[] = {
+      {"every character on the layout: keys, the clipboard untouched",
+       typing,
+       "Za",
+       {"42:1", "21:1", "21:0", "42:0", "30:1", "30:0"},
+       {}},
+      {"a character the layout lacks: the whole text pasted, the clipboard given back",
+       typing,
+       "aé",
+       {"29:1", "47:1", "47:0", "29:0"},
+       {"aé", "earlier"}},
+      {"no layout known: pasted",
+       player,
+       "Za",
+       {"29:1", "47:1", "47:0", "29:0"},
+       {"Za", "earlier"}},
+  };
+  for (const auto& c : cases) {
+    clipboard.content = {ClipboardContent::Kind::kText, "earlier"};
+    clipboard.sets.clear();
+    rig.log.Clear();
+    EXPECT_TRUE(c.player.TypeText(c.text)) << c.name;
+    EXPECT_EQ(rig.log.Keys(), c.keys) << c.name;
+    EXPECT_EQ(clipboard.sets, c.clipboard_sets) << c.name;
+    EXPECT_TRUE(rig.log.HeldKeys().empty()) << c.name;
+  }
+  rig.can_open = false;
+  rig.vhidev.Open();
+  EXPECT_FALSE(typing.TypeText("a")) << "no virtual keyboard";
 }
 
 }  // namespace

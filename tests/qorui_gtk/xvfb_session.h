@@ -85,6 +85,8 @@ inline const Xvfb* SharedXvfb() {
   static const bool started = [] {
     if (!xvfb.Start()) return false;
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    // GTK would take a Wayland session the tests run in before the X server.
+    unsetenv("WAYLAND_DISPLAY");
     return true;
   }();
   return started ? &xvfb : nullptr;

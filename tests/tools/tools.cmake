@@ -8,3 +8,6 @@ target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
 # The desktop portal's screen cast back end on the sway test desktop (tests/wayland_screen).
 add_executable(fake_screencast_portal ${CMAKE_SOURCE_DIR}/tests/tools/fake_screencast_portal.cpp)
 target_link_libraries(fake_screencast_portal PRIVATE PkgConfig::GIO PkgConfig::PIPEWIRE Threads::Threads)
+# The type-a-text action's keystrokes on the desktop's layout, printed for the tests to play.
+add_executable(text_keystrokes_probe ${CMAKE_SOURCE_DIR}/tests/tools/text_keystrokes_probe.cpp)
+target_link_libraries(text_keystrokes_probe PRIVATE tervane_core PkgConfig::GTK3)

@@ -121,10 +121,15 @@ CRect MComboBox::TextBox() const {
   return CRect(kTextLeft, kTextTop, m_rect.Width() - kTextRight, m_rect.Height() - kTextBottom);
 }
 
-CRect MComboBox::GetDropDownRect() const {
+CRect MComboBox::FaceOnScreen() const {
   CRect face = m_rect;
   MWindow* window = m_manager ? m_manager->GetWindow() : nullptr;
   if (window) window->ClientToScreen(face);
+  return face;
+}
+
+CRect MComboBox::GetDropDownRect() const {
+  const CRect face = FaceOnScreen();
   const int height = kRowHeight * std::min(GetCount(), kMaxRows) + 2 * kPopupMargin;
   const int left = face.left + kPopupLeftInset, right = face.right - kPopupRightInset;
   CRect below(left, face.bottom + kPopupGap, right, face.bottom + kPopupGap + height);
@@ -137,6 +142,7 @@ void MComboBox::ShowDropDown() {
   if (m_open || !m_enabled || m_items.empty() || !m_manager) return;
   if (!m_popup) m_popup = std::make_unique<CComboBoxWnd>(this);
   m_popup->SetParent(this);
+  m_popup->SetPopupAnchor(FaceOnScreen());
   if (!m_popup->Create(m_manager->GetPaintWnd(), "ComboWnd", WS_POPUP, WS_EX_TOOLWINDOW,
                        GetDropDownRect()))
     return;

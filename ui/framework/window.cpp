@@ -62,6 +62,7 @@ HWND MWindow::Create(HWND parent, const char* title, DWORD style, DWORD ex_style
   params.title = m_title;
   params.owner = parent;
   params.alpha = (ex_style & WS_EX_LAYERED) != 0;
+  params.anchor = m_popup_anchor;
   m_native = host->CreateNativeWindow(params, this);
   if (!m_native) return 0;
   m_hwnd = g_next_hwnd.fetch_add(1);

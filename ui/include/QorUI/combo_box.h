@@ -59,6 +59,8 @@ class MComboBox : public MControlFont {
 
   // The drop-down's rectangle in screen coordinates for the current items.
   CRect GetDropDownRect() const;
+  // The control's rectangle in screen coordinates, which the list opens next to.
+  CRect FaceOnScreen() const;
   void ShowDropDown();
   void CloseDropDown();
   bool IsDropDownOpen() const { return m_open; }

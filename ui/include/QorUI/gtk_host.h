@@ -1,10 +1,11 @@
-// The desktop host: GTK 3 windows on the X11 backend.
+// The desktop host: GTK 3 windows, native on a Wayland session and X11 elsewhere.
 #pragma once
 
 #include <memory>
 
 #include "QorUI/host.h"
 
-// Opens the display; null when there is none (no X server, no DISPLAY). May be
-// called again for a new host after the previous one was uninstalled.
+// Opens the display; null when there is none (neither a Wayland compositor nor
+// an X server). May be called again for a new host after the previous one was
+// uninstalled.
 std::unique_ptr<Host> CreateGtkHost();

@@ -22,6 +22,10 @@ enum class WindowKind {
 
 enum class CursorKind { kArrow, kWait, kCross, kSizeWE, kSizeNS, kHand, kHelp };
 
+// The work area of a host that leaves keeping popups on the monitor to the compositor: wide
+// enough that nothing the library places is moved, small enough to add sizes to.
+inline constexpr CRect kUnboundedArea{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+
 // Modifier bit beside MK_SHIFT and MK_CONTROL in Host::GetModifiers.
 constexpr UINT MK_ALT = 0x0020;
 
@@ -31,6 +35,11 @@ struct NativeWindowParams {
   std::string title;
   HWND owner = 0;
   bool alpha = false;  // per-pixel alpha wanted (layered window)
+  // What a popup opens next to (screen coordinates), such as a drop-down's face; empty: the
+  // popup's own top-left point. A host that cannot place windows on the screen (Wayland) hands
+  // the popup to the compositor relative to its owner, to be flipped to the other side of this
+  // rectangle, or slid along it, where it would leave the monitor.
+  CRect anchor;
 };
 
 // The receiving side of a native window: every event arrives as a message.
@@ -136,7 +145,10 @@ class Host {
   // A repeating timer on the UI thread; returns its id (never 0), 0 on failure.
   virtual UINT AddTimer(UINT period_ms, std::function<void()> tick) = 0;
   virtual void RemoveTimer(UINT id) = 0;
-  // The usable area of the monitor nearest the rectangle (screen coordinates).
+  // The usable area of the monitor nearest the rectangle (screen coordinates). A host that
+  // cannot tell where its windows are on the monitor (Wayland, where every top-level window's
+  // screen coordinates are its own) answers kUnboundedArea and keeps popups on the monitor
+  // itself.
   virtual CRect GetWorkArea(const CRect& near_rect) const = 0;
   virtual CPoint GetCursorPos() const = 0;
   // MK_SHIFT, MK_CONTROL and MK_ALT as last seen in an input event.

@@ -101,6 +101,10 @@ class MWindow : private NativeWindowClient {
   LRESULT SendMessageW(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   bool PostMessageW(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
+  // What the popup the next Create makes opens next to (screen coordinates), for a host that
+  // lets the compositor keep it on the monitor (NativeWindowParams::anchor).
+  void SetPopupAnchor(const CRect& anchor) { m_popup_anchor = anchor; }
+
   void SetWindowCursor(CursorKind cursor);
   void BeginMoveDrag(CPoint client_point);
   NativeWindow* GetNative() const { return m_native.get(); }
@@ -125,6 +129,7 @@ class MWindow : private NativeWindowClient {
   std::map<UINT, UINT> m_timers;  // window timer id -> host timer id
   int m_modal_depth = 0;
   UINT m_modal_result = 0;
+  CRect m_popup_anchor;
 };
 
 // Thread-safe: queues the message for the window on the UI thread; false

@@ -2,13 +2,19 @@
 // condition holds, so nested modal loops need no GMainLoop objects.
 #include "platform/gtk/gtk_host.h"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+#include <algorithm>
+
 #include "QorUI/gtk_host.h"
 #include "platform/gtk/gtk_window.h"
 
 std::unique_ptr<Host> CreateGtkHost() {
-  // Absolute positions (popups, centring) and screen capture need X11;
-  // XWayland provides it on Wayland desktops.
-  gdk_set_allowed_backends("x11");
+  // Native on a Wayland session, X11 elsewhere; GDK_BACKEND=x11 still
+  // chooses XWayland.
+  gdk_set_allowed_backends("wayland,x11");
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return std::make_unique<GtkHost>();
 }
@@ -34,6 +40,9 @@ GtkHost::GtkHost() {
   // may recurse.
   g_source_set_can_recurse(m_wake.get(), TRUE);
   g_source_attach(m_wake.get(), nullptr);
+#ifdef GDK_WINDOWING_WAYLAND
+  m_places_relative = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
+#endif
 }
 
 GtkHost::~GtkHost() {
@@ -90,6 +99,7 @@ void GtkHost::RemoveTimer(UINT id) {
 }
 
 CRect GtkHost::GetWorkArea(const CRect& near_rect) const {
+  if (m_places_relative) return kUnboundedArea;
   GdkDisplay* display = gdk_display_get_default();
   const CPoint c = near_rect.CenterPoint();
   GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, c.x, c.y);
@@ -115,4 +125,35 @@ void GtkHost::NoteModifiers(unsigned state) {
   if (state & GDK_CONTROL_MASK) mods |= MK_CONTROL;
   if (state & GDK_MOD1_MASK) mods |= MK_ALT;
   m_modifiers = mods;
+}
+
+void GtkHost::NoteShownRelative(GtkNativeWindow* window, bool shown) {
+  std::erase(m_shown_relative, window);
+  if (shown) m_shown_relative.push_back(window);
+}
+
+bool GtkHost::MakeRoomFor(GtkNativeWindow* window) {
+  const auto in_the_way = [window](GtkNativeWindow* shown) { return !shown->Owns(window); };
+  if (window->Kind() == WindowKind::kTooltip &&
+      std::any_of(m_shown_relative.begin(), m_shown_relative.end(), [&](GtkNativeWindow* shown) {
+        return shown->Kind() == WindowKind::kPopup && in_the_way(shown);
+      }))
+    return false;
+  // Hiding one may hide others (a client closing its own popups), so the list is read again.
+  for (;;) {
+    auto last = std::find_if(m_shown_relative.rbegin(), m_shown_relative.rend(), in_the_way);
+    if (last == m_shown_relative.rend()) return true;
+    (*last)->Deactivate();
+  }
+}
+
+void GtkHost::DeactivatePopupsBesides(GtkNativeWindow* window) {
+  for (;;) {
+    auto last = std::find_if(m_shown_relative.rbegin(), m_shown_relative.rend(),
+                             [window](GtkNativeWindow* shown) {
+                               return shown->Kind() == WindowKind::kPopup && !shown->Owns(window);
+                             });
+    if (last == m_shown_relative.rend()) return;
+    (*last)->Deactivate();
+  }
 }

@@ -1,5 +1,5 @@
 // GtkHost: the GLib main loop, timers, the thread-safe task queue's wake-up,
-// monitors and pointer state on GTK 3 / X11.
+// monitors and pointer state on GTK 3, on Wayland or X11.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -7,9 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "QorUI/host.h"
 #include "platform/gtk/paint_log.h"
+
+class GtkNativeWindow;
 
 class GtkHost : public Host {
  public:
@@ -26,6 +29,21 @@ class GtkHost : public Host {
   UINT GetModifiers() const override { return m_modifiers; }
 
   void NoteModifiers(unsigned gdk_state);
+  // On Wayland no window knows where it is on the screen: the compositor places top-level
+  // windows, and popups are handed to it relative to their owner. Every top-level window's
+  // screen coordinates are then its own, which GDK's pointer positions are as well.
+  bool PlacesRelative() const { return m_places_relative; }
+  // The popups and tips shown while PlacesRelative, in the order they were shown. GDK maps a
+  // popup only over the last one shown (or over a top-level window when none is), and the
+  // compositor takes a grab only from the topmost popup.
+  void NoteShownRelative(GtkNativeWindow* window, bool shown);
+  // Hides the shown popups and tips that do not own `window`, which is about to be shown. A tip
+  // does not close a menu: false, with nothing hidden, when `window` is a tip and such a popup
+  // is open.
+  bool MakeRoomFor(GtkNativeWindow* window);
+  // Takes the activation from the shown popups that do not own `window` (which was clicked), as
+  // the window manager's focus does on X11.
+  void DeactivatePopupsBesides(GtkNativeWindow* window);
   // Null unless QORUI_PAINT_LOG names a file.
   PaintLog* GetPaintLog() const { return m_paint_log.get(); }
 
@@ -51,6 +69,8 @@ class GtkHost : public Host {
   // of this host can reach a later one.
   std::unique_ptr<GSource, SourceDeleter> m_wake;
 
+  bool m_places_relative = false;
+  std::vector<GtkNativeWindow*> m_shown_relative;
   std::map<UINT, Timer> m_timers;
   UINT m_next_timer = 1;
   UINT m_modifiers = 0;

@@ -2,7 +2,9 @@
 // window answers WM_PAINT with is copied to the drawing area.
 #include "platform/gtk/gtk_window.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "QorUI/window.h"
 #include "framework/canvas_impl.h"
@@ -13,11 +15,51 @@
 namespace {
 // X keycodes are the kernel's key codes moved up by 8.
 constexpr guint16 kXKeycodeOffset = 8;
+// The GtkWindow's data naming the native window it belongs to.
+constexpr char kNativeKey[] = "qorui-native-window";
+
+GtkNativeWindow* OwnerNative(HWND owner) {
+  MWindow* w = MWindow::FromHandle(owner);
+  return w ? dynamic_cast<GtkNativeWindow*>(w->GetNative()) : nullptr;
+}
+
+GtkNativeWindow* NativeOf(GdkWindow* toplevel) {
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(toplevel, &widget);
+  return widget ? static_cast<GtkNativeWindow*>(g_object_get_data(G_OBJECT(widget), kNativeKey))
+                : nullptr;
+}
 
 GtkWindow* OwnerWidget(HWND owner) {
-  MWindow* w = MWindow::FromHandle(owner);
-  auto* native = w ? dynamic_cast<GtkNativeWindow*>(w->GetNative()) : nullptr;
+  GtkNativeWindow* native = OwnerNative(owner);
   return native ? native->Widget() : nullptr;
+}
+
+// How a popup's rectangle lies against what it opens next to, both relative
+// to the owner: below it, above it, or over it (a point anchor).
+struct RelativePlacement {
+  GdkRectangle anchor;
+  GdkGravity anchor_edge;
+  GdkGravity popup_edge;
+  int dx;
+  int dy;
+};
+
+RelativePlacement PlacementOf(const CRect& popup, const CRect& anchor) {
+  RelativePlacement p{
+      {anchor.left, anchor.top, std::max(anchor.Width(), 1), std::max(anchor.Height(), 1)},
+      GDK_GRAVITY_NORTH_WEST,
+      GDK_GRAVITY_NORTH_WEST,
+      popup.left - anchor.left,
+      popup.top - anchor.top};
+  if (popup.top >= anchor.bottom && !anchor.IsRectEmpty()) {
+    p.anchor_edge = GDK_GRAVITY_SOUTH_WEST;
+    p.dy = popup.top - anchor.bottom;
+  } else if (popup.bottom <= anchor.top) {
+    p.popup_edge = GDK_GRAVITY_SOUTH_WEST;
+    p.dy = popup.bottom - anchor.top;
+  }
+  return p;
 }
 
 const char* CursorName(CursorKind cursor) {
@@ -45,12 +87,16 @@ GtkNativeWindow::GtkNativeWindow(GtkHost& host, const NativeWindowParams& params
                                  NativeWindowClient* client)
     : m_host(host), m_params(params), m_client(client), m_rect(params.rect) {
   const bool tip = params.kind == WindowKind::kTooltip;
-  m_window = gtk_window_new(tip ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  const bool relative = IsPlacedRelative();
+  m_window = gtk_window_new(tip || relative ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  g_object_set_data(G_OBJECT(m_window), kNativeKey, this);
   GtkWindow* w = GTK_WINDOW(m_window);
   gtk_window_set_decorated(w, FALSE);
   gtk_window_set_title(w, params.title.c_str());
   gtk_widget_set_app_paintable(m_window, TRUE);
-  if (params.kind == WindowKind::kPopup) {
+  if (params.kind == WindowKind::kPopup && relative) {
+    gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+  } else if (params.kind == WindowKind::kPopup) {
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_skip_taskbar_hint(w, TRUE);
     gtk_window_set_skip_pager_hint(w, TRUE);
@@ -60,7 +106,14 @@ GtkNativeWindow::GtkNativeWindow(GtkHost& host, const NativeWindowParams& params
   if (GtkWindow* owner = OwnerWidget(params.owner)) gtk_window_set_transient_for(w, owner);
   ChooseVisual();
   gtk_window_set_default_size(w, std::max(m_rect.Width(), 1), std::max(m_rect.Height(), 1));
-  gtk_window_move(w, m_rect.left, m_rect.top);
+  if (m_host.PlacesRelative() && params.kind == WindowKind::kNormal) {
+    // The compositor places the window; its size is the skin's, so a tiling
+    // compositor floats it (sway floats a window whose size cannot change).
+    m_rect = CRect(CPoint(), params.rect.Size());
+    gtk_window_set_resizable(w, FALSE);
+  } else if (!relative) {
+    gtk_window_move(w, m_rect.left, m_rect.top);
+  }
 
   m_overlay = gtk_overlay_new();
   m_area = gtk_drawing_area_new();
@@ -88,12 +141,18 @@ GtkNativeWindow::GtkNativeWindow(GtkHost& host, const NativeWindowParams& params
   g_signal_connect(m_window, "delete-event", G_CALLBACK(&GtkNativeWindow::OnDelete), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(&GtkNativeWindow::OnWindowState),
                    this);
+  if (relative) {
+    g_signal_connect(m_window, "unmap-event", G_CALLBACK(&GtkNativeWindow::OnUnmap), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(&GtkNativeWindow::OnPressOutside),
+                     this);
+  }
   gtk_widget_show(m_area);
   gtk_widget_show(m_fixed);
   gtk_widget_show(m_overlay);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
+  if (IsPlacedRelative()) HideRelative();
   g_signal_handlers_disconnect_by_data(m_area, this);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
@@ -133,7 +192,114 @@ WPARAM GtkNativeWindow::MouseFlags(unsigned state) const {
   return flags;
 }
 
+bool GtkNativeWindow::IsPlacedRelative() const {
+  return m_host.PlacesRelative() && m_params.kind != WindowKind::kNormal;
+}
+
+bool GtkNativeWindow::Owns(const GtkNativeWindow* window) const {
+  for (GtkWindow* w = window ? window->Widget() : nullptr; w; w = gtk_window_get_transient_for(w))
+    if (w == Widget()) return true;
+  return false;
+}
+
+void GtkNativeWindow::PlaceRelative() {
+  GtkNativeWindow* owner = OwnerNative(m_params.owner);
+  GdkWindow* gdk = gtk_widget_get_window(m_window);
+  if (!owner || !gdk) return;
+  const CPoint origin = owner->GetWindowRect().TopLeft();
+  CRect popup = m_rect;
+  CRect anchor = m_params.anchor.IsRectEmpty() ? CRect(m_rect.TopLeft(), CSize()) : m_params.anchor;
+  popup.OffsetRect(-origin.x, -origin.y);
+  anchor.OffsetRect(-origin.x, -origin.y);
+  const RelativePlacement p = PlacementOf(popup, anchor);
+  // A menu or list turns to the other side of what it opens next to where
+  // the monitor ends, as the library's own placement does on X11; a tip
+  // only moves in.
+  const GdkAnchorHints hints =
+      m_params.kind == WindowKind::kPopup
+          ? static_cast<GdkAnchorHints>(GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE)
+          : GDK_ANCHOR_SLIDE;
+  gdk_window_move_to_rect(gdk, &p.anchor, p.anchor_edge, p.popup_edge, hints, p.dx, p.dy);
+}
+
+void GtkNativeWindow::ShowForGrab(GdkSeat*, GdkWindow*, gpointer self) {
+  gtk_widget_show(static_cast<GtkNativeWindow*>(self)->m_window);
+}
+
+void GtkNativeWindow::ShowRelative() {
+  if (gtk_widget_get_visible(m_window)) return;
+  if (!m_host.MakeRoomFor(this)) return;
+  gtk_widget_realize(m_window);
+  GdkWindow* gdk = gtk_widget_get_window(m_window);
+  PlaceRelative();
+  m_host.NoteShownRelative(this, true);
+  if (m_params.kind == WindowKind::kTooltip) {
+    // The pointer passes through a tip to the window under it.
+    cairo_region_t* none = cairo_region_create();
+    gdk_window_input_shape_combine_region(gdk, none, 0, 0);
+    cairo_region_destroy(none);
+    gtk_widget_show(m_window);
+    return;
+  }
+  // The grab makes the popup one the compositor closes when the user clicks
+  // outside the program, and lets it take the keyboard.
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(m_window));
+  m_grabbing = seat && gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr,
+                                     &GtkNativeWindow::ShowForGrab, this) == GDK_GRAB_SUCCESS;
+  if (!gtk_widget_get_visible(m_window)) gtk_widget_show(m_window);
+}
+
+void GtkNativeWindow::ReleaseGrab() {
+  if (!std::exchange(m_grabbing, false)) return;
+  if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(m_window)))
+    gdk_seat_ungrab(seat);
+}
+
+void GtkNativeWindow::HideRelative() {
+  m_host.NoteShownRelative(this, false);
+  ReleaseGrab();
+  gtk_widget_hide(m_window);
+}
+
+void GtkNativeWindow::Deactivate() {
+  HideRelative();
+  if (m_params.kind == WindowKind::kPopup) Send(WM_NCACTIVATE, 0, 0);
+}
+
+gboolean GtkNativeWindow::OnPressOutside(GtkWidget*, GdkEventButton* e, gpointer self) {
+  // The grab brings the popup the presses made in the program's other
+  // windows (its own go to its drawing area): such a press takes the
+  // activation from it and goes on to the window under the pointer, as on X11.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  GdkWindow* under =
+      e->device ? gdk_device_get_window_at_position(e->device, nullptr, nullptr) : nullptr;
+  GtkNativeWindow* target = under ? NativeOf(gdk_window_get_toplevel(under)) : nullptr;
+  if (target == w) return FALSE;
+  w->Deactivate();
+  if (!target || e->type != GDK_BUTTON_PRESS) return TRUE;
+  GdkEventButton press = *e;
+  gdk_window_get_device_position_double(gtk_widget_get_window(target->m_window), e->device,
+                                        &press.x, &press.y, nullptr);
+  OnButton(target->m_area, &press, target);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnUnmap(GtkWidget*, GdkEvent*, gpointer self) {
+  // Still shown for GTK: the compositor closed the popup (a click outside the
+  // program), which is the popup's loss of the activation.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (gtk_widget_get_visible(w->m_window)) w->Deactivate();
+  return FALSE;
+}
+
 void GtkNativeWindow::Show(int sw) {
+  if (IsPlacedRelative()) {
+    if (sw == SW_HIDE)
+      HideRelative();
+    else
+      ShowRelative();
+    return;
+  }
   GtkWindow* w = GTK_WINDOW(m_window);
   switch (sw) {
     case SW_HIDE:
@@ -182,12 +348,24 @@ CRect GtkNativeWindow::GetWindowRect() const {
 
 void GtkNativeWindow::SetWindowRect(const CRect& rect) {
   const bool resized = rect.Size() != m_rect.Size();
-  m_rect = rect;
-  gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
+  // A popup the compositor has placed is not moved: it is shown again.
+  const bool reshow =
+      IsPlacedRelative() && rect.TopLeft() != m_rect.TopLeft() && gtk_widget_get_visible(m_window);
+  if (reshow) HideRelative();
+  if (!m_host.PlacesRelative()) {
+    m_rect = rect;
+    gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
+  } else {
+    m_rect = IsPlacedRelative() ? rect : CRect(m_rect.TopLeft(), rect.Size());
+  }
   if (resized) {
     gtk_window_resize(GTK_WINDOW(m_window), std::max(rect.Width(), 1), std::max(rect.Height(), 1));
     Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
   }
+  if (reshow)
+    ShowRelative();
+  else if (IsPlacedRelative() && gtk_widget_get_realized(m_window))
+    PlaceRelative();
 }
 
 void GtkNativeWindow::Invalidate(const CRect& r) {
@@ -284,6 +462,7 @@ gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* e, gpointer self)
       return TRUE;
   }
   w->Send(msg, flags, lp);
+  if (press) w->m_host.DeactivatePopupsBesides(w);
   return TRUE;
 }
 
@@ -363,7 +542,11 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer
 }
 
 gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->Send(WM_NCACTIVATE, e->in ? 1 : 0, 0);
+  // A popup placed by the compositor sees its grab come and go as focus
+  // changes as it is shown; it loses the activation by a click elsewhere or
+  // by the compositor closing it instead.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->IsPlacedRelative()) w->Send(WM_NCACTIVATE, e->in ? 1 : 0, 0);
   return FALSE;
 }
 

@@ -1,5 +1,7 @@
 // One native window on GTK: an undecorated GtkWindow holding a drawing area
-// (the back buffer is presented there) under an overlay for text entries.
+// (the back buffer is presented there) under an overlay for text entries. On
+// Wayland, popups and tips are GTK popup windows placed by the compositor next
+// to their owner, and a popup holds the seat's grab while it is shown.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -37,6 +39,12 @@ class GtkNativeWindow : public NativeWindow {
   std::unique_ptr<TextEntry> CreateTextEntry() override;
 
   GtkWindow* Widget() const { return GTK_WINDOW(m_window); }
+  // True for this window and for every window it owns, however deep.
+  bool Owns(const GtkNativeWindow* window) const;
+  WindowKind Kind() const { return m_params.kind; }
+  // Hides a popup or tip placed relative to its owner; a popup's client is told it lost the
+  // activation.
+  void Deactivate();
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -49,12 +57,22 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnPressOutside(GtkWidget*, GdkEventButton* e, gpointer self);
+  static void ShowForGrab(GdkSeat*, GdkWindow*, gpointer self);
 
   LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
   // The RGBA visual when alpha is wanted and a compositor runs, else the default.
   void ChooseVisual();
   bool TakesInput() const;
   WPARAM MouseFlags(unsigned state) const;
+  // Popups and tips of a host that places them relative to their owner.
+  bool IsPlacedRelative() const;
+  // Hands the popup's rectangle, relative to its owner, to the compositor.
+  void PlaceRelative();
+  void ShowRelative();
+  void HideRelative();
+  void ReleaseGrab();
 
   GtkHost& m_host;
   NativeWindowParams m_params;
@@ -69,6 +87,7 @@ class GtkNativeWindow : public NativeWindow {
   bool m_captured = false;
   bool m_iconic = false;
   bool m_zoomed = false;
+  bool m_grabbing = false;
   // The second press of a double click becomes one double-click message.
   guint32 m_last_press_time = 0;
   guint m_last_press_button = 0;
