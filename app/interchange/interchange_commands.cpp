@@ -61,6 +61,11 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.result = ImportResult::kUnreadable;
     return outcome;
   }
+  if (imported.name_problem != NameProblem::kNone) {
+    outcome.result = ImportResult::kUnusableName;
+    outcome.name_problem = imported.name_problem;
+    return outcome;
+  }
   if (!imported.unknown_keys.empty()) {
     outcome.result = ImportResult::kUnknownKeys;
     outcome.unknown_keys = std::move(imported.unknown_keys);
@@ -73,6 +78,7 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.result = ImportResult::kRefused;
     return outcome;
   }
+  outcome.left_out_keys = std::move(imported.left_out_keys);
   m_views.profiles.AddProfileToList(imported.profile, imported.name);
   m_store.SetActiveProfile(imported.profile);
   m_views.profiles.ShowProfile(imported.profile);

@@ -18,6 +18,7 @@
 #include "keys/key_assign_panel.h"
 #include "keys/key_assignment.h"
 #include "keys/key_label.h"
+#include "keys/name_rules.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
 #include "page/list_names.h"
@@ -39,8 +40,6 @@ constexpr int kRenameCaption = 33;
 constexpr int kDeleteQuestion = 290;
 constexpr int kDeleteCaption = 291;
 constexpr int kTooManyText = 295;
-constexpr int kEmptyNameText = 330;
-constexpr int kForbiddenNameText = 621;
 // Messages of the file commands.
 constexpr int kExportFailedText = 641;
 constexpr int kCannotReadText = 642;
@@ -48,6 +47,8 @@ constexpr int kDamagedText = 643;
 constexpr int kNotAProfileText = 644;
 constexpr int kUnknownKeysText = 645;
 constexpr int kRefusedText = 646;
+constexpr int kUnusableNameText = 670;
+constexpr int kLeftOutKeysText = 671;
 constexpr int kLinkText = 650;
 constexpr int kNoFocusReportText = 654;
 
@@ -80,7 +81,7 @@ std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// "F13, 0x5F, ..." for keys the keyboard does not have.
+// "F13, 0x5F, ..." for keys a message names.
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
   for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
@@ -348,11 +349,8 @@ void ProfileListPanel::OnRenamed(int row) {
   if (!m_list || row < 0 || row >= m_list->GetItemCount()) return;
   const int profile = static_cast<int>(m_list->GetItemData(row));
   const std::string name = m_list->GetItemText(row);
-  if (ContainsForbiddenName(name)) {
-    m_dialogs.ShowMessageBox(kForbiddenNameText, kRenameCaption, kMessageBoxOk);
-    RestoreName(row);
-  } else if (name.empty()) {
-    m_dialogs.ShowMessageBox(kEmptyNameText, kRenameCaption, kMessageBoxOk);
+  if (const NameProblem problem = CheckName(name); problem != NameProblem::kNone) {
+    m_dialogs.ShowMessageBox(NameProblemText(problem), kRenameCaption, kMessageBoxOk);
     RestoreName(row);
   } else if (!m_store.RenameProfile(profile, name)) {
     RestoreName(row);
@@ -419,6 +417,19 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
     case ImportResult::kRefused:
       text = kRefusedText;
       break;
+    case ImportResult::kUnusableName:
+      m_dialogs.ShowMessageText(FillText(Text(kUnusableNameText),
+                                         {FileNameOf(outcome.path),
+                                          Text(NameProblemText(outcome.name_problem))}),
+                                Text(kImportText), kMessageBoxOk);
+      return;
+    case ImportResult::kImported:
+      if (outcome.left_out_keys.empty()) return;
+      m_dialogs.ShowMessageText(
+          FillText(Text(kLeftOutKeysText),
+                   {FileNameOf(outcome.path), KeyList(outcome.left_out_keys)}),
+          Text(kImportText), kMessageBoxOk);
+      return;
     default:
       return;
   }

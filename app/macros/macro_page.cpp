@@ -17,6 +17,7 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "interchange/interchange_commands.h"
+#include "keys/name_rules.h"
 #include "language/current_language.h"
 #include "macros/macro_page_ids.h"
 #include "macros/recorded_keys.h"

@@ -1,13 +1,9 @@
-// The name rules the profile list and the macro list share: the words no
-// name may contain, and how a stored name is shown in the current language.
+// How the profile list and the macro list show a stored name in the current
+// language (the rules a new name must meet are in keys/name_rules.h).
 #pragma once
 
 #include <string>
 #include <string_view>
-
-// True when the name, lower-cased (ASCII letters), contains one of the
-// fifteen forbidden words anywhere.
-bool ContainsForbiddenName(std::string_view name);
 
 // The prefix a default name starts with in each language, and the language
 // text that replaces it in the other one.
