@@ -24,11 +24,18 @@ constexpr std::array<std::string_view, 3> kFormats = {"png", "jpeg", "svg"};
 
 struct Fitting {
   int size = 0;
+  bool prepared = false;  // the size was read from the header
   bool refused = false;
 };
 
+// Until the header has told the size the loader gets small pieces: a loader decodes all it is
+// given in one go, even after it was told to stop.
+constexpr std::size_t kHeaderPiece = 64;
+constexpr std::size_t kPiece = 64 * 1024;
+
 void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   auto* fitting = static_cast<Fitting*>(data);
+  fitting->prepared = true;
   GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
   gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
   const bool known =
@@ -72,6 +79,18 @@ ArgbIcon ToArgb(GdkPixbuf* image) {
   return icon;
 }
 
+// A loader for the file that begins with `head`. A loader of unknown type first gathers a
+// kilobyte to tell the format by, and then decodes all of it even when the picture is refused;
+// for a PNG of 30,000 x 30,000 one-bit pixels that kilobyte is 30 ms of work. PNG and JPEG are
+// told by their first bytes here instead; SVG, which may begin with any XML, is left to GdkPixbuf.
+GdkPixbufLoader* NewLoader(std::string_view head) {
+  const char* type = head.starts_with("\x89PNG\r\n\x1a\n") ? "png"
+                     : head.starts_with("\xFF\xD8\xFF")     ? "jpeg"
+                                                             : nullptr;
+  GdkPixbufLoader* loader = type ? gdk_pixbuf_loader_new_with_type(type, nullptr) : nullptr;
+  return loader ? loader : gdk_pixbuf_loader_new();
+}
+
 // Hands one icon to the main context's thread, unless the decoder is gone.
 struct Delivery {
   std::function<void()> deliver;
@@ -96,18 +115,24 @@ ArgbIcon DecodeIconFile(const std::string& path, int size) {
       static_cast<unsigned long long>(st.st_size) > kMaxIconFileBytes) {
     return {};
   }
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  Fitting fitting{size, false};
-  g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &fitting);
-  std::vector<guchar> buffer(64 * 1024);
+  std::vector<guchar> buffer(kPiece);
+  GdkPixbufLoader* loader = nullptr;
+  Fitting fitting;
+  fitting.size = size;
   std::size_t total = 0;
   bool fed = true;
   for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+    const ssize_t n =
+        ::read(fd.Get(), buffer.data(), fitting.prepared ? kPiece : kHeaderPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fed = n == 0;
       break;
+    }
+    if (!loader) {
+      loader = NewLoader({reinterpret_cast<const char*>(buffer.data()),
+                          static_cast<std::size_t>(n)});
+      g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &fitting);
     }
     total += static_cast<std::size_t>(n);
     if (total > kMaxIconFileBytes ||
@@ -117,6 +142,7 @@ ArgbIcon DecodeIconFile(const std::string& path, int size) {
       break;
     }
   }
+  if (!loader) return {};
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   ArgbIcon icon;
   GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader);
