@@ -1,8 +1,9 @@
 // How soon the Hyprland focus watcher tells a change of application: the time
 // from the compositor's writing an `activewindow` line to the watcher's
 // handler, over changes between two applications; and how long the list of 20
-// clients takes, each with a desktop entry whose icon is a 48 px file scaled
-// to 32. Serves the IPC from the tests' fake compositor in a temporary folder.
+// clients takes, each with a desktop entry whose icon is a 48 px file (found,
+// not decoded: the link dialog decodes it off the UI thread). Serves the IPC
+// from the tests' fake compositor in a temporary folder.
 // Usage: bench_hyprland_focus_switch [changes]
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>

@@ -30,3 +30,5 @@ add_dependencies(bench_focus_switch fake_desktop)
 # The Hyprland focus benchmark serves the IPC from the tests' fake compositor.
 target_sources(bench_hyprland_focus_switch PRIVATE tests/platform_hyprland/fake_hyprland.cpp)
 target_include_directories(bench_hyprland_focus_switch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The icon benchmark writes its huge PNG with zlib and compares with GTK's icon theme.
+target_link_libraries(bench_icon_decode PRIVATE PkgConfig::GTK3 PkgConfig::ZLIB)

@@ -7,6 +7,8 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# Only the icon tests and benchmark write PNGs with zlib itself.
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xdamage xfixes)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

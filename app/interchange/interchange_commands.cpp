@@ -55,6 +55,11 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.result = ImportResult::kUnreadable;
     return outcome;
   }
+  if (imported.name_problem != NameProblem::kNone) {
+    outcome.result = ImportResult::kUnusableName;
+    outcome.name_problem = imported.name_problem;
+    return outcome;
+  }
   if (!imported.unknown_keys.empty()) {
     outcome.result = ImportResult::kUnknownKeys;
     outcome.unknown_keys = std::move(imported.unknown_keys);
@@ -66,6 +71,7 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.result = ImportResult::kRefused;
     return outcome;
   }
+  outcome.left_out_keys = std::move(imported.left_out_keys);
   outcome.profile = imported.profile;
   return outcome;
 }

@@ -31,6 +31,7 @@ enum class ImportResult {
   kMissingFile,
   kUnreadable,   // not loadable, not well-formed, or the wrong root: nothing imported
   kUnknownKeys,  // a profile for keys the keyboard does not have: nothing imported
+  kUnusableName,  // the file's name gives a name a rename would refuse: nothing imported
   kRefused,      // the store took nothing
 };
 
@@ -40,10 +41,13 @@ struct ProfileImportOutcome {
   ImportResult result = ImportResult::kCancelled;
   std::string path;  // the file read; empty when none was
   interchange::ProfileFileProblem problem = interchange::ProfileFileProblem::kNone;
+  NameProblem name_problem = NameProblem::kNone;
   std::vector<int> unknown_keys;
   // What was stored: the new profile (0 for none) and the macros it brought.
   int profile = 0;
   std::vector<int> macros;
+  // Imported without these macro keys: the file lacks their macros.
+  std::vector<int> left_out_keys;
 };
 
 inline constexpr FileDialogFilter kExportProfileFilter{"Profile (*.xml)", "*.xml"};

@@ -55,26 +55,38 @@ bool EnterRoot(XmlDocument& doc, std::string_view root) {
   return doc.IsWellFormed() && doc.FindElement(root) && doc.EnterElement();
 }
 
-// The first pass: adds the file's macros the store does not already hold
-// and returns which new id each file id now stands for; nothing when the
-// store refused a macro or its records.
-std::optional<std::map<int, int>> ImportMacros(ProfileStore& store, XmlDocument& doc,
-                                               ProfileImport& result) {
+// The file ids of the macros the import takes: those the store already
+// holds (same name and id) and which new id each of the others now has.
+struct MacroIds {
+  std::set<int> reused;
+  std::map<int, int> added;
+};
+
+// The first pass: adds the file's macros that `used` names and the store
+// does not already hold; nothing when the store refused a macro or its
+// records.
+std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
+                                     const std::set<int>& used, ProfileImport& result) {
   std::vector<MacroRow> existing;
   store.GetMacros(existing);
   std::set<std::pair<int, std::string>> held;
   for (MacroRow& m : existing) held.emplace(m.macro_id, std::move(m.name));
-  std::map<int, int> new_ids;
+  MacroIds ids;
   while (doc.FindElement(kMacroInfo)) {
     MacroRow macro;
     macro.name = doc.GetAttribute("name");
     const int file_id = IntAttribute(doc, "macro_id");
-    if (held.contains({file_id, macro.name}) || new_ids.contains(file_id)) continue;
+    if (!used.contains(file_id) || ids.reused.contains(file_id) || ids.added.contains(file_id))
+      continue;
+    if (held.contains({file_id, macro.name})) {
+      ids.reused.insert(file_id);
+      continue;
+    }
     ReadPlayback(doc, macro);
     macro.link_count = 0;
     const int new_id = store.AddMacroWithSettings(macro);
     if (new_id <= 0) return std::nullopt;
-    new_ids[file_id] = new_id;
+    ids.added[file_id] = new_id;
     result.macros.push_back({new_id, macro.name});
     if (doc.EnterElement()) {
       if (doc.FindElement(kMacroItems) && doc.EnterElement()) {
@@ -84,7 +96,21 @@ std::optional<std::map<int, int>> ImportMacros(ProfileStore& store, XmlDocument&
       doc.LeaveElement();
     }
   }
-  return new_ids;
+  return ids;
+}
+
+// The file ids of the macros that the rows the store would keep play.
+std::set<int> UsedMacros(const std::vector<KeyAssignmentRow>& rows) {
+  std::set<int> used;
+  for (const KeyAssignmentRow& row : rows) {
+    if (row.macro_type == kMacroKind && ProfileStore::KeepsAssignment(row))
+      used.insert(row.macro_value);
+  }
+  return used;
+}
+
+void AddOnce(std::vector<int>& keys, int key) {
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
 }
 
 // The key rows of the file, in file order, for a profile not made yet.
@@ -103,17 +129,15 @@ std::vector<int> UnknownKeys(const std::vector<KeyAssignmentRow>& rows,
   if (known_keys.empty()) return unknown;
   for (const KeyAssignmentRow& row : rows) {
     if (!ProfileStore::KeepsAssignment(row) || known_keys.contains(row.key_code)) continue;
-    if (std::find(unknown.begin(), unknown.end(), row.key_code) == unknown.end()) {
-      unknown.push_back(row.key_code);
-    }
+    AddOnce(unknown, row.key_code);
   }
   return unknown;
 }
 
 // The second pass: the new profile and its key rows. False when the store
 // refused the profile or a row it should have kept.
-bool ImportKeyRows(ProfileStore& store, std::vector<KeyAssignmentRow> rows,
-                   const std::map<int, int>& new_ids, ProfileImport& result) {
+bool ImportKeyRows(ProfileStore& store, std::vector<KeyAssignmentRow> rows, const MacroIds& ids,
+                   ProfileImport& result) {
   ProfileRow profile;
   profile.name = result.name;
   result.profile = store.AddProfile(profile);
@@ -123,13 +147,18 @@ bool ImportKeyRows(ProfileStore& store, std::vector<KeyAssignmentRow> rows,
   const bool programs_allowed = ProgramStartConsent(store.DatabasePath()).Revoke(result.profile);
   for (KeyAssignmentRow& row : rows) {
     row.profile = result.profile;
-    if (row.macro_type == kMacroKind) {
-      const auto mapped = new_ids.find(row.macro_value);
-      if (mapped != new_ids.end()) row.macro_value = mapped->second;
-    }
-    if (row.macro_type == kOpenProgramKind && !programs_allowed) continue;
     // Rows the store's rules leave out (no key, no function) are no failure.
     if (!ProfileStore::KeepsAssignment(row)) continue;
+    if (row.macro_type == kMacroKind) {
+      const auto mapped = ids.added.find(row.macro_value);
+      if (mapped != ids.added.end()) {
+        row.macro_value = mapped->second;
+      } else if (!ids.reused.contains(row.macro_value)) {
+        AddOnce(result.left_out_keys, row.key_code);
+        continue;
+      }
+    }
+    if (row.macro_type == kOpenProgramKind && !programs_allowed) continue;
     if (store.SaveKeyAssignment(row) <= 0) return false;
     ++result.assignments;
     if (row.macro_type == kOpenProgramKind) result.opens_programs = true;
@@ -195,6 +224,8 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
   }
   result.readable = true;
   result.name = NameFromFileName(path);
+  result.name_problem = CheckName(result.name);
+  if (result.name_problem != NameProblem::kNone) return result;
   // The second pass reads the same text again from its start.
   XmlDocument rows_pass;
   rows_pass.SetText(macros_pass.GetText());
@@ -208,8 +239,8 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
   // macro no profile uses.
   ProfileStore::Batch batch(store);
   if (batch.Started()) {
-    const std::optional<std::map<int, int>> new_ids = ImportMacros(store, macros_pass, result);
-    if (new_ids && ImportKeyRows(store, std::move(rows), *new_ids, result) && batch.Commit()) {
+    const std::optional<MacroIds> ids = ImportMacros(store, macros_pass, UsedMacros(rows), result);
+    if (ids && ImportKeyRows(store, std::move(rows), *ids, result) && batch.Commit()) {
       return result;
     }
   }

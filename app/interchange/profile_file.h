@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/name_rules.h"
 #include "store/profile_store.h"
 
 namespace interchange {
@@ -34,9 +35,16 @@ struct ProfileImport {
   // was imported and `problem` says why.
   bool readable = false;
   ProfileFileProblem problem = ProfileFileProblem::kNone;
+  // What is wrong with the name the file's name gives the profile (the
+  // rules of a rename); when anything is, nothing was imported.
+  NameProblem name_problem = NameProblem::kNone;
   // Key codes of the file's assignments that the keyboard does not have, in
   // file order without repeats; when there are any, nothing was imported.
   std::vector<int> unknown_keys;
+  // Key codes of macro keys whose macro the file does not hold, in file
+  // order without repeats: the profile was imported without them, since
+  // they would play whichever macro has that id here, or nothing.
+  std::vector<int> left_out_keys;
   // The macros added, each with an id above 0, in file order.
   std::vector<ImportedMacro> macros;
   // The new profile; 0 when the store refused any part of the import, which
@@ -52,15 +60,18 @@ struct ProfileImport {
 
 // Imports the file at `path` as a new profile named after the file (see
 // NameFromFileName), in two passes: first the macros, then the key rows.
+// A name that breaks the rules of a rename (CheckName) imports nothing.
 // `language` (the program language) reads an undeclared 8-bit file.
 // `known_keys` are the key codes of the keyboard the profile is for; a file
 // with an assignment for any other key imports nothing. Empty: every key is
 // taken.
-// A macro is reused only when the store holds one with the file's name and
-// id; any other is added as new, and the key rows that point at its file id
-// are rewritten to the new id. A macro the file lists several times (it is
-// written once per key that uses it) is added once. The import is one
-// transaction: the store gains all of it or nothing.
+// Only the macros the imported keys use are taken. A macro is reused only
+// when the store holds one with the file's name and id; any other is added
+// as new, and the key rows that point at its file id are rewritten to the
+// new id. A macro the file lists several times (it is written once per key
+// that uses it) is added once. A macro key whose macro the file does not
+// hold is left out (see left_out_keys). The import is one transaction: the
+// store gains all of it or nothing.
 ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language,
                               const std::set<int>& known_keys = {});
 

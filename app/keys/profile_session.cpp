@@ -11,6 +11,7 @@
 #include "keys/key_table_target.h"
 #include "keys/program_start_consent.h"
 #include "language/language_text.h"
+#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -168,7 +169,7 @@ ProfileSession::Result ProfileSession::Delete(int profile) {
 
 ProfileSession::Result ProfileSession::Rename(int profile, const std::string& name) {
   if (!Find(profile)) return Result::kNoSuchProfile;
-  if (const std::optional<Result> refusal = NameRefusal<Result>(name)) return *refusal;
+  if (CheckName(name) != NameProblem::kNone) return Result::kBadName;
   if (!m_services.store.RenameProfile(profile, name)) return Result::kNotStored;
   ReadProfiles();
   // Key tips name the profiles they switch to.

@@ -40,8 +40,7 @@ class ProfileSession {
   enum class Result {
     kDone,
     kNoSuchProfile,
-    kEmptyName,
-    kForbiddenName,
+    kBadName,       // the name breaks a rule of CheckName
     kNoFreeName,    // every default name is taken
     kTooMany,       // the list holds kMaxProfiles
     kLastProfile,   // the last profile stays

@@ -1,34 +1,11 @@
-// The name rules the profile list and the macro list share: the words no
-// name may contain, and how a stored name is shown in the current language.
+// How the profile list and the macro list show a stored name in the current
+// language (the rules a new name must meet are in keys/name_rules.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// True when the name, lower-cased (ASCII letters), contains one of the
-// fifteen forbidden words anywhere.
-bool ContainsForbiddenName(std::string_view name);
-
-// Why a name cannot be given to a profile or a macro, wherever it comes from.
-enum class NameProblem { kNone, kEmpty, kForbidden };
-NameProblem CheckListName(std::string_view name);
-
-// The refusal a session gives a name (its Result's kEmptyName or kForbiddenName); nothing for a
-// name it may take.
-template <typename Result>
-std::optional<Result> NameRefusal(std::string_view name) {
-  switch (CheckListName(name)) {
-    case NameProblem::kEmpty:
-      return Result::kEmptyName;
-    case NameProblem::kForbidden:
-      return Result::kForbiddenName;
-    case NameProblem::kNone:
-      break;
-  }
-  return std::nullopt;
-}
 
 // The prefix a default name starts with in each language, and the language
 // text that replaces it in the other one.

@@ -5,6 +5,7 @@
 
 #include "keys/profile_session.h"
 #include "language/language_text.h"
+#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "macros/macro_recorder.h"
 #include "store/profile_store.h"
@@ -93,7 +94,7 @@ MacroLibrary::Result MacroLibrary::Copy(int macro_id, int* added) {
 
 MacroLibrary::Result MacroLibrary::Rename(int macro_id, const std::string& name) {
   if (!Find(macro_id)) return Result::kNoSuchMacro;
-  if (const std::optional<Result> refusal = NameRefusal<Result>(name)) return *refusal;
+  if (CheckName(name) != NameProblem::kNone) return Result::kBadName;
   const bool stored = m_store.RenameMacro(macro_id, name);
   ReadMacros();
   Tell(kList, macro_id);

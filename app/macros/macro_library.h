@@ -33,7 +33,7 @@ class MacroLibrary {
     ~Listener() = default;
   };
 
-  enum class Result { kDone, kNoSuchMacro, kEmptyName, kForbiddenName, kNoFreeName, kNotStored };
+  enum class Result { kDone, kNoSuchMacro, kBadName, kNoFreeName, kNotStored };
 
   // Limits of the playback settings, wherever they come from.
   static constexpr int kMinPlayTimes = 1;

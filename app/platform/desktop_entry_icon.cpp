@@ -1,5 +1,5 @@
-// Desktop entries through GIO, their icons through GTK's icon theme, which
-// also loads an icon given as a file.
+// Desktop entries through GIO, their icons' files through GTK's icon theme,
+// which also takes an icon given as a file.
 #include "platform/desktop_entry_icon.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -49,31 +49,8 @@ void SetDesktopEntryIcon(AppWindow& window) {
   bool owned = false;
   GtkIconTheme* theme = NewOrDefaultTheme(owned);
   const GObjectPtr<GtkIconTheme> own_theme(owned ? theme : nullptr);
-  const GObjectPtr<GtkIconInfo> info(
-      gtk_icon_theme_lookup_by_gicon(theme, icon, kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE));
-  if (!info.object) return;
-  const GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(info.object, nullptr));
-  GdkPixbuf* image = pixbuf.object;
-  if (!image || gdk_pixbuf_get_colorspace(image) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(image) != 8) {
-    return;
-  }
-  const int width = gdk_pixbuf_get_width(image);
-  const int height = gdk_pixbuf_get_height(image);
-  const int stride = gdk_pixbuf_get_rowstride(image);
-  const int channels = gdk_pixbuf_get_n_channels(image);
-  const bool alpha = gdk_pixbuf_get_has_alpha(image);
-  const guchar* pixels = gdk_pixbuf_read_pixels(image);
-  window.icon_argb.clear();
-  window.icon_argb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      const std::uint32_t a = alpha ? p[3] : 0xFF;
-      window.icon_argb.push_back(a << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
-                                 p[2]);
-    }
-  }
-  window.icon_width = width;
-  window.icon_height = height;
+  const GObjectPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(theme, icon, kIconSize, {}));
+  // Icons built into GTK's resources have no file; no desktop entry names them.
+  const gchar* file = info.object ? gtk_icon_info_get_filename(info.object) : nullptr;
+  if (file) window.icon_file = file;
 }

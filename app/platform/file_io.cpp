@@ -74,6 +74,13 @@ std::optional<FileStamp> GetFileStamp(const std::string& path) {
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+bool IsWriteProtected(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  // Root may write anything, so the permission bits are looked at as well.
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = TemporaryNameFor(path);
   // 0666 lets the user's umask decide the permissions, as for any new file.

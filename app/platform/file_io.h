@@ -29,6 +29,11 @@ std::optional<FileStamp> GetFileStamp(const std::string& path);
 // Creates every missing folder of `path`; true when it is a folder afterwards.
 [[nodiscard]] bool EnsureDirectory(const std::string& path);
 
+// True when a file stands at `path` that the user made read-only: nobody may
+// write it, or this user may not. A rename would replace it anyway, so a
+// writer that respects the user's choice asks first.
+bool IsWriteProtected(const std::string& path);
+
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`. The old file stays untouched when any step fails.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);

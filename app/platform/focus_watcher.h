@@ -20,6 +20,10 @@ struct AppWindow {
   int icon_width = 0;
   int icon_height = 0;
   std::vector<std::uint32_t> icon_argb;
+  // Where the window has no icon of its own: the image file of its
+  // application's icon, for the caller to decode off the UI thread
+  // (IconDecoder); empty for none.
+  std::string icon_file;
 };
 
 class FocusWatcher {

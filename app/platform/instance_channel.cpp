@@ -164,19 +164,31 @@ InstanceLock::~InstanceLock() {
   ::close(m_fd);
 }
 
-std::unique_ptr<InstanceServer> InstanceServer::Listen(const std::string& path) {
+std::unique_ptr<InstanceServer> InstanceServer::Listen(const std::string& path,
+                                                       std::string* problem) {
+  const auto fail = [problem](std::string why) {
+    if (problem) *problem = std::move(why);
+    return nullptr;
+  };
   sockaddr_un address;
-  if (!SocketAddress(path, address)) return nullptr;
+  if (!SocketAddress(path, address))
+    return fail("it is longer than the " + std::to_string(kMaxSocketPathBytes) +
+                " bytes a socket name may have");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode))
+    return fail(S_ISDIR(st.st_mode) ? "a folder is in its place"
+                                    : "a file that is no socket is in its place");
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (fd.Get() < 0) return nullptr;
+  if (fd.Get() < 0) return fail(std::strerror(errno));
   ::unlink(path.c_str());
   // The socket is created with no permissions for anyone else from the start.
   const mode_t old_mask = ::umask(0177);
   const int bound = ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::umask(old_mask);
   if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd.Get(), 8) != 0) {
-    ::unlink(path.c_str());
-    return nullptr;
+    const std::string why = std::strerror(errno);
+    if (bound == 0) ::unlink(path.c_str());
+    return fail(why);
   }
   return std::unique_ptr<InstanceServer>(new InstanceServer(fd.Release(), path));
 }

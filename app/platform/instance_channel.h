@@ -52,8 +52,11 @@ class InstanceServer {
   using AnsweringHandler = std::function<InstanceAnswer(const std::string& command)>;
 
   // Listens on `path`, replacing a socket file left by a process that died
-  // (the caller holds the lock, so no live instance owns it). Null on failure.
-  static std::unique_ptr<InstanceServer> Listen(const std::string& path);
+  // (the caller holds the lock, so no live instance owns it); anything else
+  // found there is left alone. Null on failure, with `problem` (when given)
+  // saying why.
+  static std::unique_ptr<InstanceServer> Listen(const std::string& path,
+                                                std::string* problem = nullptr);
 
   InstanceServer(const InstanceServer&) = delete;
   InstanceServer& operator=(const InstanceServer&) = delete;

@@ -6,31 +6,42 @@
 #include "platform/file_io.h"
 
 namespace {
-// Two short values; anything larger is not our file.
-constexpr std::size_t kMaxSettingsBytes = 64u << 10;
+
+bool EnsureParent(const std::string& path) {
+  return EnsureDirectory(std::filesystem::path(path).parent_path().string());
+}
+
 }  // namespace
 
 SettingsReadStatus SettingsFile::Read(std::string& contents) {
-  switch (ReadWholeFile(m_path, kMaxSettingsBytes, contents)) {
+  m_problem.clear();
+  switch (ReadWholeFile(m_path, kMaxBytes, contents)) {
     case FileReadStatus::kOk:
       return SettingsReadStatus::kRead;
     case FileReadStatus::kMissing:
       return SettingsReadStatus::kMissing;
     case FileReadStatus::kTooLarge:
-    case FileReadStatus::kFailed:
+      m_problem = m_path + " is larger than the " + std::to_string(kMaxBytes >> 10) +
+                  " KiB a settings file may have";
       break;
+    case FileReadStatus::kFailed: {
+      std::error_code ec;
+      m_problem = m_path + (std::filesystem::is_directory(m_path, ec)
+                                ? " is a folder"
+                                : " cannot be read (check its permissions)");
+      break;
+    }
   }
   return SettingsReadStatus::kFailed;
 }
 
 bool SettingsFile::Create() {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
-  return WriteFileAtomically(m_path, "");
+  if (EnsureParent(m_path) && WriteFileAtomically(m_path, "")) return true;
+  m_problem = m_path + " cannot be made (check its folder's permissions)";
+  return false;
 }
 
 bool SettingsFile::Write(std::string_view contents) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
-  return WriteFileAtomically(m_path, contents);
+  if (IsWriteProtected(m_path)) return false;
+  return EnsureParent(m_path) && WriteFileAtomically(m_path, contents);
 }

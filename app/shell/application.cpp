@@ -89,11 +89,11 @@ struct InstancePaths {
 };
 
 InstancePaths ChooseInstancePaths(const Environment& env) {
-  const RuntimeDirectory runtime = GetRuntimeDirectory(env);
+  const std::string socket_name = Manager::GetDeviceName() + ".sock";
+  const RuntimeDirectory runtime = GetRuntimeDirectory(env, socket_name);
   if (runtime.path.empty()) return {{}, {}, runtime.problem};
   InstancePaths paths{runtime.path + Manager::GetDeviceName() + ".lock",
-                      runtime.path + Manager::GetDeviceName() + ".sock",
-                      {}};
+                      runtime.path + socket_name, {}};
   if (paths.socket.size() > kMaxSocketPathBytes) {
     paths.problem = "the socket path " + paths.socket + " is longer than the " +
                     std::to_string(kMaxSocketPathBytes) + " bytes a socket name may have";
@@ -107,6 +107,15 @@ int RefuseUnprotectedStart(const std::string& problem) {
   std::cerr << kProgram << ": " << Manager::GetDeviceName()
             << " cannot make sure it runs only once (" << problem
             << "), so it does not start: two instances would share one profile database\n";
+  return 1;
+}
+
+// Running without the socket would leave later starts, --quit and --status
+// saying that no instance runs while this one does.
+int RefuseUnreachableStart(const std::string& socket, const std::string& problem) {
+  std::cerr << kProgram << ": " << Manager::GetDeviceName() << " cannot listen on " << socket
+            << " (" << problem
+            << "), so it does not start: later starts and commands could not reach it\n";
   return 1;
 }
 
@@ -191,7 +200,13 @@ int Run(bool simulate) {
   // 5. The program language.
   SettingsFile settings_file(GetSettingsFilePath(env));
   Settings settings(settings_file);
-  SetCurrentLanguage(ChooseLanguage(settings, env));
+  std::string settings_problem;
+  SetCurrentLanguage(ChooseLanguage(settings, env, &settings_problem));
+  if (!settings_problem.empty()) {
+    std::cerr << kProgram << ": " << settings_problem
+              << ": the language follows the locale, and no setting is kept until the file can "
+                 "be read\n";
+  }
 
   // 4. and 7. The drawing library and the database folder.
   Manager::InitGdiplus();
@@ -275,11 +290,15 @@ int Run(bool simulate) {
   }
   KeyboardDlg& window = program.Window();
 
-  std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket);
-  if (!server && !lock) {
+  std::string socket_problem;
+  std::unique_ptr<InstanceServer> server = InstanceServer::Listen(instance.socket, &socket_problem);
+  if (!server) {
     Manager::UnInitGdiplus();
-    return RefuseUnprotectedStart("neither the lock " + instance.lock + " nor the socket " +
-                                  instance.socket + " can be made");
+    if (!lock) {
+      return RefuseUnprotectedStart("neither the lock " + instance.lock + " nor the socket " +
+                                    instance.socket + " can be made");
+    }
+    return RefuseUnreachableStart(instance.socket, socket_problem);
   }
   exit_sequence.AddStep([&server] { server.reset(); });
   InstanceCommands commands(program.Profiles(), program.LightingSettings(), program.State(),

@@ -87,7 +87,7 @@ std::unique_ptr<MWindow> CustomKey(KeyboardDlg& dlg, RenderRig& rig, HeadlessHos
 // A round icon of `size` pixels in `rgb`, lighter towards its top, on a transparent ground.
 AppWindow WindowWithIcon(const std::string& app_id, const std::string& title, std::uint32_t rgb,
                          int size) {
-  AppWindow window{app_id, title, size, size, {}};
+  AppWindow window{app_id, title, size, size, {}, {}};
   const float r = size / 2.0f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -130,7 +130,7 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, Headles
                                       "built-in sRGB, 1 layer) 1920x1080 – GIMP",
                      0x7A6A50, 32),
       WindowWithIcon("firefox", "Mozilla Firefox", 0xE06A10, 16),
-      AppWindow{"xterm", "xterm", 0, 0, {}},
+      AppWindow{"xterm", "xterm", 0, 0, {}, {}},
   };
   auto link = std::make_unique<AppLinkDlg>(
       DisplayName(rows[1].name, kProfileNamePrefix),

@@ -13,11 +13,17 @@ int LanguageFromLocale(const Environment& env) {
   return kLanguageEnglish;
 }
 
-int ChooseLanguage(Settings& settings, const Environment& env) {
-  const int stored = settings.ReadLanguageSetting();
-  if (stored == kLanguageEnglish || stored == kLanguageChinese) return stored;
+int ChooseLanguage(Settings& settings, const Environment& env, std::string* problem) {
+  if (problem) problem->clear();
+  const std::optional<int> stored = settings.ReadLanguageSetting();
+  if (stored == kLanguageEnglish || stored == kLanguageChinese) return *stored;
   const int language = LanguageFromLocale(env);
-  // Not stored (a read-only settings file): the next start takes the locale's again.
-  static_cast<void>(settings.WriteLanguageSetting(language));
+  if (stored) {
+    // Not stored (a read-only settings file): the next start takes the locale's again.
+    static_cast<void>(settings.WriteLanguageSetting(language));
+  } else if (problem) {
+    *problem = settings.ReadProblem();
+    if (problem->empty()) *problem = "the settings cannot be read";
+  }
   return language;
 }

@@ -2,6 +2,8 @@
 // stored "LCID", else the user's locale, which is then stored.
 #pragma once
 
+#include <string>
+
 #include "platform/environment.h"
 #include "shell/settings.h"
 
@@ -11,5 +13,7 @@ int LanguageFromLocale(const Environment& env);
 
 // The stored language when it is one the program has (1033 or 2052);
 // otherwise the locale's, written back. A stored value of another language
-// would leave every text empty, so it is treated like no value.
-int ChooseLanguage(Settings& settings, const Environment& env);
+// would leave every text empty, so it is treated like no value. When the
+// settings cannot be read (or made), the locale's too, written nowhere, and
+// `problem` (when given) says why; it is left empty otherwise.
+int ChooseLanguage(Settings& settings, const Environment& env, std::string* problem = nullptr);

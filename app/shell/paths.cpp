@@ -7,6 +7,7 @@
 
 #include "QorUI/manager.h"
 #include "platform/file_io.h"
+#include "platform/instance_channel.h"
 
 namespace {
 
@@ -59,10 +60,11 @@ std::string GetAutostartEntryPath(const Environment& env) {
          Manager::GetDeviceName() + ".desktop";
 }
 
-RuntimeDirectory GetRuntimeDirectory(const Environment& env) {
+RuntimeDirectory GetRuntimeDirectory(const Environment& env, std::string_view socket_name) {
   if (auto value = env("XDG_RUNTIME_DIR"); value && !value->empty() && (*value)[0] == '/') {
     const std::string dir = WithSlash(*value);
-    if (PrivateFolderProblem(dir).empty()) return {dir, {}};
+    const bool fits = dir.size() + socket_name.size() <= kMaxSocketPathBytes;
+    if (fits && PrivateFolderProblem(dir).empty()) return {dir, {}};
   }
   const std::string cache = WithSlash(XdgDirectory(env, "XDG_CACHE_HOME", ".cache"));
   const std::string dir = cache + Manager::GetDeviceName() + "/";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/environment.h"
 
@@ -30,7 +31,9 @@ struct RuntimeDirectory {
 };
 
 // $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may
-// enter; otherwise "<device name>/" in $XDG_CACHE_HOME (default ~/.cache),
-// made with mode 0700 inside the user's own home, where no other user can
-// make it first. That folder too must be this user's and closed to others.
-RuntimeDirectory GetRuntimeDirectory(const Environment& env);
+// enter and the socket `socket_name` fits in it (a socket path has at most
+// kMaxSocketPathBytes); otherwise "<device name>/" in $XDG_CACHE_HOME
+// (default ~/.cache), made with mode 0700 inside the user's own home, where
+// no other user can make it first. That folder too must be this user's and
+// closed to others; whether the socket fits there is the caller's to check.
+RuntimeDirectory GetRuntimeDirectory(const Environment& env, std::string_view socket_name = {});

@@ -167,6 +167,9 @@ void Program::AddExitSteps() {
   m_exit.AddStep([&key_filter] { key_filter.StopAndClear(); });
   m_exit.AddStep([this] { m_close.RemoveTray(); });
   m_exit.AddStep([this] { DropFocusWatcher(); });
+  // Last, after the recording's records: the process ends without its destructors, and a
+  // database file copied after the exit must hold everything without its log.
+  m_exit.AddStep([this] { m_platform.store.Close(); });
 }
 
 void Program::FollowFocus() {

@@ -1,36 +1,69 @@
-// Settings stored as an INI file with one section. Names are matched
-// ignoring ASCII case, as registry value names are.
+// Settings stored as an INI file. The program's values live in section
+// "settings"; names are matched ignoring ASCII case, as registry value names
+// are. A write changes the one line of its value and keeps every other line,
+// since the file is the user's too.
 #include "shell/settings.h"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 #include "QorUI/text.h"
-#include "language/current_language.h"
 #include "language/ini_reader.h"
 
 namespace {
 
 constexpr std::string_view kSection = "settings";
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-Entries EntriesOf(std::string_view contents) {
-  Entries entries;
-  ForEachIniEntry(DecodeIniBytes(contents),
-                  [&](std::string_view section, std::string_view key, std::string_view value) {
-                    if (text::EqualsIgnoreAsciiCase(section, kSection)) {
-                      entries.emplace_back(std::string(key), std::string(value));
-                    }
-                    return true;
-                  });
-  return entries;
+std::string_view Trim(std::string_view s) {
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
-std::string Serialised(const Entries& entries) {
-  std::string out = "[" + std::string(kSection) + "]\n";
-  for (const auto& [key, value] : entries) out += key + "=" + value + "\n";
-  return out;
+// `text` with `key` of `section` set to `value`: the first line that the
+// reader takes for that key gets the new value after its '=', and a key
+// that is not there yet goes after the section's last value (a missing
+// section is added at the end). Lines are read as ForEachIniEntry reads them.
+std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+  std::string_view current;
+  bool seen = false;     // the first section of that name was reached
+  bool inside = false;   // and the lines read now belong to it
+  std::size_t insert_at = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t eol = std::min(text.find('\n', start), text.size());
+    const std::size_t end = std::min(eol + 1, text.size());
+    const std::string_view line = Trim(text.substr(start, eol - start));
+    const std::size_t eq = line.find('=');
+    if (!line.empty() && line.front() == '[') {
+      const std::size_t close = line.find(']');
+      current = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      inside = !seen && text::EqualsIgnoreAsciiCase(current, section);
+      if (inside) insert_at = end;
+      seen = seen || inside;
+    } else if (!line.empty() && line.front() != ';' && eq != std::string_view::npos &&
+               text::EqualsIgnoreAsciiCase(current, section)) {
+      if (text::EqualsIgnoreAsciiCase(Trim(line.substr(0, eq)), key)) {
+        const std::size_t value_start = text.find('=', start) + 1;
+        std::size_t value_end = eol;
+        if (value_end > value_start && text[value_end - 1] == '\r') --value_end;
+        return std::string(text.substr(0, value_start)) + std::string(value) +
+               std::string(text.substr(value_end));
+      }
+      if (inside) insert_at = end;
+    }
+    start = end;
+  }
+  const std::string entry = std::string(key) + "=" + std::string(value) + "\n";
+  std::string out(text);
+  if (seen) {
+    if (insert_at > 0 && out[insert_at - 1] != '\n') out.insert(insert_at++, "\n");
+    return out.insert(insert_at, entry);
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out + "[" + std::string(section) + "]\n" + entry;
 }
 
 std::string ValueOf(std::string_view contents, std::string_view name) {
@@ -57,7 +90,7 @@ Settings::Opened Settings::Open(std::string& contents) {
   return Opened::kFailed;
 }
 
-int Settings::ReadLanguageSetting() {
+std::optional<int> Settings::ReadLanguageSetting() {
   std::string contents;
   switch (Open(contents)) {
     case Opened::kOpened:
@@ -67,7 +100,7 @@ int Settings::ReadLanguageSetting() {
     case Opened::kFailed:
       break;
   }
-  return kLanguageChinese;
+  return std::nullopt;
 }
 
 bool Settings::WriteLanguageSetting(int language) {
@@ -90,15 +123,5 @@ bool Settings::WriteSettingString(std::string_view name, std::string_view value)
   if (Open(contents) == Opened::kFailed || !FitsOnOneLine(value) || !FitsOnOneLine(name)) {
     return false;
   }
-  Entries entries = EntriesOf(contents);
-  bool replaced = false;
-  for (auto& [key, stored] : entries) {
-    if (text::EqualsIgnoreAsciiCase(key, name)) {
-      stored = value;
-      replaced = true;
-      break;
-    }
-  }
-  if (!replaced) entries.emplace_back(std::string(name), std::string(value));
-  return m_backend.Write(Serialised(entries));
+  return m_backend.Write(WithValue(DecodeIniBytes(contents), kSection, name, value));
 }

@@ -139,6 +139,10 @@ bool ProfileStore::Close() {
 
 bool ProfileStore::CloseLocked() {
   m_open = false;
+  // The log goes into the database file before the connection ends, so that the file alone (a
+  // copy taken as a backup) holds everything; SQLite's own checkpoint at the last close does not
+  // run while another program keeps the file open.
+  if (m_db.IsOpen() && !m_db.InTransaction()) m_db.Checkpoint();
   return m_db.Close();
 }
 

@@ -43,8 +43,8 @@ class ProfileStore {
   // them remains. A store open on that file is closed first; while a statement keeps the file
   // open nothing is deleted and the result is false.
   [[nodiscard]] bool DeleteDatabaseFile(const std::string& base_folder, const std::string& database_name);
-  // Closes the connection and clears the open flag; false when a statement still keeps the file
-  // open (it closes once that statement ends).
+  // Closes the connection, with its log written into the database file first, and clears the open
+  // flag; false when a statement still keeps the file open (it closes once that statement ends).
   bool Close();
   // The open flag: the current device's file is open through OpenForDevice.
   bool IsOpen() const;

@@ -49,6 +49,12 @@ bool SQLiteDB::Close() {
   return idle;
 }
 
+bool SQLiteDB::Checkpoint() {
+  return m_handle != nullptr &&
+         sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                   nullptr) == SQLITE_OK;
+}
+
 bool SQLiteDB::InTransaction() const {
   return m_handle != nullptr && sqlite3_get_autocommit(m_handle) == 0;
 }

@@ -32,6 +32,10 @@ class SQLiteDB final {
   bool Close();
   bool IsOpen() const { return m_handle != nullptr; }
 
+  // Copies what the write-ahead log holds into the database file, as far as
+  // readers of other connections allow without waiting for them; true when
+  // it ran.
+  bool Checkpoint();
   // True while a transaction is open on the connection (SQLite is out of autocommit mode).
   bool InTransaction() const;
   // True when SQLite could only open the main file for reading (its permissions say so).

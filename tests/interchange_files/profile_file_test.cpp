@@ -138,16 +138,80 @@ TEST_F(ProfileFileTest, ProfileNameComesFromTheFileNameUpToItsFirstDot) {
   }
 }
 
-TEST_F(ProfileFileTest, AKeyPointingAtAMacroTheFileDoesNotCarryKeepsItsValue) {
-  const std::string file =
-      Write("p.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
-            "<item key_code=\"7\" macro_type=\"3\" macro_value=\"42\" macro_desc=\"gone\"/>\r\n"
-            "</keyitems>\r\n</profile>\r\n");
-  const interchange::ProfileImport imported = ReadProfileFile(m_store, file, kLanguageEnglish);
+// The file's name names the profile, so it meets the rules of a rename: a name the window would
+// refuse imports nothing and says why.
+TEST_F(ProfileFileTest, ANameARenameWouldRefuseImportsNothing) {
+  const std::string bytes = Read(Export("gaming.xml"));
+  struct Case {
+    std::string file_name;
+    NameProblem problem;
+  };
+  const Case cases[] = {
+      {".hidden.xml", NameProblem::kEmpty},
+      {"noextension", NameProblem::kEmpty},
+      {"tab\there.xml", NameProblem::kNotAllowed},
+      {"escape\x1b[31m.xml", NameProblem::kNotAllowed},
+      {std::string(240, 'n') + ".xml", NameProblem::kTooLong},
+      {"Pissed.xml", NameProblem::kForbiddenWord},
+      {std::string(200, 'n') + ".xml", NameProblem::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    std::vector<ProfileRow> before;
+    m_store.GetProfiles(before);
+    const std::size_t macros = Macros(m_store).size();
+    const interchange::ProfileImport imported =
+        ReadProfileFile(m_store, Write(c.file_name, bytes), kLanguageEnglish);
+    EXPECT_TRUE(imported.readable);
+    EXPECT_EQ(imported.name_problem, c.problem);
+    std::vector<ProfileRow> after;
+    m_store.GetProfiles(after);
+    if (c.problem == NameProblem::kNone) {
+      EXPECT_GT(imported.profile, 0);
+      EXPECT_EQ(after.size(), before.size() + 1);
+      continue;
+    }
+    EXPECT_EQ(imported.profile, 0);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(Macros(m_store).size(), macros);
+  }
+}
+
+// A profile file brings the macros its keys play, nothing more: 5,000 other macros stay out. A
+// macro key whose macro the file does not hold would play whichever macro has that id in this
+// database (here "Macro 1"), or nothing, so the profile comes without it and the key is named.
+TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAreLeftOut) {
+  std::string file =
+      "<profile><keyitems>"
+      "<item key_code=\"5\" macro_type=\"3\" macro_value=\"77\" macro_desc=\"Used\"/>"
+      "<item key_code=\"7\" macro_type=\"3\" macro_value=\"" +
+      std::to_string(m_macro) +
+      "\" macro_desc=\"Macro 1\"/>"
+      "<item key_code=\"8\" macro_type=\"3\" macro_value=\"42\" macro_desc=\"gone\"/>"
+      "<item key_code=\"9\" macro_type=\"2\" macro_value=\"4\"/>"
+      "</keyitems>"
+      "<macroinfo name=\"Used\" macro_id=\"77\"><macroitems>"
+      "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>";
+  for (int id = 1000; id < 6000; ++id) {
+    file += "<macroinfo name=\"Unused " + std::to_string(id) + "\" macro_id=\"" +
+            std::to_string(id) + "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
+            "</macroinfo>";
+  }
+  file += "</profile>";
+  const interchange::ProfileImport imported =
+      ReadProfileFile(m_store, Write("p.xml", file), kLanguageEnglish);
+  ASSERT_GT(imported.profile, 0);
+  EXPECT_EQ(imported.left_out_keys, (std::vector<int>{7, 8}));
+  const std::vector<MacroRow> macros = Macros(m_store);
+  ASSERT_EQ(macros.size(), 2u) << "Macro 1 and the one macro a key plays";
+  ASSERT_EQ(imported.macros.size(), 1u);
+  EXPECT_EQ(imported.macros[0].name, "Used");
   const std::vector<KeyAssignmentRow> keys = Keys(m_store, imported.profile);
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].macro_value, 42);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(imported.assignments, 2);
+  EXPECT_EQ(keys[0].key_code, 5);
+  EXPECT_EQ(keys[0].macro_value, imported.macros[0].macro_id);
+  EXPECT_EQ(keys[1].key_code, 9);
 }
 
 TEST_F(ProfileFileTest, FilesThatAreNotProfilesImportNothing) {

@@ -7,6 +7,7 @@
 #include "pages/keys/profile_list_panel.h"
 #include "language/list_names.h"
 #include "support/fake_focus_watcher.h"
+#include "support/main_context_turns.h"
 
 namespace {
 
@@ -153,6 +154,29 @@ TEST_F(AppFocusTest, TheLinkDialogListsTheOpenWindowsAndTheLinkedApplicationsNot
     EXPECT_EQ(rows[2].app_id, "old-tool");
     EXPECT_EQ(rows[2].note, Text(653));
     ClickIn(dlg, AppLinkDlg::kCloseButton);
+  });
+}
+
+// An icon that comes as a file (from a desktop entry) is decoded on a thread of its own, so the
+// dialog opens at once whatever the file holds, and shows the icon once it arrives.
+TEST_F(AppFocusTest, TheLinkDialogShowsAnIconFileOnceItIsDecoded) {
+  Canvas red(64, 64);
+  red.FillRect(CRect(0, 0, 64, 64), 0xFFFF0000, BlendMode::kCopy);
+  const std::string png = m_keys.dir.File("editor.png");
+  ASSERT_TRUE(red.SavePng(png));
+  m_watcher.windows[1] = OpenWindow("editor", "Text Editor");
+  m_watcher.windows[1].icon_width = m_watcher.windows[1].icon_height = 0;
+  m_watcher.windows[1].icon_argb.clear();
+  m_watcher.windows[1].icon_file = png;
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    const std::vector<AppLinkRow>& rows = dlg.List()->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[1].icon_argb.empty()) << "only the main context hands it over";
+    TurnMainContextUntil([&] { return !rows[1].icon_argb.empty(); });
+    EXPECT_EQ(rows[1].icon_width, AppWindowList::kIconSize);
+    EXPECT_EQ(rows[1].icon_argb, std::vector<std::uint32_t>(32 * 32, 0xFFFF0000));
+    EXPECT_EQ(rows[0].icon_argb.size(), 4u) << "the window's own icon stays";
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
   });
 }
 

@@ -75,6 +75,13 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
        "cut.xml is damaged or incomplete. Nothing was imported."},
       {"foreign.xml", foreign,
        "foreign.xml assigns keys this keyboard does not have (0x68, 0xF0). Nothing was imported."},
+      {".xml", "<profile/>",
+       ".xml cannot name the profile: The name cannot be empty. Rename the file (its name up to "
+       "the first dot names the profile) and import it again. Nothing was imported."},
+      {"bell\a.xml", "<profile/>",
+       "bell\a.xml cannot name the profile: The name contains characters that are not allowed. "
+       "Rename the file (its name up to the first dot names the profile) and import it again. "
+       "Nothing was imported."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -93,6 +100,23 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   m_rig.files.path.reset();
   ClickControl(kProfileImport);
   EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
+  m_keys.files.path = m_keys.dir.Write(
+      "partly.xml",
+      "<profile><keyitems>"
+      "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
+      "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
+      "</keyitems></profile>");
+  ClickControl(ProfileListPanel::kImport);
+  EXPECT_EQ(m_boxes, std::vector{Box("partly.xml was imported without the keys A: the file does "
+                                     "not hold the macros they play, so they keep their own "
+                                     "function.",
+                                     26, kMessageBoxOk)});
+  ExpectProfileEverywhere(Profiles().back().profile);
+  ASSERT_EQ(Assignments(Profiles().back().profile).size(), 1u);
+  EXPECT_EQ(Assignments(Profiles().back().profile)[0].key_code, 5);
 }
 
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {

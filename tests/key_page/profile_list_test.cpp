@@ -111,7 +111,7 @@ TEST_F(KeyPageTest, ChoosingAProfileShowsAndAppliesItsKeys) {
 
 TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
   struct Case {
-    const char* typed;
+    std::string typed;
     std::string stored;  // afterwards
     int refusal;         // the text of the message box, 0 for none
   };
@@ -119,6 +119,8 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
       {"Gaming", "Gaming", 0},         {"", "Gaming", 330},
       {"My Shit list", "Gaming", 621}, {"MY SHIT LIST", "Gaming", 621},
       {"游戏 滚蛋", "Gaming", 621},    {"游戏", "游戏", 0},
+      {std::string(240, 'n'), "游戏", 672},
+      {"tab\there", "游戏", 621},
   };
   const int first = FirstProfile();
   for (const Case& c : cases) {

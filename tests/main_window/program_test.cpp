@@ -26,6 +26,7 @@
 #include "support/fake_focus_watcher.h"
 #include "support/recording_file_dialogs.h"
 #include "support/temp_dir.h"
+#include "tests/store/store_fixture.h"
 #include "tests/update/fake_http_client.h"
 #include "tests/vkeyboard/vkeyboard_fakes.h"
 
@@ -181,6 +182,10 @@ class ProgramTest : public MainWindowTest {
   }
   void ClickClose() {
     m_host->Click(Main(), Window().GetControl(kCloseButton)->GetRect().CenterPoint());
+  }
+  // The database file alone, without its log, as a user copies it for a backup after the exit.
+  std::string BackupOfDatabase() {
+    return CopyOfFileAlone(m_store.DatabasePath(), m_data.File("backup/db.db"));
   }
   // What the tray's menu item does, as the tray reports it.
   void ChooseInTray(int command) {
@@ -342,6 +347,9 @@ TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrd
   EXPECT_TRUE(m_tray->removed);
   EXPECT_TRUE(released_before_tray);
   EXPECT_TRUE(filter_stopped_before_tray) << "stopped, its table cleared";
+  EXPECT_FALSE(m_store.IsOpen()) << "closed last, its log written into the file";
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT key_code FROM t_key_macro_data"),
+            std::vector<std::string>{"59"});
 }
 
 TEST_F(ProgramTest, TheFocusIsWatchedAfterTheFirstFrameAndALinkedProfileFollowsItUntilTheExit) {
@@ -385,11 +393,11 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
   EXPECT_EQ(m_exit_codes, std::vector<int>{0});
   EXPECT_FALSE(m_filter.IsRecording());
   EXPECT_FALSE(m_source->Filtering());
-  std::vector<MacroRecordRow> records;
-  m_store.GetMacroRecords(macro, records);
-  ASSERT_EQ(records.size(), 1u) << "the key typed before quitting is kept";
-  EXPECT_EQ(records[0].type, 2);
-  EXPECT_EQ(records[0].value, 65);
+  // Saved before the store closed: the database file alone holds it.
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT type || ' ' || value FROM t_macrorecord "
+                                            "WHERE macro_id = " + std::to_string(macro)),
+            std::vector<std::string>{"2 65"})
+      << "the key typed before quitting is kept";
 }
 
 TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
@@ -400,6 +408,8 @@ TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
   EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
   EXPECT_EQ(m_exit_codes, std::vector<int>{0});
   EXPECT_TRUE(m_tray->removed);
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT count(*) FROM t_profile_data"),
+            std::vector<std::string>{"3"});
 }
 
 TEST_F(ProgramTest, TheLevelCaptureIsMadeForFamily2MusicLightingAndSleepsWithoutIt) {

@@ -1,5 +1,5 @@
-// The shared name rules of the profile and macro lists, against the
-// installed language files.
+// How the profile and macro lists show stored names, against the installed
+// language files.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,18 +15,6 @@ class ListNamesTest : public ::testing::Test {
  protected:
   ~ListNamesTest() override { SetCurrentLanguage(kLanguageEnglish); }
 };
-
-TEST_F(ListNamesTest, ForbiddenWordsAreFoundAnywhereWhateverTheirLatinCase) {
-  struct Case {
-    const char* name;
-    bool forbidden;
-  } cases[] = {
-      {"My Profile 2", false}, {"Shitake", true},     {"bigFUCKmacro", true},
-      {"操作 1", false},       {"我的王八蛋", true}, {"", false},
-      {"Passive", false},      {"屌丝", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ContainsForbiddenName(c.name), c.forbidden) << c.name;
-}
 
 TEST_F(ListNamesTest, DefaultNamesReadInTheCurrentLanguage) {
   struct Case {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/icon_decoder.h"
 #include "platform_hyprland/fake_hyprland.h"
 #include "support/main_context_turns.h"
 #include "support/temp_dir.h"
@@ -203,12 +204,15 @@ TEST_F(HyprlandFocus, ListsEachMappedApplicationOnceWithItsTitleAndDesktopIcon) 
     EXPECT_EQ(list[i].title, expected[i][1]);
   }
   // Alpha is found by its lower-case entry, which has an icon file; Beta's entry names an
-  // icon no theme has; Gamma has no entry.
-  EXPECT_EQ(list[0].icon_width, 32);
-  EXPECT_EQ(list[0].icon_height, 32);
-  EXPECT_EQ(list[0].icon_argb, std::vector<std::uint32_t>(32 * 32, kIconColour));
-  EXPECT_TRUE(list[1].icon_argb.empty());
-  EXPECT_TRUE(list[2].icon_argb.empty());
+  // icon no theme has; Gamma has no entry. The file is decoded later, off the UI thread.
+  EXPECT_EQ(list[0].icon_file, DataFolder().File("alpha.png"));
+  EXPECT_TRUE(list[0].icon_argb.empty());
+  const ArgbIcon icon = DecodeIconFile(list[0].icon_file, 32);
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
+  EXPECT_EQ(icon.argb, std::vector<std::uint32_t>(32 * 32, kIconColour));
+  EXPECT_EQ(list[1].icon_file, "");
+  EXPECT_EQ(list[2].icon_file, "");
   EXPECT_EQ(list[2].icon_width, 0);
 }
 

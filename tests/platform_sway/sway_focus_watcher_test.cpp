@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/icon_decoder.h"
 #include "platform_sway/fake_sway.h"
 #include "support/main_context_turns.h"
 #include "support/temp_dir.h"
@@ -158,11 +159,15 @@ TEST_F(SwayFocus, ListsEachApplicationOnceWithItsTitleLeavingOutOwnWindows) {
     EXPECT_EQ(list[i].app_id, expected[i].first);
     EXPECT_EQ(list[i].title, expected[i].second);
   }
-  // Foot's icon comes from foot.desktop, found by the lower-case name.
-  EXPECT_EQ(list[0].icon_width, 32);
-  EXPECT_EQ(list[0].icon_height, 32);
-  EXPECT_EQ(list[0].icon_argb, std::vector<std::uint32_t>(32 * 32, 0x80FF0000));
-  EXPECT_TRUE(list[1].icon_argb.empty());
+  // Foot's icon comes from foot.desktop, found by the lower-case name, and is decoded later,
+  // off the UI thread.
+  EXPECT_TRUE(list[0].icon_file.ends_with("/red.png")) << list[0].icon_file;
+  EXPECT_TRUE(list[0].icon_argb.empty());
+  const ArgbIcon icon = DecodeIconFile(list[0].icon_file, 32);
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
+  EXPECT_EQ(icon.argb, std::vector<std::uint32_t>(32 * 32, 0x80FF0000));
+  EXPECT_EQ(list[1].icon_file, "");
   EXPECT_EQ(list[1].icon_width, 0);
 }
 

@@ -104,12 +104,34 @@ TEST_F(InstanceServing, CarriesACommandAndAnswers) {
 
 TEST_F(InstanceServing, ASocketLeftByADeadProcessIsReplaced) {
   m_server.reset();
-  m_dir.Write("T.sock", "stale");
+  {
+    // Bound and closed without being removed, as a process that was killed leaves it.
+    UniqueFd stale(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, m_path.c_str());
+    ASSERT_EQ(::bind(stale.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
   m_server = InstanceServer::Listen(m_path);
   ASSERT_TRUE(m_server);
   struct stat st {};
   ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+// Only a socket is taken for one left behind: a file or a folder there is the user's, and
+// listening fails with the reason.
+TEST_F(InstanceServing, SomethingThatIsNoSocketIsLeftAlone) {
+  m_server.reset();
+  m_dir.Write("T.sock", "mine");
+  std::string problem;
+  EXPECT_FALSE(InstanceServer::Listen(m_path, &problem));
+  EXPECT_EQ(problem, "a file that is no socket is in its place");
+  EXPECT_EQ(TempDir::Read(m_path), "mine");
+  ::unlink(m_path.c_str());
+  ASSERT_EQ(::mkdir(m_path.c_str(), 0700), 0);
+  EXPECT_FALSE(InstanceServer::Listen(m_path, &problem));
+  EXPECT_EQ(problem, "a folder is in its place");
 }
 
 TEST_F(InstanceServing, OnlyKnownCommandsAreAnsweredAndHandedOn) {

@@ -98,6 +98,15 @@ TEST(Paths, RuntimeFolderIsAPrivateFolderOfThisUser) {
   ASSERT_EQ(::lstat(cache.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
+  // A runtime folder too deep for the socket's name gives way to the cache.
+  // 100 bytes with its slash: "s" fits, "TervaneRuntimeTest.sock" does not.
+  const std::string deep = dir.File(std::string(100 - dir.path().size() - 2, 'd'));
+  ::mkdir(deep.c_str(), 0700);
+  const Environment deep_env =
+      FakeEnvironment({{"XDG_RUNTIME_DIR", deep}, {"XDG_CACHE_HOME", dir.File("cache")}});
+  EXPECT_EQ(GetRuntimeDirectory(deep_env, "TervaneRuntimeTest.sock").path, cache);
+  EXPECT_EQ(GetRuntimeDirectory(deep_env, "s").path, deep + "/") << "a short name fits";
+
   // One that is not ours, or no folder, is refused, and the answer says why.
   std::filesystem::remove_all(cache);
   std::filesystem::create_symlink(dir.File("run"), cache.substr(0, cache.size() - 1));

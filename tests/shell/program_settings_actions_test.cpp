@@ -4,6 +4,7 @@
 #include "shell/program_settings_actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -147,6 +148,17 @@ TEST_F(ProgramSettingsActionsTest, StoresThatCannotBeWrittenRefuseTheChange) {
   EXPECT_FALSE(actions.SetAutostart(true));
   EXPECT_FALSE(actions.IsAutostartEnabled());
   EXPECT_FALSE(actions.RestoreFactorySettings());
+
+  // A settings file the user made read-only, in a folder that may be written: once replaced
+  // with its permissions kept, now refused.
+  const std::string stored = "[settings]\nLCID=1033\n";
+  const std::string read_only = m_home.Write("config/Tervane/settings.ini", stored);
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  ProgramSettingsActions user = UserActions();
+  SetCurrentLanguage(kLanguageEnglish);
+  EXPECT_FALSE(user.SetLanguage(kLanguageChinese));
+  EXPECT_EQ(CurrentLanguage(), kLanguageEnglish);
+  EXPECT_EQ(TempDir::Read(read_only), stored);
 }
 
 TEST_F(ProgramSettingsActionsTest, ResetKeyAssignmentsEmptiesTheProfileAndTheFilter) {

@@ -1,6 +1,10 @@
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "fake_environment.h"
 #include "shell/language_choice.h"
@@ -39,7 +43,8 @@ TEST(Settings, FailureValues) {
     const char* name;
     std::optional<std::string> contents;
     bool read_fails, create_fails;
-    int language, exit_mode;
+    std::optional<int> language;
+    int exit_mode;
     bool created;
   };
   const Case cases[] = {
@@ -47,8 +52,8 @@ TEST(Settings, FailureValues) {
       {"names ignore case", "[Settings]\nlcid=2052\nEXIT_MODE=1\n", false, false, 2052, 1, false},
       {"empty and junk values", "[settings]\nLCID=\nexit_mode=x1\n", false, false, 0, 0, false},
       {"missing store is created", std::nullopt, false, false, 0, 0, true},
-      {"store that cannot be created", std::nullopt, false, true, 2052, 0, false},
-      {"unreadable store", "[settings]\nLCID=1033\n", true, false, 2052, 0, false},
+      {"store that cannot be created", std::nullopt, false, true, std::nullopt, 0, false},
+      {"unreadable store", "[settings]\nLCID=1033\n", true, false, std::nullopt, 0, false},
   };
   for (const Case& c : cases) {
     FakeSettingsBackend backend;
@@ -93,20 +98,121 @@ TEST(Settings, WritesKeepTheOtherValue) {
   EXPECT_EQ(backend.writes, writes) << "an unreadable store is not overwritten";
 }
 
+TEST(Settings, AWriteChangesItsOwnLineAndKeepsEveryOtherOne) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* key;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"after the section's last value, sections and comments of others kept",
+       "; mine\n[other]\nkey=1\n\n[settings]\nLCID=2052\r\n\n[tail]\nz=2",  "exit_mode",
+       "; mine\n[other]\nkey=1\n\n[settings]\nLCID=2052\r\nexit_mode=7\n\n[tail]\nz=2"},
+      {"in place, with the stored spelling and line ending", "[Settings]\r\nLcid = 2052\r\nx=y\r\n",
+       "LCID", "[Settings]\r\nLcid =7\r\nx=y\r\n"},
+      {"a section of its own when there is none", "[other]\nk=v", "exit_mode",
+       "[other]\nk=v\n[settings]\nexit_mode=7\n"},
+      {"under a last header without a newline", "[settings]", "exit_mode",
+       "[settings]\nexit_mode=7\n"},
+      {"the same key of another section and a comment are not it: right under the header",
+       "[other]\nexit_mode=9\n[settings]\n;exit_mode=9\n", "exit_mode",
+       "[other]\nexit_mode=9\n[settings]\nexit_mode=7\n;exit_mode=9\n"},
+      {"the first value, which is the one read",
+       "[settings]\nexit_mode=1\n[settings]\nexit_mode=2\n", "exit_mode",
+       "[settings]\nexit_mode=7\n[settings]\nexit_mode=2\n"},
+  };
+  for (const Case& c : cases) {
+    FakeSettingsBackend backend;
+    backend.contents = c.before;
+    Settings settings(backend);
+    EXPECT_TRUE(settings.WriteSettingString(c.key, "7")) << c.name;
+    EXPECT_EQ(backend.contents, c.after) << c.name;
+    EXPECT_EQ(settings.ReadSettingInt(c.key), 7) << c.name;
+  }
+}
+
 TEST(Settings, RealFileIsCreatedWithItsFolderAndReplacedWhole) {
   TempDir dir;
-  SettingsFile file(dir.File("config/Tervane/settings.ini"));
+  const std::string path = dir.File("config/Tervane/settings.ini");
+  SettingsFile file(path);
   Settings settings(file);
   EXPECT_EQ(settings.ReadLanguageSetting(), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir.File("config/Tervane/settings.ini")));
+  EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_TRUE(settings.WriteLanguageSetting(1033));
   EXPECT_TRUE(settings.WriteSettingString("exit_mode", "1"));
-  EXPECT_EQ(TempDir::Read(dir.File("config/Tervane/settings.ini")),
-            "[settings]\nLCID=1033\nexit_mode=1\n");
+  EXPECT_EQ(TempDir::Read(path), "[settings]\nLCID=1033\nexit_mode=1\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("config/Tervane")),
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left beside it";
+
+  dir.Write("config/Tervane/settings.ini", "[settings]\nLCID=1033\n[Another program]\nkeep=me\n");
+  settings.WriteSettingString("exit_mode", "2");
+  EXPECT_EQ(TempDir::Read(path),
+            "[settings]\nLCID=1033\nexit_mode=2\n[Another program]\nkeep=me\n");
+}
+
+// A settings file that is a folder or too large to be ours cannot be read: the locale decides the
+// language (not Chinese, as the old fallback had it), the start says why, and the file is never
+// written, so whatever it holds is kept.
+TEST(Settings, AFileThatCannotBeReadLeavesTheLocalesLanguageAndIsNeverWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&, const std::string&)> make;
+    const char* problem;
+  };
+  const std::string padded = std::string(100 * 1024, ';') + "\n[settings]\nexit_mode=2\n";
+  const Case cases[] = {
+      {"a folder", [](TempDir&, const std::string& path) {
+         std::filesystem::create_directories(path);
+       }, "is a folder"},
+      {"100 KB of padding", [&padded](TempDir& dir, const std::string&) {
+         dir.Write("Tervane/settings.ini", padded);
+       }, "is larger than the 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("Tervane/settings.ini");
+    c.make(dir, path);
+    SettingsFile file(path);
+    Settings settings(file);
+    std::string problem;
+    for (const char* locale : {"en_US.UTF-8", "zh_CN.UTF-8"}) {
+      const int expected = std::string_view(locale).starts_with("zh") ? 2052 : 1033;
+      EXPECT_EQ(ChooseLanguage(settings, FakeEnvironment({{"LANG", locale}}), &problem), expected)
+          << c.name;
+      EXPECT_TRUE(problem.starts_with(path + " " + c.problem)) << c.name << ": " << problem;
+    }
+    EXPECT_FALSE(settings.WriteLanguageSetting(1033)) << c.name;
+    EXPECT_FALSE(settings.WriteSettingString("exit_mode", "1")) << c.name;
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(TempDir::Read(path), padded) << c.name;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(path)) << c.name;
+    }
+  }
+}
+
+// The user's chmod a-w holds even for root, who could write it anyway; the settings page then
+// refuses the change and names the file.
+TEST(Settings, AReadOnlyFileIsNeverReplaced) {
+  TempDir dir;
+  const std::string stored = "[settings]\nexit_mode=1\n[mine]\nx=1\n";
+  const std::string path = dir.Write("Tervane/settings.ini", stored);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  SettingsFile file(path);
+  Settings settings(file);
+  std::string problem;
+  EXPECT_EQ(ChooseLanguage(settings, FakeEnvironment({{"LANG", "zh_CN.UTF-8"}}), &problem), 2052);
+  EXPECT_EQ(problem, "") << "a read-only file reads as any other";
+  EXPECT_EQ(settings.ReadSettingInt("exit_mode"), 1);
+  EXPECT_FALSE(settings.WriteSettingString("exit_mode", "2"));
+  EXPECT_FALSE(settings.WriteLanguageSetting(1033));
+  EXPECT_EQ(TempDir::Read(path), stored);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST(LanguageChoice, LocaleDecidesWhenNothingIsStored) {
@@ -155,10 +261,14 @@ TEST(LanguageChoice, StoredLanguageWinsOverTheLocale) {
     EXPECT_EQ(settings.ReadLanguageSetting(), c.stored_after) << c.stored;
   }
   FakeSettingsBackend unreadable;
+  unreadable.contents = "[settings]\nLCID=2052\n";
   unreadable.read_fails = true;
   Settings settings(unreadable);
-  EXPECT_EQ(ChooseLanguage(settings, FakeEnvironment({{"LANG", "en_US.UTF-8"}})), 2052)
-      << "an unreadable store reads as 2052, which is used";
+  std::string problem;
+  EXPECT_EQ(ChooseLanguage(settings, FakeEnvironment({{"LANG", "en_US.UTF-8"}}), &problem), 1033)
+      << "an unreadable store leaves the locale's language";
+  EXPECT_EQ(unreadable.writes, 0) << "and is not written";
+  EXPECT_FALSE(problem.empty());
 }
 
 }  // namespace

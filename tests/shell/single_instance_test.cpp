@@ -218,15 +218,17 @@ TEST_F(TwoProcesses, AStartThatCannotBeProtectedIsRefused) {
   };
   const std::string long_run = m_dir.File("run/" + std::string(100, 'r'));
   const Case cases[] = {
-      {"a socket path too long for a socket", false,
+      {"socket paths too long for a socket in both folders", false,
        [&] {
          ::mkdir(long_run.c_str(), 0700);
          m_env["XDG_RUNTIME_DIR"] = long_run;
+         m_env["XDG_CACHE_HOME"] = m_dir.File(std::string(100, 'c'));
        },
        "is longer than the 107 bytes a socket name may have"},
       {"a fallback folder of another user", true,
        [&] {
          m_env.erase("XDG_RUNTIME_DIR");
+         m_env.erase("XDG_CACHE_HOME");
          std::filesystem::create_directories(m_dir.File(".cache"));
          ::mkdir(m_dir.File(".cache/Tervane").c_str(), 0700);
          ASSERT_EQ(::chown(m_dir.File(".cache/Tervane").c_str(), 65534, 65534), 0);
@@ -246,6 +248,45 @@ TEST_F(TwoProcesses, AStartThatCannotBeProtectedIsRefused) {
     EXPECT_EQ(quit->Wait(10s), 1);
     EXPECT_NE(quit->Stderr().find(c.said), std::string::npos) << quit->Stderr();
   }
+}
+
+// A runtime folder too deep for a socket name once refused the start; the lock and socket now
+// go to the cache folder, where later starts and commands find them too.
+TEST_F(TwoProcesses, ARuntimeFolderTooLongForASocketGivesWayToTheCache) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  const std::string long_run = m_dir.File("run/" + std::string(100, 'r'));
+  ::mkdir(long_run.c_str(), 0700);
+  m_env["XDG_RUNTIME_DIR"] = long_run;
+  const std::string socket = m_dir.File(".cache/Tervane/Tervane.sock");
+
+  auto first = Start();
+  for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(std::filesystem::exists(socket)) << first->Stderr();
+  auto status = Start({"--status"});
+  EXPECT_EQ(status->Wait(10s), 0) << status->Stderr();
+  auto second = Start();
+  EXPECT_EQ(second->Wait(10s), 0) << "the second start reached the first";
+  EXPECT_FALSE(first->Wait(0ms));
+  auto quit = Start({"--quit"});
+  EXPECT_EQ(quit->Wait(10s), 0) << quit->Stderr();
+  EXPECT_EQ(first->Wait(10s), 0) << first->Stderr();
+}
+
+// Something that is no socket where the socket belongs (here a folder) once left the program
+// running without a socket while --status said it was not running. It is left alone, and the
+// start is refused with a message that names it.
+TEST_F(TwoProcesses, AFolderWhereTheSocketBelongsRefusesTheStartAndIsKept) {
+  if (!HaveDisplay()) GTEST_SKIP() << "Xvfb did not start";
+  ASSERT_EQ(::mkdir(Socket().c_str(), 0700), 0);
+  auto start = Start();
+  EXPECT_EQ(start->Wait(10s), 1);
+  EXPECT_NE(start->Stderr().find("cannot listen on " + Socket() + " (a folder is in its place)"),
+            std::string::npos)
+      << start->Stderr();
+  EXPECT_TRUE(std::filesystem::is_directory(Socket()));
+  auto status = Start({"--status"});
+  EXPECT_EQ(status->Wait(10s), 1) << "nothing runs, and --status says so";
 }
 
 TEST_F(TwoProcesses, FirstStartChoosesTheLanguageAndPreparesTheDataFolder) {

@@ -68,6 +68,26 @@ TEST_F(ProfileStoreTest, ReopeningKeepsTheRowsAndEachModelHasItsOwnFile) {
   EXPECT_EQ(store.GetProfiles(profiles), 0);
 }
 
+// A backup is a copy of the database file alone. After Close (every ordinary exit closes the store)
+// and after a switch to another model's file, it holds every table and row, also while another
+// program has the file open, when SQLite's own checkpoint at the last close does not run.
+TEST_F(ProfileStoreTest, AfterCloseTheFileAloneHoldsEverything) {
+  ASSERT_TRUE(AddDefaultProfiles(store));
+  SQLiteDB other;
+  ASSERT_TRUE(other.Open(store.DatabasePath().c_str(), SQLiteDB::kOpenExisting));
+  ASSERT_TRUE(store.Close());
+  const std::string copy = CopyOfFileAlone(store.DatabasePath(), dir.File("backup/closed.db"));
+  EXPECT_EQ(QueryColumn(copy, "SELECT name FROM t_profile_data ORDER BY profile"),
+            (std::vector<std::string>{"P 1", "P 2", "P 3"}));
+
+  ASSERT_TRUE(store.OpenForDevice(dir.path(), "K1"));
+  ASSERT_TRUE(store.SetActiveProfile(2));
+  ASSERT_TRUE(store.OpenForDevice(dir.path(), "K2"));
+  const std::string switched =
+      CopyOfFileAlone(dir.File("db/K1_data_v1.db"), dir.File("backup/switched.db"));
+  EXPECT_EQ(QueryOne(switched, "SELECT profile FROM t_profile_data WHERE status = 1"), "2");
+}
+
 TEST_F(ProfileStoreTest, ProfilesAreAddedRenamedDeletedAndOneIsActive) {
   EXPECT_EQ(store.GetActiveProfile(), 0);
   for (const char* name : {"Profile 1", "Profile 2", "配置方案 3"}) {

@@ -38,6 +38,14 @@ inline std::string QueryOne(const std::string& db_path, const std::string& sql) 
   return values.empty() ? std::string("<no row>") : values.front();
 }
 
+// Copies the database file alone to `copy` (its folders made), without the write-ahead log beside
+// it, as a user copies it for a backup; returns `copy`.
+inline std::string CopyOfFileAlone(const std::string& db_path, const std::string& copy) {
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+  std::filesystem::copy_file(db_path, copy, std::filesystem::copy_options::overwrite_existing);
+  return copy;
+}
+
 // The custom colour set of a 110-key keyboard, every key in one colour.
 inline std::vector<KeyLightRow> ColourSet(int colour, int keys = 110) {
   std::vector<KeyLightRow> set;

@@ -113,6 +113,7 @@ std::vector<AppLinkRow> AppLinkRows(const std::vector<AppWindow>& windows,
     row.icon_width = window.icon_width;
     row.icon_height = window.icon_height;
     row.icon_argb = window.icon_argb;
+    row.icon_file = window.icon_file;
     rows.push_back(std::move(row));
   }
   for (const std::string& id : linked) {
@@ -192,6 +193,7 @@ void AppLinkDlg::InitUI(CRect client) {
   list->SetTextColor(kWhite);
   m_list = dynamic_cast<AppWindowList*>(AddControl(std::move(list)));
   if (m_list) m_list->SetRows(std::move(m_rows));
+  DecodeIcons();
   const int top = client.bottom - 66, bottom = client.bottom - 30;
   MakeButton(*this, kCancelButton, CRect(right - 250, top, right - 130, bottom), kCancelText);
   MakeButton(*this, kOkButton, CRect(right - 120, top, right, bottom), kOkText);
@@ -215,6 +217,28 @@ LRESULT AppLinkDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
     default:
       return 0;
   }
+}
+
+LRESULT AppLinkDlg::OnDestroy() {
+  // Before the list goes with the window: no icon arrives for it afterwards.
+  m_icon_decoder.reset();
+  m_list = nullptr;
+  return 0;
+}
+
+void AppLinkDlg::DecodeIcons() {
+  if (!m_list) return;
+  std::vector<std::string> files;
+  bool any = false;
+  for (const AppLinkRow& row : m_list->Rows()) {
+    files.push_back(row.icon_argb.empty() ? row.icon_file : std::string());
+    any = any || !files.back().empty();
+  }
+  if (!any) return;
+  m_icon_decoder = std::make_unique<IconDecoder>(
+      std::move(files), AppWindowList::kIconSize, [this](std::size_t row, ArgbIcon icon) {
+        if (m_list) m_list->SetIcon(row, icon.width, icon.height, std::move(icon.argb));
+      });
 }
 
 std::vector<std::uint32_t> ScaleIcon(int width, int height, const std::vector<std::uint32_t>& argb,
@@ -245,23 +269,35 @@ void AppWindowList::SetRows(std::vector<AppLinkRow> rows) {
   m_rows = std::move(rows);
   m_icons.clear();
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    const AppLinkRow& row = m_rows[i];
-    AddString(row.title.c_str(), static_cast<long>(i));
-    const std::vector<std::uint32_t> icon =
-        ScaleIcon(row.icon_width, row.icon_height, row.icon_argb, kIconSize);
-    Canvas canvas;
-    if (!icon.empty()) {
-      canvas = Canvas(kIconSize, kIconSize);
-      for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-          const ARGB pixel = icon[static_cast<std::size_t>(y) * kIconSize + x];
-          if (pixel >> 24) canvas.FillRect(CRect(x, y, x + 1, y + 1), pixel, BlendMode::kCopy);
-        }
-      }
-    }
-    m_icons.push_back(std::move(canvas));
+    AddString(m_rows[i].title.c_str(), static_cast<long>(i));
+    m_icons.push_back(IconCanvas(m_rows[i]));
   }
   UpdateControl(1);
+}
+
+void AppWindowList::SetIcon(std::size_t row, int width, int height,
+                            std::vector<std::uint32_t> argb) {
+  if (row >= m_rows.size()) return;
+  m_rows[row].icon_width = width;
+  m_rows[row].icon_height = height;
+  m_rows[row].icon_argb = std::move(argb);
+  m_icons[row] = IconCanvas(m_rows[row]);
+  UpdateControl(1);
+}
+
+Canvas AppWindowList::IconCanvas(const AppLinkRow& row) {
+  const std::vector<std::uint32_t> icon =
+      ScaleIcon(row.icon_width, row.icon_height, row.icon_argb, kIconSize);
+  Canvas canvas;
+  if (icon.empty()) return canvas;
+  canvas = Canvas(kIconSize, kIconSize);
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      const ARGB pixel = icon[static_cast<std::size_t>(y) * kIconSize + x];
+      if (pixel >> 24) canvas.FillRect(CRect(x, y, x + 1, y + 1), pixel, BlendMode::kCopy);
+    }
+  }
+  return canvas;
 }
 
 void AppWindowList::ToggleLinked(int row) {

@@ -6,7 +6,9 @@
 // title and its id, and the mark.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "QorUI/dialog.h"
 #include "QorUI/list_box.h"
 #include "platform/focus_watcher.h"
+#include "platform/icon_decoder.h"
 #include "store/store_rows.h"
 
 struct AppLinkRow {
@@ -27,6 +30,8 @@ struct AppLinkRow {
   int icon_width = 0;
   int icon_height = 0;
   std::vector<std::uint32_t> icon_argb;
+  // Without pixels: the image file the dialog decodes for the row, off the UI thread.
+  std::string icon_file;
 };
 
 class AppWindowList final : public DListBox {
@@ -37,6 +42,8 @@ class AppWindowList final : public DListBox {
   AppWindowList(MObject* parent, UINT id, CRect rect);
 
   void SetRows(std::vector<AppLinkRow> rows);
+  // Gives row `row` its icon (ARGB as in AppLinkRow) and draws it.
+  void SetIcon(std::size_t row, int width, int height, std::vector<std::uint32_t> argb);
   const std::vector<AppLinkRow>& Rows() const { return m_rows; }
   void ToggleLinked(int row);
 
@@ -46,6 +53,8 @@ class AppWindowList final : public DListBox {
   void DrawRow(Canvas& dc, int index, const CRect& row) const;
   void DrawMark(Canvas& dc, const CRect& box, bool linked) const;
   void DrawIcon(Canvas& dc, int index, CPoint at) const;
+  // The row's icon at kIconSize; null when it has none.
+  static Canvas IconCanvas(const AppLinkRow& row);
 
   std::vector<AppLinkRow> m_rows;
   // Each row's icon at kIconSize, null when the window has none.
@@ -88,13 +97,18 @@ class AppLinkDlg final : public MDialog {
 
   void InitUI(CRect client) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnDestroy() override;
 
  private:
+  // Decodes the rows' icon files; the icons appear as they come.
+  void DecodeIcons();
+
   std::string m_profile_name;
   std::vector<AppLinkRow> m_rows;
   std::optional<std::vector<std::string>> m_result;
   // Owned by the window's control tree.
   AppWindowList* m_list = nullptr;
+  std::unique_ptr<IconDecoder> m_icon_decoder;
 };
 
 // `text`, then `tail`, in at most `width` pixels: `text` is shortened, with "…", until they fit.

@@ -13,6 +13,7 @@
 #include "interchange/interchange_commands.h"
 #include "keys/app_links.h"
 #include "keys/key_label.h"
+#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "language/program_texts.h"
 #include "macros/macro_library.h"
@@ -39,8 +40,6 @@ constexpr int kRenameCaption = 33;
 constexpr int kDeleteQuestion = 290;
 constexpr int kDeleteCaption = 291;
 constexpr int kTooManyText = 295;
-constexpr int kEmptyNameText = 330;
-constexpr int kForbiddenNameText = 621;
 // Messages of the file commands.
 constexpr int kExportFailedText = 641;
 constexpr int kCannotReadText = 642;
@@ -48,10 +47,12 @@ constexpr int kDamagedText = 643;
 constexpr int kNotAProfileText = 644;
 constexpr int kUnknownKeysText = 645;
 constexpr int kRefusedText = 646;
+constexpr int kUnusableNameText = 670;
+constexpr int kLeftOutKeysText = 671;
 constexpr int kLinkText = 650;
 constexpr int kNoFocusReportText = 654;
 
-// Unknown keys named in a message before the rest is left out.
+// Keys named in a message before the rest is left out.
 constexpr std::size_t kKeysNamed = 8;
 
 constexpr COLORREF kFrameColour = 0x555028;
@@ -73,7 +74,7 @@ std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// "F13, 0x5F, ..." for keys the keyboard does not have.
+// "F13, 0x5F, ..." for keys a message names.
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
   for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
@@ -243,15 +244,13 @@ void ProfileListPanel::Tell(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }
 
-void ProfileListPanel::Refused(ProfileSession::Result result, int caption) {
+void ProfileListPanel::Refused(ProfileSession::Result result, int caption,
+                               std::string_view name) {
   switch (result) {
     case ProfileSession::Result::kDone:
       return;
-    case ProfileSession::Result::kEmptyName:
-      Tell(kEmptyNameText, caption);
-      break;
-    case ProfileSession::Result::kForbiddenName:
-      Tell(kForbiddenNameText, caption);
+    case ProfileSession::Result::kBadName:
+      Tell(NameProblemText(CheckName(name)), caption);
       break;
     case ProfileSession::Result::kTooMany:
       Tell(kTooManyText, caption);
@@ -310,7 +309,8 @@ void ProfileListPanel::StartRename() {
 void ProfileListPanel::OnRenamed(int row) {
   if (!m_list || row < 0 || row >= m_list->GetItemCount()) return;
   const int profile = static_cast<int>(m_list->GetItemData(row));
-  Refused(m_profiles.Rename(profile, m_list->GetItemText(row)), kRenameCaption);
+  const std::string name = m_list->GetItemText(row);
+  Refused(m_profiles.Rename(profile, name), kRenameCaption, name);
 }
 
 void ProfileListPanel::OpenMenu() {
@@ -364,6 +364,19 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
     case ImportResult::kRefused:
       text = kRefusedText;
       break;
+    case ImportResult::kUnusableName:
+      m_dialogs.ShowMessageText(FillText(Text(kUnusableNameText),
+                                         {FileNameOf(outcome.path),
+                                          Text(NameProblemText(outcome.name_problem))}),
+                                Text(kImportText), kMessageBoxOk);
+      return;
+    case ImportResult::kImported:
+      if (outcome.left_out_keys.empty()) return;
+      m_dialogs.ShowMessageText(
+          FillText(Text(kLeftOutKeysText),
+                   {FileNameOf(outcome.path), KeyList(outcome.left_out_keys)}),
+          Text(kImportText), kMessageBoxOk);
+      return;
     default:
       return;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QorUI/types.h"
@@ -64,7 +65,8 @@ class ProfileListPanel {
   int SelectedId() const;
   MWindow* Window() const;
   // A refusal of the session: told, and the list shows what is stored.
-  void Refused(ProfileSession::Result result, int caption);
+  // `name`: the name a rename was given, which a kBadName refusal explains.
+  void Refused(ProfileSession::Result result, int caption, std::string_view name = {});
   void Tell(int text, int caption);
 
   ProfileSession& m_profiles;

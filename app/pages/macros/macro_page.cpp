@@ -15,6 +15,7 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "interchange/interchange_commands.h"
+#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "language/program_texts.h"
 #include "macros/recorded_keys.h"
@@ -46,13 +47,11 @@ constexpr int kTextStartRecording = 321;
 constexpr int kTextStopRecording = 322;
 constexpr int kTextRecording = 323;
 constexpr int kTextRecordTooltips[] = {326, 327, 312};  // up, down, delete
-constexpr int kTextEmptyName = 330;
 constexpr int kTextKey = 335;
 constexpr int kTextDelayColumn = 337;
 constexpr int kTextMilliseconds = 338;
 constexpr int kTextPressed = 369;
 constexpr int kTextReleased = 370;
-constexpr int kTextForbiddenName = 621;
 
 constexpr COLORREF kPanelColour = 0x555028;
 constexpr int kPanelAlpha = 70;
@@ -398,15 +397,12 @@ void MacroPage::Message(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }
 
-void MacroPage::Refused(MacroLibrary::Result result, int caption) {
+void MacroPage::Refused(MacroLibrary::Result result, int caption, std::string_view name) {
   switch (result) {
     case MacroLibrary::Result::kDone:
       return;
-    case MacroLibrary::Result::kEmptyName:
-      Message(kTextEmptyName, caption);
-      break;
-    case MacroLibrary::Result::kForbiddenName:
-      Message(kTextForbiddenName, caption);
+    case MacroLibrary::Result::kBadName:
+      Message(NameProblemText(CheckName(name)), caption);
       break;
     case MacroLibrary::Result::kNoFreeName:
       Message(kTextNoFreeName, caption);
@@ -465,7 +461,8 @@ void MacroPage::StartRename() {
 void MacroPage::RenameMacro(int row) {
   if (!m_list || row < 0 || row >= m_list->GetItemCount()) return;
   const int macro_id = static_cast<int>(m_list->GetItemData(row));
-  Refused(m_services.macros.Rename(macro_id, m_list->GetItemText(row)), kTextRename);
+  const std::string name = m_list->GetItemText(row);
+  Refused(m_services.macros.Rename(macro_id, name), kTextRename, name);
 }
 
 void MacroPage::DeleteMacro() {

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "macros/macro_library.h"
@@ -118,7 +119,8 @@ class MacroPage final : public Page, private MacroLibrary::Listener, private Rec
   void ImportMacro();
 
   // A refusal of the library: told, and the page shows what is stored.
-  void Refused(MacroLibrary::Result result, int caption);
+  // `name`: the name a rename was given, which a kBadName refusal explains.
+  void Refused(MacroLibrary::Result result, int caption, std::string_view name = {});
   void Message(int text, int caption);
 
   MacroPageServices m_services;
