@@ -162,7 +162,7 @@ TEST_F(AppFocusTest, TheLinkDialogListsTheOpenWindowsAndTheLinkedApplicationsNot
 TEST_F(AppFocusTest, TheLinkDialogShowsAnIconFileOnceItIsDecoded) {
   Canvas red(64, 64);
   red.FillRect(CRect(0, 0, 64, 64), 0xFFFF0000, BlendMode::kCopy);
-  const std::string png = m_keys.dir.File("editor.png");
+  const std::string png = m_rig.dir.File("editor.png");
   ASSERT_TRUE(red.SavePng(png));
   m_watcher.windows[1] = OpenWindow("editor", "Text Editor");
   m_watcher.windows[1].icon_width = m_watcher.windows[1].icon_height = 0;

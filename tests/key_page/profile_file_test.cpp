@@ -103,7 +103,7 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
 }
 
 TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
-  m_keys.files.path = m_keys.dir.Write(
+  m_rig.files.path = m_rig.dir.Write(
       "partly.xml",
       "<profile><keyitems>"
       "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
