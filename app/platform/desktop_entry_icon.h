@@ -6,7 +6,7 @@
 
 #include "platform/focus_watcher.h"
 
-// Fills `window`'s icon from "<app_id>.desktop" (or its lower-case name) in
-// the icon theme at 32 pixels; leaves it empty when there is no such entry
-// or icon.
-void SetDesktopEntryIcon(AppWindow& window);
+// Fills `window`'s icon from "<desktop_entry>.desktop" when the desktop named
+// the entry, else from "<app_id>.desktop" (or its lower-case name), in the
+// icon theme at 32 pixels; leaves it empty when there is no such entry or icon.
+void SetDesktopEntryIcon(AppWindow& window, const std::string& desktop_entry = {});

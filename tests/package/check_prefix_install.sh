@@ -23,13 +23,16 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   fail "cmake --install"
 }
 
-for entry in config.xml layouts/tervane_k201.xml language/1033.lan skins/theme1/Tervane.png; do
+for entry in config.xml layouts/tervane_k201.xml language/1033.lan skins/theme1/Tervane.png \
+  kwin/tervane-focus/contents/code/main.js; do
   [ -f "$prefix/lib/tervane/$entry" ] || fail "lib/tervane/$entry does not lead to the data set"
 done
 [ -f "$prefix/lib/tervane/font/Arial.ttf" ] && [ ! -L "$prefix/share/tervane/font/Arial.ttf" ] ||
   fail "the font is not copied"
 [ -x "$prefix/lib/tervane/driver/install.sh" ] || fail "the driver install script is missing"
 [ -f "$prefix/share/applications/org.tervane.Tervane.desktop" ] || fail "no desktop entry"
+[ -f "$prefix/share/gnome-shell/extensions/tervane-focus@tervane.org/extension.js" ] ||
+  fail "no GNOME Shell extension"
 
 qorui=$(ldd "$prefix/lib/tervane/tervane" | awk '$1 == "libqorui.so" { print $3 }')
 [ "$qorui" = "$prefix/lib/tervane/libqorui.so" ] || fail "libqorui.so resolves to '$qorui'"

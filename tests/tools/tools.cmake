@@ -5,3 +5,9 @@ target_link_libraries(fake_desktop PRIVATE PkgConfig::X11)
 add_executable(fake_logind ${CMAKE_SOURCE_DIR}/tests/tools/fake_logind.cpp)
 target_include_directories(fake_logind PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
+# A desktop shell (KWin or GNOME Shell) whose peer reports the focus over a private session bus.
+add_executable(fake_shell ${CMAKE_SOURCE_DIR}/tests/tools/fake_shell.cpp)
+target_link_libraries(fake_shell PRIVATE PkgConfig::GTK3)
+# A native Wayland window with a given app_id, for the real-compositor scenarios.
+add_executable(native_window ${CMAKE_SOURCE_DIR}/tests/tools/native_window.cpp)
+target_link_libraries(native_window PRIVATE PkgConfig::GTK3)
