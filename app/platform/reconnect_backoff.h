@@ -43,9 +43,6 @@ class ReconnectBackoff {
     Schedule();
   }
 
-  bool Waiting() const { return m_timeout != 0; }
-  guint NextWaitMs() const { return m_wait_ms; }
-
  private:
   void Schedule() {
     m_timeout = g_timeout_add(m_wait_ms, &ReconnectBackoff::OnTimeout, this);
