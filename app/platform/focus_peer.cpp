@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kPresenceTimeoutMs = 1000;
+// Synchronous questions to the bus and the shell: at the start and at the end.
+constexpr int kSyncTimeoutMs = 1000;
 constexpr int kKwinCallTimeoutMs = 5000;
 constexpr char kGnomeShell[] = "org.gnome.Shell";
 constexpr char kKwin[] = "org.kde.KWin";
@@ -22,7 +23,7 @@ VariantPtr CallSync(GDBusConnection* bus, const char* name, const char* path, co
                     const char* method, GVariant* parameters, const GVariantType* reply_type) {
   GVariant* reply = g_dbus_connection_call_sync(bus, name, path, interface, method, parameters,
                                                 reply_type, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                kPresenceTimeoutMs, nullptr, nullptr);
+                                                kSyncTimeoutMs, nullptr, nullptr);
   return VariantPtr(reply);
 }
 
@@ -75,12 +76,11 @@ class KwinPeer final : public FocusPeer {
          g_variant_new("(s)", kKwinScriptName), &KwinPeer::OnUnloaded);
   }
 
+  // Waits for KWin's answer, at most a second: the program ends right after.
   void Stop(GDBusConnection* bus) override {
     Cancel();
-    g_dbus_connection_call(bus, kKwin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
-                           g_variant_new("(s)", kKwinScriptName), nullptr,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
-    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    CallSync(bus, kKwin, "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+             g_variant_new("(s)", kKwinScriptName), G_VARIANT_TYPE("(b)"));
   }
 
  private:

@@ -151,14 +151,19 @@ class DesktopFocus(Scenario):
         self.filter_holds()
 
         def activate(app_id):
-            self.assertEqual(self.gdbus("--dest", "org.gnome.Shell", "--object-path",
-                                        "/org/tervane/TestDriver", "--method",
-                                        "org.tervane.TestDriver.Activate", app_id), "(true,)")
+            """The shell may learn of a window a little after the client saw it mapped."""
+            if not poll(lambda: self.gdbus("--dest", "org.gnome.Shell", "--object-path",
+                                           "/org/tervane/TestDriver", "--method",
+                                           "org.tervane.TestDriver.Activate",
+                                           app_id) == "(true,)", 15):
+                self.fail(f"GNOME Shell has no window of {app_id}")
 
-        # The headless shell has no pointer to click with: the driver activates the windows.
-        self.open_window(display, ALPHA)
-        self.open_window(display, BETA)
-        for app_id, keys in ((ALPHA, (KEY_CODE_A,)), (BETA, ()), (ALPHA, (KEY_CODE_A,))):
+        # The headless shell has no pointer to click with: the driver activates each window
+        # once it is there (a new window may take the focus by itself, as on a desktop).
+        for app_id, keys, opens in ((ALPHA, (KEY_CODE_A,), True), (BETA, (), True),
+                                    (ALPHA, (KEY_CODE_A,), False)):
             with self.subTest(focus=app_id):
+                if opens:
+                    self.open_window(display, app_id)
                 activate(app_id)
                 self.filter_holds(*keys)

@@ -3,7 +3,7 @@
 // on it would (org.tervane.TestDriver.Activate on the shell's connection).
 'use strict';
 
-const { Gio } = imports.gi;
+const { Gio, GLib } = imports.gi;
 const Main = imports.ui.main;
 
 const IFACE = `<node><interface name="org.tervane.TestDriver">
@@ -25,7 +25,10 @@ class Driver {
         const window = global.display.list_all_windows().find(w => w.get_wm_class() === appId);
         if (!window)
             return false;
-        Main.activateWindow(window);
+        // Stamped now, in the clock of the shell's input events, as a click would be: an
+        // activation without a time takes the last event's, older than the last focus change,
+        // and the shell's focus stealing prevention may then refuse it.
+        Main.activateWindow(window, Math.floor(GLib.get_monotonic_time() / 1000));
         return true;
     }
 }
