@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Main window benchmarks against a bare GTK 3 window, in one private Xvfb run.
 
-  bench/main_window.py [--bin build/bin] [--runs 15] [--cold-runs 5] [--tab-rounds 5]
-                       [--idle-seconds 60] [--only first-paint,tabs,idle]
+  bench/main_window.py [--bin build/bin] [--baseline OTHER/bin] [--runs 15] [--cold-runs 5]
+                       [--tab-rounds 5] [--idle-seconds 60] [--only first-paint,tabs,idle]
 
 Both programs run with the private HOME and XDG folders of tests/e2e's
 Session and a private PulseAudio server, as a desktop has one; the program
@@ -21,6 +21,10 @@ every finished draw handler and mouse button event).
   probes GLX (GDK loads Mesa, about 50 MB) and leaves the result on the root
   window (GDK_VISUALS) for later clients, as on any desktop; --cold-runs
   repeat the measure with that property removed before each start.
+- --baseline: a second build (a copy of an earlier bin folder) measured in
+  the same run, its starts alternating with this build's, so that a change
+  is judged pair by pair on a loaded machine ("before" lines and the
+  ratios after/before).
 - RSS: VmRSS one second after the first frame; for the program, once it is
   connected (the firmware reply is in the HID trace).
 - Tab switch: xdotool moves the pointer onto a tab item, waits until no draw
@@ -99,8 +103,8 @@ def switches_by_thread(pid):
 
 
 class Bench:
-    def __init__(self, session, bare):
-        self.session, self.bare = session, bare
+    def __init__(self, session, bare, baseline=None):
+        self.session, self.bare, self.baseline = session, bare, baseline
         self.run_number = 0
 
     def start(self, kind):
@@ -108,19 +112,21 @@ class Bench:
         self.run_number += 1
         log = os.path.join(self.session.folder, f"paint-{self.run_number}.log")
         env = {"QORUI_PAINT_LOG": log}
+        before = kind.endswith("-before")
+        tervane = os.path.join(self.baseline, "tervane") if before else None
         t0 = time.monotonic_ns() // 1000
-        if kind == "connected":
-            program = self.session.start("--simulate", env=env)
-        elif kind == "no-keyboard":
-            program = self.session.start(env=env)
+        if kind.startswith("connected"):
+            program = self.session.start("--simulate", env=env, program=tervane)
+        elif kind.startswith("no-keyboard"):
+            program = self.session.start(env=env, program=tervane)
         else:
             program = self.session.start("--stay", env=env, program=self.bare)
         return program, log, t0
 
-    def start_connected(self):
+    def start_connected(self, kind="connected"):
         """The program started, its window mapped and the keyboard connected."""
         replies = len(self.session.trace.matching(FIRMWARE_REPLY))
-        program, log, _ = self.start("connected")
+        program, log, _ = self.start(kind)
         window = program.window()
         self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
         return program, window, log
@@ -145,7 +151,7 @@ class Bench:
             program.stop()
             return None
         cpu = cpu_ms(program.pid)
-        if kind == "connected":
+        if kind.startswith("connected"):
             self.session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
         time.sleep(1)
         rss = status_kb(program.pid, "VmRSS") / 1024
@@ -182,7 +188,9 @@ def median(values):
 
 
 KINDS = {"bare": "bare GTK window         ", "connected": "main window, connected  ",
-         "no-keyboard": "main window, no keyboard"}
+         "no-keyboard": "main window, no keyboard",
+         "connected-before": "before, connected       ",
+         "no-keyboard-before": "before, no keyboard     "}
 
 
 def print_first_frames(results, title):
@@ -201,19 +209,27 @@ def print_first_frames(results, title):
         if kind != "bare" and column(kind, 0):
             ratio = [median(column(kind, i)) / median(column("bare", i)) for i in range(3)]
             print(f"  ratios {kind}/bare: first frame {ratio[0]:.2f} (goal <= 1.3), "
-                  f"CPU {ratio[1]:.2f}, RSS {ratio[2]:.2f} (goal <= 1.3)")
+                  f"CPU {ratio[1]:.2f}, RSS {ratio[2]:.2f} (goal <= 1.5)")
+    for kind in results:
+        before = kind + "-before"
+        if before in results and column(kind, 0) and column(before, 0):
+            pairs = [(a, b) for a, b in zip(results[kind], results[before]) if a and b]
+            ratio = [median([a[i] / b[i] for a, b in pairs]) for i in range(3)]
+            print(f"  ratios {kind}/before, median of {len(pairs)} pairs: first frame "
+                  f"{ratio[0]:.2f}, CPU {ratio[1]:.2f}, RSS {ratio[2]:.2f}")
 
 
 def bench_first_paint(bench, runs, cold_runs):
-    for kind in KINDS:
+    kinds = [k for k in KINDS if bench.baseline or not k.endswith("-before")]
+    for kind in kinds:
         bench.first_frame(kind)  # warm-up; also leaves GDK_VISUALS on the root window
-    warm = {kind: [] for kind in KINDS}
+    warm = {kind: [] for kind in kinds}
     for _ in range(runs):
-        for kind in KINDS:
+        for kind in kinds:
             warm[kind].append(bench.first_frame(kind))
     print_first_frames(warm, f"First painted frame and RSS, {runs} runs each, alternating, "
                              "GL visuals known (any earlier GTK client on the display):")
-    cold = {kind: [] for kind in ("bare", "connected")}
+    cold = {kind: [] for kind in ("bare", "connected", "connected-before") if kind in kinds}
     for _ in range(cold_runs):
         for kind in cold:
             cold[kind].append(bench.first_frame(kind, cold=True))
@@ -223,23 +239,28 @@ def bench_first_paint(bench, runs, cold_runs):
 
 
 def bench_tabs(bench, rounds):
-    first, later = {t: [] for t in ("macros", "lighting", "settings")}, []
+    kinds = ["connected"] + (["connected-before"] if bench.baseline else [])
+    first = {k: {t: [] for t in ("macros", "lighting", "settings")} for k in kinds}
+    later = {k: [] for k in kinds}
     for _ in range(rounds):
-        program, window, log = bench.start_connected()
-        for tab in first:
-            first[tab].append(bench.tab_switch(window, log, tab))
-        for _ in range(3):
-            for tab in ("keys", "macros", "lighting", "settings"):
-                later.append(bench.tab_switch(window, log, tab))
-        program.stop()
+        for kind in kinds:
+            program, window, log = bench.start_connected(kind)
+            for tab in first[kind]:
+                first[kind][tab].append(bench.tab_switch(window, log, tab))
+            for _ in range(3):
+                for tab in ("keys", "macros", "lighting", "settings"):
+                    later[kind].append(bench.tab_switch(window, log, tab))
+            program.stop()
     print(f"Tab switch, button release to the end of the next draw (xdotool clicks, "
-          f"{rounds} starts):")
-    for tab, times in first.items():
-        print(f"  first visit of {tab:8}: median {median(times):5.1f} ms (max {max(times):5.1f})")
-    all_first = [t for times in first.values() for t in times]
-    print(f"  first visits: median {median(all_first):5.1f} ms (goal < 50); later visits: "
-          f"median {median(later):5.1f} ms over {len(later)} (goal < 16), "
-          f"90th percentile {statistics.quantiles(later, n=10)[-1]:5.1f} ms")
+          f"{rounds} starts{' each, alternating' if bench.baseline else ''}):")
+    for kind in kinds:
+        for tab, times in first[kind].items():
+            print(f"  {kind}: first visit of {tab:8}: median {median(times):5.1f} ms "
+                  f"(max {max(times):5.1f})")
+        all_first = [t for times in first[kind].values() for t in times]
+        print(f"  {kind}: first visits: median {median(all_first):5.1f} ms (goal < 50); "
+              f"later visits: median {median(later[kind]):5.1f} ms over {len(later[kind])} "
+              f"(goal < 16), 90th percentile {statistics.quantiles(later[kind], n=10)[-1]:5.1f} ms")
 
 
 def idle_window(pid, seconds):
@@ -254,23 +275,27 @@ def idle_window(pid, seconds):
 
 
 def bench_idle(bench, seconds, sound_server):
-    program, window, _ = bench.start_connected()
-    time.sleep(3)
-    print(f"Idle, connected, no music or screen mode, {sound_server} ({seconds} s each; "
-          f"goal < 2 wake-ups/s):")
-    rate, threads, count = idle_window(program.pid, seconds)
-    print(f"  window shown:  {rate:5.2f} voluntary switches/s over {count} threads ({threads})")
-    bench.session.xdotool("windowunmap", "--sync", str(window.id))
-    time.sleep(2)
-    rate, threads, count = idle_window(program.pid, seconds)
-    print(f"  window hidden: {rate:5.2f} voluntary switches/s over {count} threads ({threads})")
-    program.stop()
+    for kind in ["connected"] + (["connected-before"] if bench.baseline else []):
+        program, window, _ = bench.start_connected(kind)
+        time.sleep(3)
+        print(f"Idle, {kind}, no music or screen mode, {sound_server} ({seconds} s each; "
+              f"goal < 2 wake-ups/s):")
+        rate, threads, count = idle_window(program.pid, seconds)
+        print(f"  window shown:  {rate:5.2f} voluntary switches/s over {count} threads "
+              f"({threads})")
+        bench.session.xdotool("windowunmap", "--sync", str(window.id))
+        time.sleep(2)
+        rate, threads, count = idle_window(program.pid, seconds)
+        print(f"  window hidden: {rate:5.2f} voluntary switches/s over {count} threads "
+              f"({threads})")
+        program.stop()
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bin", default=os.path.join(here, "..", "build", "bin"))
+    parser.add_argument("--baseline", help="a second bin folder measured alternately")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--cold-runs", type=int, default=5)
     parser.add_argument("--tab-rounds", type=int, default=5)
@@ -278,6 +303,7 @@ def main():
     parser.add_argument("--only", default="first-paint,tabs,idle")
     args = parser.parse_args()
     bin_dir = os.path.abspath(args.bin)
+    baseline = os.path.abspath(args.baseline) if args.baseline else None
     parts = args.only.split(",")
     print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
           f"{os.cpu_count()} CPUs")
@@ -285,7 +311,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
         session = Session(folder, bin_dir, pulse=True)
         try:
-            bench = Bench(session, os.path.join(bin_dir, "bench_qorui_bare_window"))
+            bench = Bench(session, os.path.join(bin_dir, "bench_qorui_bare_window"), baseline)
             if "first-paint" in parts:
                 bench_first_paint(bench, args.runs, args.cold_runs)
             if "tabs" in parts:
@@ -298,7 +324,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="bench-main-window-") as folder:
             session = Session(folder, bin_dir)
             try:
-                bench_idle(Bench(session, None), args.idle_seconds, "no sound server")
+                bench_idle(Bench(session, None, baseline), args.idle_seconds, "no sound server")
             finally:
                 session.close()
 

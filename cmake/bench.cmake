@@ -33,3 +33,5 @@ target_sources(bench_hyprland_focus_switch PRIVATE tests/platform_hyprland/fake_
 target_include_directories(bench_hyprland_focus_switch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # The icon benchmark writes its huge PNG with zlib and compares with GTK's icon theme.
 target_link_libraries(bench_icon_decode PRIVATE PkgConfig::GTK3 PkgConfig::ZLIB)
+# The changing screen of the screen lighting benchmarks draws on the X root window.
+target_link_libraries(bench_changing_screen PRIVATE PkgConfig::X11)

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Music and screen lighting of the whole program, in one private Xvfb run.
+
+  bench/streamed_lighting.py [--bin build/bin] [--baseline OTHER/bin] [--rounds 5]
+                             [--seconds 10] [--only music,screen]
+
+The program runs `--simulate` on a 1920 x 1080 Xvfb with a private PulseAudio
+server and the private folders of tests/e2e's Session, as a user would try it:
+the K101 chosen on the home page, the lighting page shown, then the mode
+chosen with `tervane --light-mode` (9 music, 10 screen).
+
+- Music: a 440 Hz tone plays into the server's null sink (its monitor is the
+  default output's); the CPU of every thread of the program over --seconds.
+- Screen: bench_changing_screen fills the whole screen, over every window, with
+  a new colour every 50 ms; the CPU of the program and of the X server over
+  --seconds (the X server's includes the changing screen's fills, measured
+  alone as well so that they can be told apart).
+
+With --baseline the same is measured for a second build (a copy of an earlier
+bin folder) in the same run, the two alternating round by round, and the
+median of the ratios of each round's pair is printed.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+from harness import Session, poll  # noqa: E402
+
+HOME_TAB, K101_ROW, LIGHTING_TAB = (40, 100), (646, 393), (40, 340)
+FIRMWARE_REPLY = r"^get-feature 070106"
+FIRMWARE_REQUEST = r"^set-feature 07fd"
+STREAM_FRAME = r"^aux-write 00f1"
+MODES = {"music": 9, "screen": 10}
+
+
+def cpu_seconds(pid):
+    """User + system CPU seconds of every thread of a process so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def share(pid, seconds):
+    """Percent of one core that pid used over the next `seconds`."""
+    before, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100 * (cpu_seconds(pid) - before) / (time.monotonic() - t0)
+
+
+def x_server_pid(session):
+    return next(s.pid for s in session._services if "Xvfb" in " ".join(s.args))
+
+
+def lighting_page_shown(session, tervane):
+    """The program started with the K101 chosen and the lighting page shown."""
+    requests = len(session.trace.matching(FIRMWARE_REQUEST))
+    replies = len(session.trace.matching(FIRMWARE_REPLY))
+    program = session.start("--simulate", program=tervane)
+    window = program.window()
+    session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
+    window.click(*HOME_TAB)
+    time.sleep(0.5)
+    window.click_until(*K101_ROW, lambda: len(session.trace.matching(FIRMWARE_REQUEST)) >
+                       requests + 1, "the K101 chosen")
+    time.sleep(0.5)
+    window.click(*LIGHTING_TAB)
+    time.sleep(0.5)
+    return program
+
+
+def run_mode(session, tervane, mode, seconds, changer):
+    program = lighting_page_shown(session, tervane)
+    frames = len(session.trace.matching(STREAM_FRAME))
+    subprocess.run([tervane, "--light-mode", str(MODES[mode])], env=session.env, check=True,
+                   stdout=subprocess.DEVNULL)
+    drawing = None
+    if mode == "screen":
+        drawing = subprocess.Popen([changer], env=session.env)
+    if not poll(lambda: len(session.trace.matching(STREAM_FRAME)) > frames + 60, 20):
+        raise SystemExit(f"{mode}: no stream frames from {tervane}")
+    time.sleep(1)
+    server = x_server_pid(session)
+    server0, t0 = cpu_seconds(server), time.monotonic()
+    program_share = share(program.pid, seconds)
+    server_share = 100 * (cpu_seconds(server) - server0) / (time.monotonic() - t0)
+    if drawing:
+        drawing.terminate()
+        drawing.wait()
+    program.stop()
+    return program_share, server_share
+
+
+def changer_alone(session, changer, seconds):
+    """X server CPU while only the changing screen runs (no program)."""
+    drawing = subprocess.Popen([changer], env=session.env)
+    time.sleep(1)
+    result = share(x_server_pid(session), seconds)
+    drawing.terminate()
+    drawing.wait()
+    return result
+
+
+def endless_tone(session, frequency=440):
+    """A sine played into the private PulseAudio server until stopped, streamed from
+    sox to pacat (a file long enough for the whole run would fill the disk)."""
+    synth = subprocess.Popen(["sox", "-n", "-t", "raw", "-r", "44100", "-c", "2", "-b", "16",
+                              "-e", "signed", "-", "synth", "86400", "sine", str(frequency),
+                              "vol", "0.5"], stdout=subprocess.PIPE, env=session.env)
+    player = subprocess.Popen(["pacat", "--raw", "--format=s16le", "--rate=44100",
+                               "--channels=2"], stdin=synth.stdout, env=session.env)
+    synth.stdout.close()
+    return synth, player
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--bin", default=os.path.join(here, "..", "build", "bin"))
+    parser.add_argument("--baseline", help="a second bin folder measured alternately")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--only", default="music,screen")
+    args = parser.parse_args()
+    builds = {"after": os.path.abspath(args.bin)}
+    if args.baseline:
+        builds["before"] = os.path.abspath(args.baseline)
+    changer = os.path.join(builds["after"], "bench_changing_screen")
+    print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
+          f"{os.cpu_count()} CPUs")
+    harness.SCREEN_SIZE = (1920, 1080)
+    with tempfile.TemporaryDirectory(prefix="bench-streamed-") as folder:
+        session = Session(folder, builds["after"], pulse=True)
+        tone = ()
+        try:
+            tone = endless_tone(session)
+            for mode in args.only.split(","):
+                results = {name: [] for name in builds}
+                alone = []
+                for _ in range(args.rounds):
+                    for name, bin_dir in builds.items():
+                        results[name].append(run_mode(session, os.path.join(bin_dir, "tervane"),
+                                                      mode, args.seconds, changer))
+                    if mode == "screen":
+                        alone.append(changer_alone(session, changer, args.seconds))
+                print(f"{mode} lighting, lighting page shown, {args.rounds} rounds of "
+                      f"{args.seconds:g} s{', alternating' if len(builds) > 1 else ''}:")
+                for name, runs in results.items():
+                    line = (f"  {name:6}: program {median([r[0] for r in runs]):5.2f} % of a core "
+                            f"(min {min(r[0] for r in runs):5.2f}, max {max(r[0] for r in runs):5.2f})")
+                    if mode == "screen":
+                        extra = [r[1] - a for r, a in zip(runs, alone)]
+                        line += (f", X server {median([r[1] for r in runs]):5.2f} % "
+                                 f"({median(extra):5.2f} % beyond the fills alone), "
+                                 f"together {median([r[0] + e for r, e in zip(runs, extra)]):5.2f} %")
+                    print(line)
+                if mode == "screen":
+                    print(f"  the changing screen's fills alone: X server {median(alone):5.2f} %")
+                if "before" in results:
+                    ratios = [a[0] / b[0] for a, b in zip(results["after"], results["before"])]
+                    print(f"  ratio after/before (program), median of {len(ratios)} pairs: "
+                          f"{median(ratios):.2f}")
+                    if mode == "screen":
+                        both = [(a[0] + a[1] - x) / (b[0] + b[1] - x) for a, b, x in
+                                zip(results["after"], results["before"], alone)]
+                        print(f"  ratio after/before (program + X server beyond the fills), "
+                              f"median of {len(both)} pairs: {median(both):.2f}")
+        finally:
+            for process in tone:
+                process.terminate()
+                process.wait()
+            session.close()
+
+
+if __name__ == "__main__":
+    main()
