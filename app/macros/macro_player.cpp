@@ -17,10 +17,15 @@ bool MacroPlayer::PlayMacro(int macro_id) {
   MacroRow macro;
   if (!m_store.GetMacro(macro_id, macro)) return false;
   const int passes = MacroPasses(macro.play_times);
+  // Each pass starts when the last one was due to end, not when its last write or the reading
+  // of the records was done: late wake-ups never add up, however many passes.
+  std::chrono::microseconds start = m_player.GetClock().Now();
   for (int pass = 0; pass < passes; ++pass) {
     std::vector<MacroRecordRow> records;
     m_store.GetMacroRecords(macro_id, records);
-    m_player.Play(PlanMacroPass(records, m_player.GetClock().Now()));
+    const std::vector<VirtualAction> actions = PlanMacroPass(records, start);
+    m_player.Play(actions);
+    start = actions.back().due;
   }
   return true;
 }
