@@ -192,12 +192,11 @@ class EvdevKeySource final : public KeyEventSource {
   }
 
   // Reads the node's events until it has none left or a frame with keys of the table ended, so
-  // that those keys are handled before anything the keyboard sent after them.
+  // that those keys are handled before anything the keyboard sent after them. The node is read
+  // until it has nothing left (it is non-blocking) rather than asked first whether it has
+  // anything: asking is one more system call before every key.
   void ReadNode(EvdevNode& node, std::vector<FilteredKey>& keys) {
     for (;;) {
-      const int pending = libevdev_has_event_pending(node.dev.get());
-      if (pending < 0) node.dead = true;
-      if (pending <= 0) return;
       input_event ev{};
       const unsigned flags = node.syncing ? LIBEVDEV_READ_FLAG_SYNC : LIBEVDEV_READ_FLAG_NORMAL;
       const int rc = libevdev_next_event(node.dev.get(), flags, &ev);
