@@ -6,13 +6,18 @@
 //
 // On the real kernel (`bench_key_latency --vm`, inside the test VM through
 // bench/vm_key_latency.sh): a uinput keyboard stands in for the physical one; each sample is the
-// time from writing its key event to the kernel's timestamp of the event that comes out. Side by
-// side, each in a process of its own: the program's key filter (remapped F1 -> B, and a key
-// passed through), a bare evdev -> uinput copy (the floor: grab, blocking read, one write) and,
-// when its binaries were copied in, interception-tools' `intercept -g | uinput` pipeline.
+// time from writing its key event to the kernel's timestamp of the event that comes out, with the
+// keys 1 ms apart. Side by side, each in a process of its own and taking turns: the program's key
+// filter (remapped F1 -> B, and a key passed through), a bare evdev -> uinput copy (the floor:
+// grab, blocking read, one write), the same copy waiting in poll() as any reader must that can be
+// stopped or watches several nodes, and, when its binaries were copied in, interception-tools'
+// `intercept -g | uinput` pipeline.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -40,13 +45,14 @@ using Micros = std::chrono::duration<double, std::micro>;
 
 struct Percentiles {
   double median = 0;
+  double p90 = 0;
   double p99 = 0;
 };
 
 Percentiles Summarise(std::vector<double> samples) {
   if (samples.empty()) return {};
   std::sort(samples.begin(), samples.end());
-  return {samples[samples.size() / 2],
+  return {samples[samples.size() / 2], samples[samples.size() * 9 / 10],
           samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
 }
 
@@ -149,6 +155,9 @@ bool Measure(PhysicalKeyboard& keyboard, NodeReader& out, unsigned code, int usa
         break;
       }
     }
+    // Keys come apart, as typed: the next one finds the contender waiting, not still on its way
+    // back from the last write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }
@@ -195,10 +204,12 @@ struct ProgramFilter {
   }
 };
 
-// The floor of any remapper: grab the node, block in read, write what came to a uinput clone in
-// one write; no table, no poll, no second thread.
-[[noreturn]] void BareCopy(const std::string& node) {
-  const int in = open(node.c_str(), O_RDONLY | O_CLOEXEC);
+// The floor of any remapper: grab the node, wait for it, write what came to a uinput clone in
+// one write; no table, no second thread. A `stoppable` copy waits in poll() on the node and a
+// wake-up descriptor, as a reader must that can be told to stop or that watches more than one
+// node; the other blocks in read().
+[[noreturn]] void BareCopy(const std::string& node, bool stoppable) {
+  const int in = open(node.c_str(), O_RDONLY | O_CLOEXEC | (stoppable ? O_NONBLOCK : 0));
   libevdev* dev = nullptr;
   libevdev_uinput* clone = nullptr;
   if (in < 0 || libevdev_new_from_fd(in, &dev) != 0) _exit(1);
@@ -208,9 +219,15 @@ struct ProgramFilter {
     _exit(1);
   }
   const int out = libevdev_uinput_get_fd(clone);
+  const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   input_event events[64];
   for (;;) {
+    if (stoppable) {
+      pollfd fds[] = {{in, POLLIN, 0}, {wake, POLLIN, 0}};
+      poll(fds, 2, -1);
+    }
     const ssize_t n = read(in, events, sizeof events);
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0 || write(out, events, static_cast<std::size_t>(n)) != n) _exit(1);
   }
 }
@@ -221,6 +238,8 @@ struct ProgramFilter {
 pid_t StartChild(const std::function<void()>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // So that a profile of the VM tells the contender from the process measuring it.
+    prctl(PR_SET_NAME, "contender");
     body();
     _exit(0);
   }
@@ -333,16 +352,16 @@ void RunRounds(PhysicalKeyboard& keyboard, std::vector<Contender>& contenders, i
 
 void Report(const Contender& c) {
   const Percentiles p = Summarise(c.samples);
-  std::printf("%-44s samples %5zu  median %8.1f us  p99 %8.1f us\n", c.name.c_str(),
-              c.samples.size(), p.median, p.p99);
+  std::printf("%-46s samples %5zu  median %7.1f us  p90 %7.1f us  p99 %8.1f us\n", c.name.c_str(),
+              c.samples.size(), p.median, p.p90, p.p99);
 }
 
 void ReportRatio(const Contender& a, const Contender& b) {
   if (a.samples.empty() || b.samples.empty()) return;
   const Percentiles pa = Summarise(a.samples);
   const Percentiles pb = Summarise(b.samples);
-  std::printf("ratio %s / %s: median %.2f  p99 %.2f\n", a.name.c_str(), b.name.c_str(),
-              pa.median / pb.median, pa.p99 / pb.p99);
+  std::printf("ratio %s / %s: median %.2f  p90 %.2f  p99 %.2f\n", a.name.c_str(), b.name.c_str(),
+              pa.median / pb.median, pa.p90 / pb.p90, pa.p99 / pb.p99);
 }
 
 int RunInVm(int samples) {
@@ -360,8 +379,13 @@ int RunInVm(int samples) {
   contenders.emplace_back("tervane key filter, X passed through", StartProgramFilter, stop_child,
                           [] { return FindNodeByName("Tervane bench virtual input"); });
   contenders.emplace_back(
-      "bare copy: grab, read, write", [node] { return StartChild([node] { BareCopy(node); }); },
-      stop_child, [] { return FindNodeByName("bench bare copy"); });
+      "bare copy: grab, blocking read, write",
+      [node] { return StartChild([node] { BareCopy(node, false); }); }, stop_child,
+      [] { return FindNodeByName("bench bare copy"); });
+  contenders.emplace_back(
+      "bare copy waiting in poll (node, wake-up fd)",
+      [node] { return StartChild([node] { BareCopy(node, true); }); }, stop_child,
+      [] { return FindNodeByName("bench bare copy"); });
   // Debian names upstream's `intercept` `interception`.
   const std::string intercept =
       access("/test/interception", X_OK) == 0 ? "/test/interception" : "/test/intercept";
@@ -375,11 +399,10 @@ int RunInVm(int samples) {
   } else {
     std::printf("interception-tools not copied in: measuring without it\n");
   }
-  RunRounds(keyboard, contenders, samples, 4);
+  RunRounds(keyboard, contenders, samples, 20);
   for (const Contender& c : contenders) Report(c);
   for (std::size_t i = 0; i < 2; ++i) {
-    ReportRatio(contenders[i], contenders[2]);
-    if (interception) ReportRatio(contenders[i], contenders[3]);
+    for (std::size_t j = 2; j < contenders.size(); ++j) ReportRatio(contenders[i], contenders[j]);
   }
   for (const Contender& c : contenders) {
     if (c.failed) return 1;
