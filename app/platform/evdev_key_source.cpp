@@ -176,7 +176,8 @@ class EvdevKeySource final : public KeyEventSource {
   // Blocks until a node or the wake-up descriptor is readable, copying lock lights meanwhile;
   // true for a wake-up.
   bool WaitReadable() {
-    std::vector<pollfd> fds;
+    std::vector<pollfd>& fds = m_poll_fds;
+    fds.clear();
     fds.push_back({m_wake.Get(), POLLIN, 0});
     // Asked each time: the virtual device may have been made again since.
     fds.push_back({m_forwarder.LightsFd(), POLLIN, 0});
@@ -335,6 +336,8 @@ class EvdevKeySource final : public KeyEventSource {
   std::vector<std::unique_ptr<EvdevNode>> m_nodes;
   // The last node went away and Wait has not told so yet.
   bool m_all_gone = false;
+  // What WaitReadable polls, kept so that no key waits on an allocation.
+  std::vector<pollfd> m_poll_fds;
   UniqueFd m_wake;
 };
 
