@@ -9,6 +9,7 @@
 // a plain uinput keyboard.
 //
 //   bench_macro_playback [records] [passes of the short macro]
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -174,18 +175,21 @@ std::optional<Figures> ReadBack(NodeReader& out, const std::vector<double>& due)
 }
 
 void Print(const char* name, const Figures& f) {
+  const std::vector<double> delay = Magnitudes(f.delay);
+  const std::vector<double> offset = Magnitudes(f.offset);
   std::printf(
-      "  %-28s delay error median %+7.3f ms |p99| %6.3f |max| %6.3f;  deadline error |p99| "
-      "%6.3f |max| %6.3f;  last event %+7.3f ms, drift %+.3f ms/min\n",
-      name, At(f.delay, 0.5) / 1000, At(Magnitudes(f.delay), 0.99) / 1000,
-      At(Magnitudes(f.delay), 1.0) / 1000, At(Magnitudes(f.offset), 0.99) / 1000,
-      At(Magnitudes(f.offset), 1.0) / 1000, f.offset.back() / 1000,
-      Slope(f.elapsed, f.offset) * 60 / 1000);
+      "  %-26s delay error median %+6.3f ms, |p90| %6.3f |p99| %6.3f |max| %6.3f;  deadline "
+      "error |p99| %6.3f |max| %6.3f;  last event %+7.3f ms, drift %+.3f ms/min\n",
+      name, At(f.delay, 0.5) / 1000, At(delay, 0.9) / 1000, At(delay, 0.99) / 1000,
+      At(delay, 1.0) / 1000, At(offset, 0.99) / 1000, At(offset, 1.0) / 1000,
+      f.offset.back() / 1000, Slope(f.elapsed, f.offset) * 60 / 1000);
 }
 
 // The floor: one thread that sleeps to each deadline (absolute, from the start) and writes the
 // key to a plain uinput keyboard.
 void PlayBare(PhysicalKeyboard& keyboard, const std::vector<double>& due) {
+  // The same timer slack as the program's worker.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   const auto start_us = static_cast<double>(start.tv_sec) * 1e6 + start.tv_nsec / 1e3 + 1000;
@@ -223,9 +227,11 @@ bool Play(Program& program, NodeReader& out, PhysicalKeyboard& keyboard, NodeRea
   if (!floor) return false;
   Print("program (worker, uinput)", *ours);
   Print("floor (deadline sleep)", *floor);
-  std::printf("  ratio program / floor: delay error |p99| %.2f, deadline error |p99| %.2f\n",
-              At(Magnitudes(ours->delay), 0.99) / At(Magnitudes(floor->delay), 0.99),
-              At(Magnitudes(ours->offset), 0.99) / At(Magnitudes(floor->offset), 0.99));
+  std::printf(
+      "  ratio program / floor: delay error |p90| %.2f |p99| %.2f, deadline error |p99| %.2f\n",
+      At(Magnitudes(ours->delay), 0.9) / At(Magnitudes(floor->delay), 0.9),
+      At(Magnitudes(ours->delay), 0.99) / At(Magnitudes(floor->delay), 0.99),
+      At(Magnitudes(ours->offset), 0.99) / At(Magnitudes(floor->offset), 0.99));
   return true;
 }
 
