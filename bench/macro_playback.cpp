@@ -1,12 +1,12 @@
 // How closely a played macro keeps its recorded delays on the real kernel (inside the test VM
 // through bench/vm_macro_playback.sh). The worker plays a stored macro through the program's
 // uinput device while it steps every 16 ms for streamed lighting; each key event's kernel
-// timestamp, read back from the device's evdev node, is compared with the macro's schedule:
-// every record followed by its delay (at least the player's minimum), counted from the first
-// event. Two macros: 200 records with delays of 1 to 500 ms played once, and 20 records of 1 to
-// 50 ms played 10 times (where each pass must start on the schedule, not after the last one).
-// Beside each, in the same run, the floor: a thread that sleeps to the same deadlines and writes
-// a plain uinput keyboard.
+// timestamp, read back from the device's evdev node, is compared with the macro's schedule
+// (every record followed by its delay, at least the player's minimum): each delay against the
+// delay due, and each event against its deadline from the macro's start. Two macros: 200 records
+// with delays of 1 to 500 ms played once, and 20 records of 1 to 50 ms played 10 times (where each
+// pass must start on the schedule, not after the last one). Beside each, in the same run, the
+// floor: a thread that sleeps to the same deadlines and writes a plain uinput keyboard.
 //
 //   bench_macro_playback [records] [passes of the short macro]
 #include <sys/prctl.h>
@@ -144,10 +144,10 @@ struct Program {
   }
 };
 
-// How far each key event was from its deadline, from the first event on.
+// How far each key event was from its deadline and from the delay before it.
 struct Figures {
   std::vector<double> delay;    // each delay against the delay due, us
-  std::vector<double> offset;   // each event against its deadline, us
+  std::vector<double> late;     // each event past its deadline, us
   std::vector<double> elapsed;  // since the first event, s
 };
 
@@ -166,8 +166,12 @@ std::optional<Figures> ReadBack(NodeReader& out, const std::vector<double>& due)
                  static_cast<double>(ev->input_event_usec));
   }
   Figures f;
+  // No event comes before its deadline, so the one that came closest to it shows where the
+  // schedule started.
+  double start = at[0] - due[0];
+  for (std::size_t i = 0; i < at.size(); ++i) start = std::min(start, at[i] - due[i]);
   for (std::size_t i = 0; i < at.size(); ++i) {
-    f.offset.push_back((at[i] - at[0]) - (due[i] - due[0]));
+    f.late.push_back(at[i] - due[i] - start);
     f.elapsed.push_back((at[i] - at[0]) / 1e6);
     if (i > 0) f.delay.push_back((at[i] - at[i - 1]) - (due[i] - due[i - 1]));
   }
@@ -176,13 +180,12 @@ std::optional<Figures> ReadBack(NodeReader& out, const std::vector<double>& due)
 
 void Print(const char* name, const Figures& f) {
   const std::vector<double> delay = Magnitudes(f.delay);
-  const std::vector<double> offset = Magnitudes(f.offset);
   std::printf(
-      "  %-26s delay error median %+6.3f ms, |p90| %6.3f |p99| %6.3f |max| %6.3f;  deadline "
-      "error |p99| %6.3f |max| %6.3f;  last event %+7.3f ms, drift %+.3f ms/min\n",
+      "  %-26s delay error median %+6.3f ms |p90| %6.3f |p99| %6.3f |max| %6.3f;  late past "
+      "deadline p99 %6.3f max %6.3f last %6.3f ms;  drift %+.3f ms/min\n",
       name, At(f.delay, 0.5) / 1000, At(delay, 0.9) / 1000, At(delay, 0.99) / 1000,
-      At(delay, 1.0) / 1000, At(offset, 0.99) / 1000, At(offset, 1.0) / 1000,
-      f.offset.back() / 1000, Slope(f.elapsed, f.offset) * 60 / 1000);
+      At(delay, 1.0) / 1000, At(f.late, 0.99) / 1000, At(f.late, 1.0) / 1000, f.late.back() / 1000,
+      Slope(f.elapsed, f.late) * 60 / 1000);
 }
 
 // The floor: one thread that sleeps to each deadline (absolute, from the start) and writes the
@@ -228,10 +231,10 @@ bool Play(Program& program, NodeReader& out, PhysicalKeyboard& keyboard, NodeRea
   Print("program (worker, uinput)", *ours);
   Print("floor (deadline sleep)", *floor);
   std::printf(
-      "  ratio program / floor: delay error |p90| %.2f |p99| %.2f, deadline error |p99| %.2f\n",
+      "  ratio program / floor: delay error |p90| %.2f |p99| %.2f, late past deadline p99 %.2f\n",
       At(Magnitudes(ours->delay), 0.9) / At(Magnitudes(floor->delay), 0.9),
       At(Magnitudes(ours->delay), 0.99) / At(Magnitudes(floor->delay), 0.99),
-      At(Magnitudes(ours->offset), 0.99) / At(Magnitudes(floor->offset), 0.99));
+      At(ours->late, 0.99) / At(floor->late, 0.99));
   return true;
 }
 
