@@ -30,6 +30,8 @@ void SteadyClock::SleepFor(std::chrono::microseconds duration) {
 
 // steady_clock is CLOCK_MONOTONIC, so its time is a deadline clock_nanosleep can wait for.
 void SteadyClock::SleepUntil(std::chrono::microseconds deadline) {
+  // Most actions are due at once (a remapped key): no system call for them.
+  if (deadline <= Now()) return;
   LowerTimerSlack();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(deadline);
   const timespec at{static_cast<time_t>(seconds.count()),
