@@ -37,8 +37,8 @@ class UinputSink final : public InputEventSink {
     close(m_fd);
   }
 
-  // One write for the whole batch: each write is a system call on the path of every key the
-  // filter passes on or remaps. The kernel takes a batch whole or, on a fault, not at all.
+  // One write for the whole batch rather than one for each event: each is a system call on the
+  // path of every key the filter passes on or remaps.
   bool Emit(std::span<const InputEvent> events) override {
     input_event batch[kMaxBatch];
     while (!events.empty()) {
