@@ -12,21 +12,22 @@
 namespace lighting {
 namespace {
 
-constexpr int kFullCircle = 360;
+// Red to magenta: the spectrum's ends stay apart.
+constexpr int kSpectrumHues = 300;
 
-// Hues from red at the leftmost key round the circle to the rightmost, each key by its centre.
+// Hues from red at the leftmost key to magenta at the rightmost, each key by its centre.
 std::vector<KeyColour> Spectrum(const KeyboardLayout& layout) {
-  int left = INT_MAX, right = INT_MIN;
+  int first = INT_MAX, last = INT_MIN;
   for (const LayoutKey& key : layout.keys) {
-    left = std::min(left, key.rect.left);
-    right = std::max(right, key.rect.right);
+    first = std::min(first, key.rect.left + key.rect.right);
+    last = std::max(last, key.rect.left + key.rect.right);
   }
-  const int twice_width = std::max(1, 2 * (right - left));
+  const int span = std::max(1, last - first);
   std::vector<KeyColour> keys;
   keys.reserve(layout.keys.size());
   for (const LayoutKey& key : layout.keys) {
-    const int twice_offset = key.rect.left + key.rect.right - 2 * left;
-    keys.push_back({key.code, HsvColour(twice_offset * (kFullCircle - 1) / twice_width, 255, 255)});
+    const int hue = (key.rect.left + key.rect.right - first) * kSpectrumHues / span;
+    keys.push_back({key.code, HsvColour(hue, 255, 255)});
   }
   return keys;
 }

@@ -1,7 +1,9 @@
 // The mode parameter controls: creation, places, texts and what a mask shows.
 #include "pages/lighting/light_mode_panel.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
@@ -170,9 +172,14 @@ void LightModePanel::Relabel() {
   for (int a = 1; a <= lighting::kAreas; ++a) set(m_areas[a - 1].label, Text(AreaKey(a)));
 }
 
+// Levels start at 1 whatever the maximum: a maximum below that (no model loaded yet) must not
+// pull the minimum down with it, or the thumb could show and store level 0.
 void LightModePanel::SetSliderMaxima(int brightness_max, int speed_max) {
-  if (m_brightness) m_brightness->SetMaxProgress(brightness_max);
-  if (m_speed) m_speed->SetMaxProgress(speed_max);
+  for (auto [slider, maximum] : {std::pair{m_brightness, brightness_max}, {m_speed, speed_max}}) {
+    if (!slider) continue;
+    slider->SetMaxProgress(std::max(1, maximum));
+    slider->SetMinProgress(1);
+  }
 }
 
 void LightModePanel::Show(int mask, const LightRow& row, CommandFamily family) {
