@@ -71,13 +71,15 @@ void CirclePalette::SetSelectColor(COLORREF color) {
     b = b * 255 / top;
   }
   const CPoint centre = m_rect.CenterPoint();
+  // The whole marker stays on the wheel: a full colour sits just inside the rim.
+  constexpr int kReach = kPickRadius - kThumbSize / 2;
   std::optional<CPoint> best;
   long best_distance = 0;
   long best_radius = 0;
-  for (int y = centre.y - kPickRadius; y <= centre.y + kPickRadius; ++y) {
-    for (int x = centre.x - kPickRadius; x <= centre.x + kPickRadius; ++x) {
+  for (int y = centre.y - kReach; y <= centre.y + kReach; ++y) {
+    for (int x = centre.x - kReach; x <= centre.x + kReach; ++x) {
       const CPoint pt(x, y);
-      if (GetDistanse(pt) > kPickRadius) continue;
+      if (GetDistanse(pt) > kReach) continue;
       const std::optional<COLORREF> shown = ImageColorAt(pt);
       if (!shown) continue;
       const long dr = GetRValue(*shown) - r, dg = GetGValue(*shown) - g,

@@ -35,6 +35,7 @@ int KeyboardCtrl::AddKeyItem(const std::string& name, const std::string& text, D
   key->name = name;
   key->text = text;
   key->rect = rect;
+  key->color = m_new_key_color;
   key->icon = controls::LoadSkinImage(icon);
   if (key->icon) {
     key->icon_width = key->icon->Width();
@@ -169,7 +170,8 @@ void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
 }
 
 void KeyboardCtrl::SetLightModeColor(int white, COLORREF color) {
-  for (auto& k : m_keys) k->color = white ? 0xFFFFFF : color;
+  m_new_key_color = white ? 0xFFFFFF : color;
+  for (auto& k : m_keys) k->color = m_new_key_color;
   Repaint();
 }
 

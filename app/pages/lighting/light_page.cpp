@@ -234,7 +234,8 @@ void LightPage::ShowCustom(const LightRow& row) {
   ShowKeyLights();
   const COLORREF brush = lighting::EditorColour(row, lighting.Family());
   m_colours.SetSwatch(static_cast<COLORREF>(row.color_value));
-  if (!m_picking) m_colours.LoadEditor(brush, !lighting.IsColourful());
+  // The brush is always one colour.
+  if (!m_picking) m_colours.LoadEditor(brush, true);
   m_picture->SetCustomColor(brush);
 }
 

@@ -66,9 +66,10 @@ class CirclePalette : public MControlFont {
 
   COLORREF GetSelectColor() const { return m_color; }
   // Shows a colour chosen elsewhere, without a notification: the thumb moves
-  // to the wheel's pixel nearest to it in hue and saturation (a darker colour
-  // sits where its brightest form does; black, white and greys at the white
-  // centre). Without a wheel image only the selected colour changes.
+  // to the wheel's pixel nearest to it in hue and saturation, keeping the
+  // whole thumb on the wheel (a darker colour sits where its brightest form
+  // does; black, white and greys at the white centre). Without a wheel image
+  // only the selected colour changes.
   void SetSelectColor(COLORREF color);
   // Moves the thumb to the point and picks its colour (notification 27);
   // 0 for a point farther than 65 pixels from the centre, which is ignored.

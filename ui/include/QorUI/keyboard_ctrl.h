@@ -69,8 +69,9 @@ class KeyboardCtrl : public MPanel {
   ~KeyboardCtrl() override;
 
   // --- keys ---
-  // Appends a key (tip strings empty, check 0, colour 0x00E1FF); the icon, a
-  // skin file or empty, is loaded with it. Returns the new key's index.
+  // Appends a key (tip strings empty, check 0, colour 0x00E1FF or the last
+  // SetLightModeColor's); the icon, a skin file or empty, is loaded with it.
+  // Returns the new key's index.
   int AddKeyItem(const std::string& name, const std::string& text, DWORD key_value, CRect rect,
                  const std::string& icon);
   // Removes every key; no repaint.
@@ -112,8 +113,8 @@ class KeyboardCtrl : public MPanel {
   double GetScale() const { return m_scale; }
   void SetKeyboardCtrlMode(int mode);
   int GetKeyboardCtrlMode() const { return m_mode; }
-  // Every key white (white nonzero) or the colour. The lighting preview (mode
-  // 102) draws each key in its colour.
+  // Every key white (white nonzero) or the colour, also the keys added later.
+  // The lighting preview (mode 102) draws each key in its colour.
   void SetLightModeColor(int white, COLORREF color);
   // Ticks per frame: 5, 4, 3, 2 for speed 0..3, else 1.
   void SetLightSpeed(int speed);
@@ -192,6 +193,7 @@ class KeyboardCtrl : public MPanel {
   int m_ticks_per_frame = 0;
   int m_music_brightness = 255;
   COLORREF m_custom_color = 255;
+  COLORREF m_new_key_color = KEY_INFO::kDefaultColor;
   DWORD m_current_key = 0;
   bool m_tips_enabled = false;
   int m_frame_select = 0;
