@@ -2,6 +2,7 @@
 // keyboard shows, a stroke paints every key it crosses, a keyboard that cannot
 // follow the screen is offered no screen sync and told why, and the colour
 // editor's controls stay in step with the colour.
+#include <algorithm>
 #include <set>
 
 #include "language/language_text.h"
@@ -47,11 +48,12 @@ TEST_F(LightPageTest, ThePictureShowsTheColoursTheKeyboardShowsInEveryMode) {
   // What the picture draws: the outline of a key in its colour.
   SelectMode(kK201Static);
   m_host->Pump();
-  const CPoint at = KeyPoint(kKey1);
-  const CRect key = Picture().GetKeyWindowRect(**std::find_if(
-      Picture().GetKeyItems().begin(), Picture().GetKeyItems().end(),
-      [](const auto* k) { return k->key_value == kKey1; }));
-  const ARGB rim = Window().Screen().GetPixel(at.x, key.top);
+  const auto keys = Picture().GetKeyItems();
+  const auto one = std::find_if(keys.begin(), keys.end(),
+                                [](const auto* k) { return k->key_value == kKey1; });
+  ASSERT_NE(one, keys.end());
+  const CRect key = Picture().GetKeyWindowRect(**one);
+  const ARGB rim = Window().Screen().GetPixel(key.CenterPoint().x, key.top);
   EXPECT_GT(ArgbGreen(rim), 0x50);
   EXPECT_LT(ArgbBlue(rim), 0x40) << "green, not the cyan every mode used to show";
 }
