@@ -46,6 +46,8 @@ enum ShellText : int {
   kTextMacroNotSaved = 965,
   kTextNoFreeName = 966,
   kTextDatabaseNotDeleted = 967,
+  // The lighting page's note on a keyboard that is offered no screen lighting.
+  kTextScreenModeWithheld = 970,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;

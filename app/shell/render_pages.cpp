@@ -348,6 +348,8 @@ const std::vector<RenderState>& RenderStates() {
       {"lighting-up-down", LightingIn(kK201, 7)},
       {"lighting-group-b", LightingIn(kK201, 6)},
       {"lighting-group-c", LightingIn(kK201, 5)},
+      {"lighting-static", LightingIn(kK201, 4, Coloured(4, 0x00FF00))},
+      {"lighting-off", LightingIn(kK201, 15)},
       {"lighting-colour-editor", LightingIn(kK101, 2, Coloured(2, 0x0080FF))},
       {"lighting-six-areas", LightingIn(kK201, 14)},
       {"lighting-custom", LightingIn(kK101, 8, PaintSomeKeys)},

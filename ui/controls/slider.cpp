@@ -77,24 +77,31 @@ void MSlider::SetThumbState(int state) {
   UpdateControl(1);
 }
 
+void MSlider::FollowPointer(CPoint pt) {
+  const int free = m_rect.Width() - m_thumb_size.cx;
+  if (free <= 0) return;
+  const int x = pt.x - m_rect.left;
+  if (ChangeValue(m_min + x * (m_max - m_min + 1) / free))
+    SendMessageW(kNotifyPositionChanged, static_cast<WPARAM>(m_value));
+}
+
 int MSlider::OnControlMouseMove(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   if (m_thumb_state == 2) {
-    const int free = m_rect.Width() - m_thumb_size.cx;
-    if (free > 0) {
-      const int x = pt.x - m_rect.left;
-      if (ChangeValue(m_min + x * (m_max - m_min + 1) / free))
-        SendMessageW(kNotifyPositionChanged, static_cast<WPARAM>(m_value));
-    }
+    FollowPointer(pt);
     return 1;
   }
   SetThumbState(GetThumbRect().PtInRect(pt) ? 1 : 0);
   return m_rect.PtInRect(pt) ? 1 : 0;
 }
 
+// A press on the track takes the thumb there at once, as the drag it starts
+// would; a press on the thumb leaves the value until the pointer moves.
 int MSlider::OnControlLButtonDown(UINT, CPoint pt) {
   if (!m_enabled || !m_rect.PtInRect(pt)) return 0;
+  const bool on_thumb = GetThumbRect().PtInRect(pt);
   SetThumbState(2);
+  if (!on_thumb) FollowPointer(pt);
   return 1;
 }
 

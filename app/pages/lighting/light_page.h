@@ -61,8 +61,9 @@ class LightPage final : public Page, private LightingSession::Listener, private 
   void ShowMode();
   void ShowColours(const LightRow& row);
   void ShowCustom(const LightRow& row);
+  void ShowPreview();
   void ShowMusicAndScreen();
-  void ShowSixAreas(const LightRow& row);
+  void ShowModeNote();
   void ShowKeyLights();
   void ShowSoundNotice();
   void ShowScreenNotice();
@@ -89,6 +90,7 @@ class LightPage final : public Page, private LightingSession::Listener, private 
   CArea* m_settings_area = nullptr;
   MText* m_sound_notice = nullptr;
   MText* m_screen_notice = nullptr;
+  MText* m_mode_note = nullptr;
   std::unique_ptr<KeyboardCtrlPicture> m_picture_view;
 
   bool m_takes_stream = false;

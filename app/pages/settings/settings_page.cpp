@@ -37,6 +37,7 @@ constexpr int kTextUpToDate = 177;
 
 constexpr COLORREF kPanelColour = 0x555028;
 constexpr int kPanelAlpha = 70;
+constexpr COLORREF kPictureColour = 0xFFFF00;  // cyan, red in the low byte
 
 template <typename T>
 T* CreateApplyButton(MTabLayout& layout, const char* class_name, UINT id, int text) {
@@ -81,6 +82,8 @@ void SettingsPage::Build(MTabLayout& layout) {
   if (m_firmware_update) m_firmware_update->SetTextColor(kWhite);
   if (auto* picture = Create<KeyboardCtrl>(layout, "KeyboardCtrl", kCtrlSettingsPicture)) {
     picture->SetKeyboardCtrlMode(kModeLightPreview);
+    // A picture of the keyboard, not of its lighting: the skin's accent on every key.
+    picture->SetLightModeColor(0, kPictureColour);
     m_picture = std::make_unique<KeyboardCtrlPicture>(*picture);
   }
 }

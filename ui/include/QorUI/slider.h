@@ -1,6 +1,7 @@
 // MSlider: a horizontal slider over a track image with a four-frame thumb.
-// Dragging reports 8 with each new value and 2 on release; the wheel moves
-// the value by one and reports 2.
+// Dragging reports 8 with each new value and 2 on release; a press on the
+// track moves the thumb there first. The wheel moves the value by one and
+// reports 2.
 #pragma once
 
 #include "QorUI/control_font.h"
@@ -35,6 +36,8 @@ class MSlider : public MControlFont {
 
  private:
   void SetThumbState(int state);
+  // While dragging: the value under the pointer (notification 8 when it changed).
+  void FollowPointer(CPoint pt);
   // Stores a clamped value; true when it changed (the slider then repaints).
   bool ChangeValue(int value);
 
