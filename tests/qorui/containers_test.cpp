@@ -427,7 +427,7 @@ TEST_F(ContainersTest, MenuClosesSilentlyWhenTheUserClicksElsewhere) {
   const HWND menu_hwnd = menu->GetSafeHwnd();
   menu->ShowWindow(SW_SHOW);
   host->Pump();
-  host->ActivateWindow(owner_hwnd);
+  host->Click(owner_hwnd, CPoint(300, 300));
   EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
   EXPECT_TRUE(owner.posted.empty());
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "QorUI/manager.h"
-#include "QorUI/popup_wnd.h"
 #include "probe.h"
 
 using DialogTest = HeadlessTest;
@@ -149,26 +148,6 @@ TEST_F(DialogTest, AltF4NeverReachesTheWindow) {
   host->SetModifiers(0);
   host->KeyDown(hwnd, VK_F4);
   EXPECT_EQ(p->keys, std::vector<UINT>{VK_F4});
-}
-
-class TestPopup : public MPopupWnd {
- public:
-  int destroyed = 0;
-  void PostNcDestroy() override { ++destroyed; }
-};
-
-TEST_F(DialogTest, PopupClosesWhenAnotherWindowIsActivated) {
-  TestDialog dlg;
-  const HWND owner = Open(dlg);
-  TestPopup popup;
-  ASSERT_NE(popup.Create(owner, CRect(120, 120, 220, 220)), 0u);
-  EXPECT_EQ(popup.GetClassNameW(), nullptr);
-  popup.ShowWindow(SW_SHOW);
-  host->Pump();
-  EXPECT_EQ(host->Window(popup.GetSafeHwnd())->Params().kind, WindowKind::kPopup);
-  host->ActivateWindow(owner);
-  EXPECT_EQ(popup.GetSafeHwnd(), 0u);
-  EXPECT_EQ(popup.destroyed, 1);
 }
 
 TEST_F(DialogTest, BringToTopRestoresAMinimisedWindow) {

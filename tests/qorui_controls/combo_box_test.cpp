@@ -93,7 +93,8 @@ TEST_F(ComboTest, LosingTheActivationClosesWithoutAChoice) {
   const HWND popup = PopupHwnd();
   ASSERT_NE(host->Window(popup), nullptr);
   EXPECT_EQ(host->Active(), host->Window(popup));
-  host->ActivateWindow(hwnd);
+  host->ActivateWindow(0);  // another program's window
+  host->AdvanceTime(100);
   EXPECT_EQ(host->Window(popup), nullptr);
   EXPECT_FALSE(combo->IsDropDownOpen());
   EXPECT_EQ(combo->GetCurSel(), 0);

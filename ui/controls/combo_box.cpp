@@ -171,19 +171,15 @@ int MComboBox::OnControlMouseMove(UINT, CPoint pt) {
   return m_enabled ? controls::TrackHover(*this, m_hover, pt) : 0;
 }
 
+// A press on the face while the list is open never arrives here: the open
+// popups take it, closing the list, together with its release.
 int MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
-  if (!m_enabled || !m_rect.PtInRect(pt)) return 0;
-  // A press that closes the open list must not open it again on release.
-  m_open_at_press = m_open;
-  return 1;
+  return m_enabled && m_rect.PtInRect(pt) ? 1 : 0;
 }
 
 int MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
-  const bool reopen = !m_open_at_press;
-  m_open_at_press = false;
-  if (!m_rect.PtInRect(pt)) return 1;
-  if (reopen) ShowDropDown();
+  if (m_rect.PtInRect(pt)) ShowDropDown();
   return 1;
 }
 

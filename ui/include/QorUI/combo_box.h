@@ -81,7 +81,6 @@ class MComboBox : public MControlFont {
   CRect m_text_rect;
   int m_hover = 0;
   bool m_open = false;
-  bool m_open_at_press = false;
   std::unique_ptr<CComboBoxWnd> m_popup;
 };
 

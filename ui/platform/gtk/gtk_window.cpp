@@ -177,11 +177,21 @@ bool GtkNativeWindow::SetIcon(const std::string& path) {
 }
 
 CRect GtkNativeWindow::GetWindowRect() const {
-  return m_rect;
+  // A window manager may report a window's place before it has put the frame
+  // where it goes, and move the frame later with no event for the window: once
+  // the window is shown, the server knows where it is, unless a move asked for
+  // has not been carried out yet.
+  GdkWindow* gdk = gtk_widget_get_window(m_window);
+  if (!gdk || !gtk_widget_get_mapped(m_window) || m_move_pending) return m_rect;
+  int x = m_rect.left, y = m_rect.top;
+  gdk_window_get_origin(gdk, &x, &y);
+  return CRect(CPoint(x, y), m_rect.Size());
 }
 
 void GtkNativeWindow::SetWindowRect(const CRect& rect) {
   const bool resized = rect.Size() != m_rect.Size();
+  if (rect.TopLeft() != GetWindowRect().TopLeft() && gtk_widget_get_mapped(m_window))
+    m_move_pending = true;
   m_rect = rect;
   gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
   if (resized) {
@@ -358,6 +368,7 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer
   const CRect rect(e->x, e->y, e->x + e->width, e->y + e->height);
   const bool resized = rect.Size() != w->m_rect.Size();
   w->m_rect = rect;
+  w->m_move_pending = false;
   if (resized) w->Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
   return FALSE;
 }

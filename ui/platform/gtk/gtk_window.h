@@ -64,6 +64,8 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* m_area = nullptr;
   GtkWidget* m_fixed = nullptr;
   CRect m_rect;
+  // A move was asked of the window system and no configure event followed yet.
+  bool m_move_pending = false;
   bool m_alpha = false;
   bool m_enabled = true;
   bool m_captured = false;
