@@ -17,7 +17,9 @@ constexpr int kPopupLeftInset = 4, kPopupRightInset = 6, kPopupGap = 2;
 }  // namespace
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, "", visible, enabled, 1) {}
+    : MControlFont(parent, id, rect, "", visible, enabled, 1) {
+  m_tab_stop = 1;
+}
 
 MComboBox::~MComboBox() {
   if (m_popup) m_popup->Detach();
@@ -181,6 +183,23 @@ int MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   if (m_rect.PtInRect(pt)) ShowDropDown();
   return 1;
+}
+
+int MComboBox::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  constexpr UINT kAlt = 18;
+  if (!m_enabled || !IsFocused()) return MControlFont::OnControlKeyDown(key, repeat, flags);
+  const bool opens = (flags == 0 && (key == VK_SPACE || key == VK_RETURN || key == VK_F4)) ||
+                     (flags == kAlt && (key == VK_DOWN || key == VK_UP));
+  if (opens) {
+    ShowDropDown();
+    return 1;
+  }
+  if (flags == 0 && (key == VK_UP || key == VK_DOWN)) {
+    const int next = key == VK_UP ? m_sel - 1 : m_sel + 1;
+    if (GetItem(next)) OnItemPicked(next);
+    return 1;
+  }
+  return MControlFont::OnControlKeyDown(key, repeat, flags);
 }
 
 // Frames: normal, hover, pressed (list open), disabled.
