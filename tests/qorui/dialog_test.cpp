@@ -150,6 +150,48 @@ TEST_F(DialogTest, AltF4NeverReachesTheWindow) {
   EXPECT_EQ(p->keys, std::vector<UINT>{VK_F4});
 }
 
+TEST_F(DialogTest, ReturnAndEscapePressTheDefaultAndCancelButtons) {
+  TestDialog dlg;
+  Probe *ok = nullptr, *other = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    ok = d.AddProbe(1, CRect(0, 0, 50, 50), 0xFF000000);
+    d.AddProbe(2, CRect(60, 0, 110, 50), 0xFF000000);
+    other = d.AddProbe(3, CRect(120, 0, 170, 50), 0xFF000000);
+  };
+  const HWND hwnd = Open(dlg);
+  // What each key made the buttons report, key-down notices left out.
+  auto pressed = [&] {
+    std::vector<Notice> seen;
+    for (const Notice& n : dlg.notices)
+      if (n.code != kNotifyKeyDown) seen.push_back(n);
+    dlg.notices.clear();
+    return seen;
+  };
+  const std::vector<Notice> none;
+  host->KeyDown(hwnd, VK_RETURN);
+  host->KeyDown(hwnd, VK_ESCAPE);
+  EXPECT_EQ(pressed(), none) << "a window that names no buttons has no dialog keys";
+
+  dlg.SetDefaultButton(1);
+  dlg.SetCancelButton(2);
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), (std::vector<Notice>{{1, kNotifyPressed, 0, 0}, {1, kNotifyClicked, 0, 0}}));
+  host->KeyDown(hwnd, VK_ESCAPE);
+  EXPECT_EQ(pressed(), (std::vector<Notice>{{2, kNotifyPressed, 0, 0}, {2, kNotifyClicked, 0, 0}}));
+
+  other->handled_key = VK_RETURN;
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), none) << "a control that takes Return keeps it";
+  other->handled_key = 0;
+  host->SetModifiers(MK_CONTROL);
+  host->KeyDown(hwnd, VK_RETURN);
+  host->SetModifiers(0);
+  EXPECT_EQ(pressed(), none) << "Ctrl+Return is another key";
+  ok->SetEnabled(0);
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), none) << "a disabled default button is not pressed";
+}
+
 TEST_F(DialogTest, BringToTopRestoresAMinimisedWindow) {
   TestDialog dlg;
   const HWND hwnd = Open(dlg);

@@ -226,6 +226,8 @@ void MenuWnd::SendMessageToParent(UINT id, WPARAM wParam) {
 }
 
 LRESULT MenuWnd::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
+  // A key pressed over the menu is no choice of an item.
+  if (code == kNotifyKeyDown) return 0;
   SendMessageToParent(id, wParam);
   if (code == kNotifyClicked) CloseWindow();
   return 0;

@@ -389,6 +389,11 @@ void PaintManager::PaintBackground(const CRect& client, const CRect& dirty) {
 
 // --- focus ---
 
+namespace {
+// How far the focus mark lies outside its control.
+constexpr int kFocusMarkReach = 3;
+}  // namespace
+
 void PaintManager::SetFocusControl(MControl* control) {
   if (control == m_focus) return;
   const CRect old_mark = FocusMarkRect();
@@ -435,7 +440,7 @@ CRect PaintManager::FocusMarkRect() const {
   if (!m_focus_mark || !m_focus || !m_focus->IsVisible() || !m_focus->IsParentVisible())
     return CRect();
   CRect mark = m_focus->GetRect();
-  mark.InflateRect(3, 3);
+  mark.InflateRect(kFocusMarkReach, kFocusMarkReach);
   return mark;
 }
 
@@ -600,6 +605,16 @@ CRect PaintManager::GetTooltipRect() const {
 }
 
 void PaintManager::OnControlHidden(const MControl* control) {
+  // The focus mark may reach past the hidden control's rectangle.
+  for (const MControl* c = m_focus_mark ? m_focus : nullptr; c;
+       c = dynamic_cast<const MControl*>(c->GetParantObject())) {
+    if (c == control) {
+      CRect mark = m_focus->GetRect();
+      mark.InflateRect(kFocusMarkReach, kFocusMarkReach);
+      InvalidateRect(mark);
+      break;
+    }
+  }
   for (const MControl* c = m_tooltip_control; c;
        c = dynamic_cast<const MControl*>(c->GetParantObject())) {
     if (c == control) {

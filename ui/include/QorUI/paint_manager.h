@@ -177,7 +177,8 @@ class PaintManager : public BrelTimer {
   const MControl* GetTooltipControl() const { return m_tooltip_control; }
   // The tip's window rectangle (screen coordinates); empty while none shows.
   CRect GetTooltipRect() const;
-  // `control` was hidden or disabled: its tip, or a tip of a control inside it, goes.
+  // `control` was hidden or disabled: its tip, or a tip of a control inside
+  // it, goes, and so does the focus mark of a control inside it.
   void OnControlHidden(const MControl* control);
   void SetMessage(const std::string& text, CRect rect, MsgLevel level);
   void SetProgress(int percent, const std::string& text, CRect rect);
