@@ -476,9 +476,9 @@ void MControl::SetTooltip(const std::string& text, CRect rect) {
   if (m_manager) m_manager->ShowControlTip(this, text, rect);
 }
 
+// Only its own tip: another control's may be showing.
 void MControl::ClearTooltip() {
-  if (!m_manager) return;
-  m_manager->ClearTooltip();
+  if (m_manager && m_manager->GetTooltipControl() == this) m_manager->ClearTooltip();
 }
 
 int MControl::SetCursorEx(const char* name) {

@@ -2,6 +2,8 @@
 // window answers WM_PAINT with is copied to the drawing area.
 #include "platform/gtk/gtk_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdlib>
 
 #include "QorUI/window.h"
@@ -159,9 +161,22 @@ void GtkNativeWindow::Show(int sw) {
       return;
     default:
       gtk_window_set_focus_on_map(w, m_params.kind != WindowKind::kTooltip);
+      // Without a window manager nobody gives a new dialog the keyboard, and
+      // after an earlier one closed it stays with the window that had it.
+      if (m_params.kind == WindowKind::kNormal && !gtk_widget_get_visible(m_window))
+        g_signal_connect(m_window, "map-event", G_CALLBACK(&GtkNativeWindow::OnMapped), this);
       gtk_widget_show(m_window);
       return;
   }
+}
+
+gboolean GtkNativeWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer self) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&OnMapped), self);
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  if (GDK_IS_X11_SCREEN(screen) &&
+      g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
+    gtk_window_present_with_time(GTK_WINDOW(widget), GDK_CURRENT_TIME);
+  return FALSE;
 }
 
 bool GtkNativeWindow::IsVisible() const {

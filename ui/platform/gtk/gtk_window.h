@@ -49,6 +49,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer self);
 
   LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
   // The RGBA visual when alpha is wanted and a compositor runs, else the default.
