@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "QorUI/combo_box.h"
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
@@ -66,6 +67,15 @@ std::function<void(RenderContext&)> ConnectedOn(int tab) {
     ConnectSimulated(c.dlg, c.config);
     c.dlg.SelectTab(tab);
   };
+}
+
+// The settings page after Tab took the keyboard focus to its language drop-down: the focus mark.
+void LanguageFocused(RenderContext& c) {
+  ConnectedOn(kTabIndexSettings)(c);
+  for (int presses = 0; presses < 32; ++presses) {
+    c.dlg.SendMessageW(WM_KEYDOWN, VK_TAB, 1);
+    if (dynamic_cast<MComboBox*>(c.dlg.GetPaintManager().GetFocusControl())) return;
+  }
 }
 
 // --- The lighting page ---------------------------------------------------------------------
@@ -358,6 +368,7 @@ const std::vector<RenderState>& RenderStates() {
       {"lighting-music-level", Then(LightingIn(kK201, 12), ShowLevelKeys)},
       {"lighting-screen", Then(LightingIn(kK101, 10), ShowTheScreen)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"settings-page-focus", LanguageFocused},
       {"message-box", ConnectedOn(kTabIndexHome),
        MessageBox(kTextUpdateCaption, kTextSignatureInvalid, kMessageBoxOk)},
       {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},

@@ -333,7 +333,7 @@ class Session:
     """Private X server, folders and optional services for one scenario."""
 
     def __init__(self, folder, bin_dir, language="en", pulse=False, session_bus=False,
-                 system_bus=False):
+                 system_bus=False, window_manager=False):
         self.folder = os.path.abspath(folder)
         self.bin_dir = bin_dir
         self.programs = []
@@ -373,6 +373,8 @@ class Session:
         }
         try:
             self._start_x_server()
+            if window_manager:
+                self._start_window_manager()
             if pulse:
                 self._start_pulseaudio()
             if session_bus:
@@ -402,6 +404,22 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start; see xvfb.log")
         self.env["DISPLAY"] = ":" + number
+
+    def _start_window_manager(self):
+        """openbox on the session's X server; returns once it manages the screen (it names
+        itself on the root window, as window managers do for the programs that ask)."""
+        log = open(os.path.join(self.folder, "openbox.log"), "wb")
+        self._services.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=log, stderr=log))
+        log.close()
+
+        def managing():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            return "window id" in out
+
+        if not poll(managing, DEFAULT_TIMEOUT):
+            raise RuntimeError("openbox did not start; see openbox.log")
 
     def _start_pulseaudio(self):
         log = os.path.join(self.folder, "pulseaudio.log")
@@ -626,25 +644,28 @@ class Scenario(unittest.TestCase):
     at the first start), pulse (a private PulseAudio server), session_bus (a
     private D-Bus session bus; without it, there is none, as on CI machines), system_bus (a
     private bus the program takes for the system bus, where session.wake_from_sleep() plays
-    logind).
+    logind), window_manager (openbox manages the windows; without it there is none, and the
+    keyboard goes to the window under the pointer).
     """
 
     language = "en"
     pulse = False
     session_bus = False
     system_bus = False
+    window_manager = False
 
     def setUp(self):
         needed = list(NEEDED_TOOLS)
         needed += ["pulseaudio", "paplay", "sox"] if self.pulse else []
         needed += ["dbus-daemon"] if self.session_bus or self.system_bus else []
+        needed += ["openbox", "xprop"] if self.window_manager else []
         missing = missing_tools(needed)
         if missing:
             raise unittest.SkipTest("not installed: " + ", ".join(missing))
         folder = os.environ.get("TERVANE_E2E_FOLDER") or tempfile.mkdtemp(prefix="e2e-")
         bin_dir = os.environ.get("TERVANE_BIN_DIR", os.path.join(os.getcwd(), "build", "bin"))
         self.session = Session(folder, bin_dir, self.language, self.pulse, self.session_bus,
-                               self.system_bus)
+                               self.system_bus, self.window_manager)
         self.addCleanup(self.session.close)
 
     def start_simulated(self, *args):

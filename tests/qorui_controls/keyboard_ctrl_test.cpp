@@ -418,3 +418,34 @@ TEST_F(KeyboardTest, ThePreviewDrawsTheKeysInTheirColours) {
   const ARGB unlit = Pixel(rim);
   EXPECT_LT(ArgbRed(unlit) + ArgbGreen(unlit) + ArgbBlue(unlit), 3 * 0x50) << "unlit: dark";
 }
+
+TEST_F(KeyboardTest, KeyTipGoesAtAPressAndWithTheKeyboardAndStaysOnScreen) {
+  OpenKeyboard();
+  kb->EnableKBTips(true);
+  host->MouseMove(hwnd, OnKey(1));
+  host->MouseMove(hwnd, OnKey(1) + CPoint(1, 0));
+  HeadlessWindow* w = host->Window(kb->GetTipsWindow()->GetSafeHwnd());
+  ASSERT_TRUE(w && w->IsVisible());
+
+  host->Click(hwnd, OnKey(1) + CPoint(1, 0));
+  host->MouseMove(hwnd, OnKey(1) + CPoint(2, 0));
+  EXPECT_FALSE(w->IsVisible()) << "a press closes it while the pointer stays on the key";
+  host->MouseMove(hwnd, OnKey(2));
+  host->MouseMove(hwnd, OnKey(2) + CPoint(1, 0));
+  EXPECT_TRUE(w->IsVisible()) << "the next key has its tip";
+
+  kb->SetVisible(0);
+  EXPECT_FALSE(w->IsVisible()) << "hidden with its keyboard";
+  kb->SetVisible(1);
+
+  // No room above the key: the tip goes below it; and it keeps inside the screen's side.
+  host->SetWorkArea(CRect(0, 100, 400, 800));
+  host->MouseMove(hwnd, OnKey(0));
+  host->MouseMove(hwnd, OnKey(0) + CPoint(1, 0));
+  ASSERT_TRUE(w->IsVisible());
+  // Key Esc: (260, 160)-(310, 210) on the screen.
+  EXPECT_EQ(w->GetWindowRect().top, 210);
+  host->MouseMove(hwnd, OnKey(2));
+  host->MouseMove(hwnd, OnKey(2) + CPoint(1, 0));
+  EXPECT_EQ(w->GetWindowRect().right, 400);
+}

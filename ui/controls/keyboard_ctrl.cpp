@@ -328,18 +328,21 @@ int KeyboardCtrl::OnControlMouseMove(UINT, CPoint pt) {
   }
   const int before = m_hover;
   if (inside && m_hover >= 0 && GetKeyWindowRect(*m_keys[m_hover]).PtInRect(pt)) {
-    ShowTip(*m_keys[m_hover]);
+    // A key's tip closed by a press stays closed until the pointer leaves the key.
+    if (m_hover != m_tip_closed_key) ShowTip(*m_keys[m_hover]);
     return 1;
   }
   m_hover = -1;
   HideTip();
   if (inside) m_hover = KeyAt(pt);
+  if (m_hover != m_tip_closed_key) m_tip_closed_key = -1;
   if (m_hover != before) RepaintUnlessTimed();
   return inside ? 1 : 0;
 }
 
 int KeyboardCtrl::OnControlLButtonDown(UINT, CPoint pt) {
   if (!m_enabled) return 0;
+  m_tip_closed_key = m_hover;
   HideBand();
   if (!m_rect.PtInRect(pt)) {
     ClearBand();
@@ -372,7 +375,9 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint pt) {
 }
 
 int KeyboardCtrl::OnControlRButtonDown(UINT, CPoint pt) {
-  if (!m_enabled || !m_frame_select) return 0;
+  if (!m_enabled) return 0;
+  m_tip_closed_key = m_hover;
+  if (!m_frame_select) return 0;
   if (!m_rect.PtInRect(pt)) {
     ClearBand();
     return 0;
@@ -411,10 +416,11 @@ void KeyboardCtrl::ShowTip(const KEY_INFO& key) {
     m_tips->SetTips(key.text, key.tip_title, key.tip_text);
   else
     m_tips->SetTips(key.text, m_title, key.text);
-  const CRect r = GetKeyWindowRect(key);
-  CPoint anchor((r.left + r.right) / 2, r.top);
-  m_manager->GetWindow()->ClientToScreen(anchor);
-  m_tips->ShowAt(anchor);
+  CRect key_rect = GetKeyWindowRect(key);
+  m_manager->GetWindow()->ClientToScreen(key_rect);
+  // The painter's rules hide it: a press, the keyboard hidden, the window inactive.
+  m_manager->TakeTip(this, [this] { HideTip(); });
+  m_tips->ShowAt(key_rect);
 }
 
 void KeyboardCtrl::HideTip() {

@@ -14,6 +14,7 @@ constexpr int kThumbFrames = 4;
 
 MSlider::MSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, "", visible, enabled, 1) {
+  m_tab_stop = 1;
   m_frames = 1;
 }
 
@@ -116,6 +117,31 @@ int MSlider::OnControlScroll(int, UINT flags, CPoint) {
   if (!m_enabled) return 0;
   if (ChangeValue(m_value + (flags ? -1 : 1)))
     SendMessageW(kNotifyClicked, static_cast<WPARAM>(m_value));
+  return 1;
+}
+
+int MSlider::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (!m_enabled || !IsFocused() || flags != 0) return MControlFont::OnControlKeyDown(key, repeat, flags);
+  int value;
+  switch (key) {
+    case VK_LEFT:
+    case VK_DOWN:
+      value = m_value - 1;
+      break;
+    case VK_RIGHT:
+    case VK_UP:
+      value = m_value + 1;
+      break;
+    case VK_HOME:
+      value = m_min;
+      break;
+    case VK_END:
+      value = m_max;
+      break;
+    default:
+      return MControlFont::OnControlKeyDown(key, repeat, flags);
+  }
+  if (ChangeValue(value)) SendMessageW(kNotifyClicked, static_cast<WPARAM>(m_value));
   return 1;
 }
 

@@ -194,6 +194,8 @@ void AppLinkDlg::InitUI(CRect client) {
   const int top = client.bottom - 66, bottom = client.bottom - 30;
   MakeButton(*this, kCancelButton, CRect(right - 250, top, right - 130, bottom), kCancelText);
   MakeButton(*this, kOkButton, CRect(right - 120, top, right, bottom), kOkText);
+  SetDefaultButton(kOkButton);
+  SetCancelButton(kCancelButton);
 }
 
 LRESULT AppLinkDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {

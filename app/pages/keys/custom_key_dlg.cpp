@@ -115,6 +115,8 @@ void CustomKeyDlg::InitUI(CRect client) {
     apply->SetTextColor(kWhite);
   }
   FillValues();
+  SetDefaultButton(kApplyButton);
+  SetCancelButton(kCloseButton);
 }
 
 // What the dialog offers to kinds this program never opens it with.

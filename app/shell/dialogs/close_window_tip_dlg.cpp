@@ -50,6 +50,8 @@ void CloseWindowTipDlg::InitUI(CRect client) {
     button->SetImage("btn_apply.png", 4);
     button->SetTextColor(kWhite);
   }
+  // No cancel key: the dialog has no way yet to close without a choice.
+  SetDefaultButton(kCtrlApply);
 }
 
 void CloseWindowTipDlg::CreateRadio(UINT id, int text, const CRect& rect, bool checked) {

@@ -207,6 +207,7 @@ class KeyboardCtrl : public MPanel {
   CPoint m_band_end;
   bool m_timer_driven = false;
   std::unique_ptr<CKeyboardTips> m_tips;
+  int m_tip_closed_key = -1;  // the key whose tip a press closed
   // The outline of each key size (UI thread only; a cache, so drawing stays const).
   mutable std::vector<std::pair<CSize, Canvas>> m_outline_masks;
 };

@@ -33,6 +33,10 @@ class MSlider : public MControlFont {
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int delta, UINT flags, CPoint pt) override;
+  // With the keyboard focus: Left and Down lower the value by one, Right and
+  // Up raise it, Home and End go to the ends; each change reports 2 as the
+  // wheel does.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
  private:
   void SetThumbState(int state);
