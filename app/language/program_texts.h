@@ -46,10 +46,22 @@ enum ShellText : int {
   kTextMacroNotSaved = 965,
   kTextNoFreeName = 966,
   kTextDatabaseNotDeleted = 967,
+  // Names, imports, macro deletion and recording: what was refused or left out, and why.
+  kTextNameTaken = 980,
+  kTextImportFittingKeys = 981,
+  kTextUnusableKeys = 982,
+  kTextNumpadKey = 983,
+  kTextMacroKeysQuestion = 984,
+  kTextMacroKeyQuestion = 985,
+  kTextNoKeyInput = 986,
+  kTextKeyInputDenied = 987,
+  kTextNoApplications = 988,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;
 inline constexpr int kLastShellText = kTextOpenDownloadPage;
+inline constexpr int kFirstLimitsText = kTextNameTaken;
+inline constexpr int kLastLimitsText = kTextNoApplications;
 
 // The language text `number` with `value` put in place of its first "%s".
 std::string TextWith(int number, const std::string& value);

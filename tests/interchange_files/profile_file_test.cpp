@@ -255,7 +255,7 @@ TEST_F(ProfileFileTest, OddButWellFormedFilesImportWhatTheyHold) {
       {"missing attributes read as 0: not stored",
        "<profile><keyitems><item/></keyitems></profile>", 0},
       {"numbers read like _wtoi",
-       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"2\" macro_value=\"99999999999\""
+       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"12\" macro_value=\"99999999999\""
        " macro_value2=\"-3\"/></keyitems></profile>",
        1},
       {"entities are not expanded",

@@ -151,7 +151,9 @@ TEST_F(DialogsTest, CloseDialogStoresTheChoiceOnlyWhenApplied) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_backend.exists = false;
-    if (c.stored) ASSERT_TRUE(m_settings.WriteSettingString("exit_mode", c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(m_settings.WriteSettingString("exit_mode", c.stored));
+    }
     bool hide_checked = false;
     WhenShown(CloseWindowTipDlg::kTitle, [&](MSkinWindow& dlg) {
       hide_checked =
