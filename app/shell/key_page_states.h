@@ -21,6 +21,9 @@ std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, RenderRig& rig,
                                          HeadlessHost& host);
 std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig,
                                        HeadlessHost& host);
+// The link dialog with no application open and none linked: its hint says why the list is empty.
+std::unique_ptr<MWindow> EmptyAppLinkDialog(KeyboardDlg& dlg, RenderRig& rig,
+                                            HeadlessHost& host);
 std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, RenderRig& rig,
                                              HeadlessHost& host);
 std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, RenderRig& rig,
