@@ -87,13 +87,23 @@ ProfileImportOutcome InterchangeCommands::ImportProfileFile(const std::string& p
   return outcome;
 }
 
-ImportResult InterchangeCommands::ImportMacro(int* macro_id) {
-  ImportResult result = ImportResult::kImported;
-  const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, result);
-  if (!path) return result;
-  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
-  if (!imported.readable) return ImportResult::kUnreadable;
-  if (imported.macro_id <= 0) return ImportResult::kRefused;
-  if (macro_id) *macro_id = imported.macro_id;
-  return ImportResult::kImported;
+MacroImportOutcome InterchangeCommands::ImportMacro() {
+  MacroImportOutcome outcome;
+  outcome.result = ImportResult::kImported;
+  const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, outcome.result);
+  if (!path) return outcome;
+  outcome.path = *path;
+  const interchange::MacroImport imported =
+      interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
+  if (!imported.readable) {
+    outcome.result = ImportResult::kUnreadable;
+  } else if (imported.name_problem != NameProblem::kNone) {
+    outcome.result = ImportResult::kUnusableName;
+    outcome.name_problem = imported.name_problem;
+  } else if (imported.macro_id <= 0) {
+    outcome.result = ImportResult::kRefused;
+  } else {
+    outcome.macro_id = imported.macro_id;
+  }
+  return outcome;
 }

@@ -57,6 +57,14 @@ struct ProfileImportOutcome {
   std::vector<int> unusable_keys;
 };
 
+// What a macro import did.
+struct MacroImportOutcome {
+  ImportResult result = ImportResult::kCancelled;
+  std::string path;  // the file read; empty when none was
+  NameProblem name_problem = NameProblem::kNone;
+  int macro_id = 0;  // the macro stored, 0 for none
+};
+
 inline constexpr FileDialogFilter kExportProfileFilter{"Profile (*.xml)", "*.xml"};
 inline constexpr FileDialogFilter kImportProfileFilter{"Custom Key (*.xml)", "*.xml"};
 inline constexpr FileDialogFilter kExportMacroFilter{"Macro (*.xml)", "*.xml"};
@@ -85,8 +93,7 @@ class InterchangeCommands {
   ProfileImportOutcome ImportProfileFile(const std::string& path, const std::set<int>& known_keys,
                                          interchange::UnknownKeys unknown);
   ExportResult ExportMacro(std::optional<int> selected_macro);
-  // `macro_id`, when given, receives the id of the macro stored.
-  ImportResult ImportMacro(int* macro_id = nullptr);
+  MacroImportOutcome ImportMacro();
 
  private:
   // The chosen path of an open dialog; nothing when cancelled or missing.

@@ -38,6 +38,8 @@ MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int lang
 
   MacroRow macro;
   macro.name = NameFromFileName(path);
+  result.name_problem = CheckName(macro.name);
+  if (result.name_problem != NameProblem::kNone) return result;
   // Without its settings a macro plays as a new one does.
   if (doc.FindElement(kMacroInfo)) ReadPlayback(doc, macro);
   else macro = PlaybackWithinLimits(macro);

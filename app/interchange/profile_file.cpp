@@ -14,6 +14,7 @@
 #include "xml/xml_encoding.h"
 #include "keys/assignment_kind.h"
 #include "keys/key_assignment.h"
+#include "language/language_text.h"
 #include "language/list_names.h"
 #include "platform/file_io.h"
 
@@ -84,7 +85,11 @@ std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
   std::vector<MacroRow> existing;
   store.GetMacros(existing);
   std::set<std::pair<int, std::string>> held;
-  for (MacroRow& m : existing) held.emplace(m.macro_id, std::move(m.name));
+  std::vector<std::string> names;
+  for (MacroRow& m : existing) {
+    names.push_back(m.name);
+    held.emplace(m.macro_id, std::move(m.name));
+  }
   MacroIds ids;
   while (doc.FindElement(kMacroInfo)) {
     MacroRow macro;
@@ -98,6 +103,12 @@ std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
     }
     ReadPlayback(doc, macro);
     macro.link_count = 0;
+    // A name the macro page would refuse is not taken: the macro gets a default one.
+    if (CheckName(macro.name) != NameProblem::kNone) {
+      macro.name = UniqueDefaultName(Text(kMacroNamePrefix.text), names, kMacroNamePrefix)
+                       .value_or(Text(kMacroNamePrefix.text));
+    }
+    names.push_back(macro.name);
     const int new_id = store.AddMacroWithSettings(macro);
     if (new_id <= 0) return std::nullopt;
     ids.added[file_id] = new_id;

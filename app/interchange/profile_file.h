@@ -84,7 +84,8 @@ struct ProfileImport {
 // with an assignment for any other key imports nothing, or the profile
 // without those keys, as `unknown` says. Empty: every key is taken.
 // Assignments the program cannot carry out are left out (unusable_keys);
-// macro settings and records are brought within the limits of typed ones.
+// macro settings and records are brought within the limits of typed ones, and
+// a macro whose name a rename would refuse gets the first free default name.
 // Only the macros the imported keys use are taken. A macro is reused only
 // when the store holds one with the file's name and id; any other is added
 // as new, and the key rows that point at its file id are rewritten to the

@@ -56,12 +56,13 @@ enum ShellText : int {
   kTextNoKeyInput = 986,
   kTextKeyInputDenied = 987,
   kTextNoApplications = 988,
+  kTextUnusableMacroName = 989,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;
 inline constexpr int kLastShellText = kTextOpenDownloadPage;
 inline constexpr int kFirstLimitsText = kTextNameTaken;
-inline constexpr int kLastLimitsText = kTextNoApplications;
+inline constexpr int kLastLimitsText = kTextUnusableMacroName;
 
 // The language text `number` with `value` put in place of its first "%s".
 std::string TextWith(int number, const std::string& value);

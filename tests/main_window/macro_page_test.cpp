@@ -635,6 +635,14 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
     EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }), Numbered(c.boxes)) << c.what;
     EXPECT_EQ(StoredNames().size(), 2u) << c.what;
   }
+  // A file whose name a rename would refuse, as a profile's import refuses it.
+  m_rig.files.path = m_rig.dir.Write("tab\there.xml", "<macro/>");
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }),
+            (Boxes{{"tab\there.xml cannot name the macro: The name contains characters that are "
+                    "not allowed. Rename the file (its name up to the first dot names the macro) "
+                    "and import it again. Nothing was imported.",
+                    "Import"}}));
+  EXPECT_EQ(StoredNames().size(), 2u);
   m_rig.files.path = m_rig.dir.File("no such folder/x.xml");
   EXPECT_EQ(BoxesOf([&] { ClickOn(kExportMacroButton); }), Numbered({{340, 27}}));
   m_rig.files.path.reset();  // cancelled

@@ -3,6 +3,7 @@
 #include "pages/macros/macro_page.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 
 #include "QorUI/buttons.h"
@@ -677,9 +678,15 @@ void MacroPage::ExportMacro() {
 }
 
 void MacroPage::ImportMacro() {
-  int macro_id = 0;
-  const ImportResult result = m_services.interchange.ImportMacro(&macro_id);
-  if (result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
-  if (result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
-  if (macro_id > 0) m_services.macros.Imported(macro_id);
+  const MacroImportOutcome outcome = m_services.interchange.ImportMacro();
+  if (outcome.result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
+  if (outcome.result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
+  if (outcome.result == ImportResult::kUnusableName) {
+    m_dialogs.ShowMessageText(
+        FillText(Text(kTextUnusableMacroName),
+                 {std::filesystem::path(outcome.path).filename().string(),
+                  Text(NameProblemText(outcome.name_problem))}),
+        Text(kTextImport), kMessageBoxOk);
+  }
+  if (outcome.macro_id > 0) m_services.macros.Imported(outcome.macro_id);
 }
