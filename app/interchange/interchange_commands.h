@@ -29,11 +29,11 @@ enum class ImportResult {
   kImported,
   kCancelled,
   kMissingFile,
-  kUnreadable,   // not loadable, not well-formed, or the wrong root: nothing imported
-  kUnknownKeys,  // a profile for keys the keyboard does not have: nothing imported, see
-                 // ProfileImportOutcome::fitting_keys
+  kUnreadable,    // not loadable, not well-formed, or the wrong root: nothing imported
+  kUnknownKeys,   // a profile for keys the keyboard does not have: nothing imported, see
+                  // ProfileImportOutcome::fitting_keys
   kUnusableName,  // the file's name gives a name a rename would refuse: nothing imported
-  kRefused,      // the store took nothing
+  kRefused,       // the store took nothing
 };
 
 // What a profile import did, with what the user needs to hear about a file

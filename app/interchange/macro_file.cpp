@@ -41,8 +41,10 @@ MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int lang
   result.name_problem = CheckName(macro.name);
   if (result.name_problem != NameProblem::kNone) return result;
   // Without its settings a macro plays as a new one does.
-  if (doc.FindElement(kMacroInfo)) ReadPlayback(doc, macro);
-  else macro = PlaybackWithinLimits(macro);
+  if (doc.FindElement(kMacroInfo))
+    ReadPlayback(doc, macro);
+  else
+    macro = PlaybackWithinLimits(macro);
   macro.link_count = 0;
   result.name = macro.name;
 

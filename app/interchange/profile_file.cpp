@@ -9,14 +9,14 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
-#include "keys/program_start_consent.h"
-#include "xml/xml_document.h"
-#include "xml/xml_encoding.h"
 #include "keys/assignment_kind.h"
 #include "keys/key_assignment.h"
+#include "keys/program_start_consent.h"
 #include "language/language_text.h"
 #include "language/list_names.h"
 #include "platform/file_io.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 
 namespace interchange {
 
@@ -61,8 +61,8 @@ bool LooksLikeProfile(std::string_view text) {
   const std::size_t root = text.find("<profile");
   if (root == std::string_view::npos) return false;
   const std::size_t after = root + std::string_view("<profile").size();
-  return after == text.size() || std::string_view(" \t\r\n/>").find(text[after]) !=
-                                      std::string_view::npos;
+  return after == text.size() ||
+         std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos;
 }
 
 // Enters the root when the document has the expected one.
@@ -150,8 +150,7 @@ std::vector<KeyAssignmentRow> ReadKeyRows(XmlDocument& doc) {
 // `known_keys` (every key when it is empty), that the program can carry out. The keys of the
 // others go to result.unknown_keys and result.unusable_keys.
 std::vector<KeyAssignmentRow> RowsThatFit(std::vector<KeyAssignmentRow> rows,
-                                          const std::set<int>& known_keys,
-                                          ProfileImport& result) {
+                                          const std::set<int>& known_keys, ProfileImport& result) {
   std::vector<KeyAssignmentRow> fit;
   for (KeyAssignmentRow& row : rows) {
     // Rows the store's rules leave out (no key, no function) are no loss.
@@ -247,8 +246,8 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
   const std::string text = DecodeXmlBytes(bytes, LegacyEncodingFor(language), diagnostics);
   XmlDocument macros_pass;
   if (!macros_pass.SetText(text)) {
-    result.problem = LooksLikeProfile(text) ? ProfileFileProblem::kDamaged
-                                            : ProfileFileProblem::kNotAProfile;
+    result.problem =
+        LooksLikeProfile(text) ? ProfileFileProblem::kDamaged : ProfileFileProblem::kNotAProfile;
     return result;
   }
   if (!EnterRoot(macros_pass, kProfileRoot)) {

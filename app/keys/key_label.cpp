@@ -37,25 +37,50 @@ constexpr Label kLabels[] = {
 
 // What messages call the keys whose label is a symbol or cut short.
 constexpr Label kNames[] = {
-    {kKeyEnter, "Enter"},          {kKeyEscape, "Esc"},            {kKeyBackspace, "Backspace"},
-    {kKeyTab, "Tab"},              {kKeySpace, "Space"},           {kKeyMinus, "-"},
-    {kKeyEqual, "="},              {kKeyLeftBracket, "["},         {kKeyRightBracket, "]"},
-    {kKeyApostrophe, "'"},         {kKeyGrave, "`"},               {kKeyComma, ","},
-    {kKeyPeriod, "."},             {kKeySemicolon, ";"},           {kKeySlash, "/"},
-    {kKeyCapsLock, "Caps Lock"},   {kKeyPrintScreen, "Print Screen"},
-    {kKeyScrollLock, "Scroll Lock"}, {kKeyPause, "Pause"},         {kKeyInsert, "Insert"},
-    {kKeyPageUp, "Page Up"},       {kKeyDelete, "Delete"},         {kKeyPageDown, "Page Down"},
-    {kKeyRight, "Right"},          {kKeyLeft, "Left"},             {kKeyDown, "Down"},
-    {kKeyUp, "Up"},                {kKeyNumLock, "Num Lock"},      {kKeyNonUsBackslash, "\\"},
-    {kKeyApplication, "Menu"},     {kKeyFn, "Fn"},                 {kKeyLeftCtrl, "Left Ctrl"},
-    {kKeyLeftShift, "Left Shift"}, {kKeyLeftAlt, "Left Alt"},      {kKeyLeftWin, "Left Win"},
-    {kKeyRightCtrl, "Right Ctrl"}, {kKeyRightShift, "Right Shift"}, {kKeyRightAlt, "Right Alt"},
+    {kKeyEnter, "Enter"},
+    {kKeyEscape, "Esc"},
+    {kKeyBackspace, "Backspace"},
+    {kKeyTab, "Tab"},
+    {kKeySpace, "Space"},
+    {kKeyMinus, "-"},
+    {kKeyEqual, "="},
+    {kKeyLeftBracket, "["},
+    {kKeyRightBracket, "]"},
+    {kKeyApostrophe, "'"},
+    {kKeyGrave, "`"},
+    {kKeyComma, ","},
+    {kKeyPeriod, "."},
+    {kKeySemicolon, ";"},
+    {kKeySlash, "/"},
+    {kKeyCapsLock, "Caps Lock"},
+    {kKeyPrintScreen, "Print Screen"},
+    {kKeyScrollLock, "Scroll Lock"},
+    {kKeyPause, "Pause"},
+    {kKeyInsert, "Insert"},
+    {kKeyPageUp, "Page Up"},
+    {kKeyDelete, "Delete"},
+    {kKeyPageDown, "Page Down"},
+    {kKeyRight, "Right"},
+    {kKeyLeft, "Left"},
+    {kKeyDown, "Down"},
+    {kKeyUp, "Up"},
+    {kKeyNumLock, "Num Lock"},
+    {kKeyNonUsBackslash, "\\"},
+    {kKeyApplication, "Menu"},
+    {kKeyFn, "Fn"},
+    {kKeyLeftCtrl, "Left Ctrl"},
+    {kKeyLeftShift, "Left Shift"},
+    {kKeyLeftAlt, "Left Alt"},
+    {kKeyLeftWin, "Left Win"},
+    {kKeyRightCtrl, "Right Ctrl"},
+    {kKeyRightShift, "Right Shift"},
+    {kKeyRightAlt, "Right Alt"},
     {kKeyRightWin, "Right Win"},
 };
 
 // The keypad's keys by what their caps show.
 constexpr Label kKeypad[] = {
-    {kKeypadSlash, "/"}, {kKeypadAsterisk, "*"}, {kKeypadMinus, "-"},
+    {kKeypadSlash, "/"}, {kKeypadAsterisk, "*"},  {kKeypadMinus, "-"},
     {kKeypadPlus, "+"},  {kKeypadEnter, "Enter"}, {kKeypadPeriod, "."},
 };
 
@@ -67,8 +92,8 @@ std::string KeyName(int key_code) {
     if (l.code == key_code) keypad = l.text;
   }
   if (!keypad.empty() || (key_code >= kKeypad1 && key_code <= kKeypad0)) {
-    return FillText(Text(kTextNumpadKey), {keypad.empty() ? KeyLabel(key_code)
-                                                          : std::string(keypad)});
+    return FillText(Text(kTextNumpadKey),
+                    {keypad.empty() ? KeyLabel(key_code) : std::string(keypad)});
   }
   if (key_code >= kKeyF13 && key_code <= kKeyF24)
     return "F" + std::to_string(key_code - kKeyF13 + 13);

@@ -40,12 +40,12 @@ class ProfileSession {
   enum class Result {
     kDone,
     kNoSuchProfile,
-    kBadName,       // the name breaks a rule of CheckName
-    kNameTaken,     // another profile is shown with that name
-    kNoFreeName,    // every default name is taken
-    kTooMany,       // the list holds kMaxProfiles
-    kLastProfile,   // the last profile stays
-    kNotStored,     // the store refused the change; nothing changed
+    kBadName,      // the name breaks a rule of CheckName
+    kNameTaken,    // another profile is shown with that name
+    kNoFreeName,   // every default name is taken
+    kTooMany,      // the list holds kMaxProfiles
+    kLastProfile,  // the last profile stays
+    kNotStored,    // the store refused the change; nothing changed
   };
 
   struct Services {

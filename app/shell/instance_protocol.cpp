@@ -36,7 +36,6 @@ ParsedRequest Refused(std::string error) {
   return {std::nullopt, std::move(error)};
 }
 
-
 }  // namespace
 
 ParsedRequest ParseInstanceRequest(std::string_view line) {
@@ -61,8 +60,9 @@ ParsedRequest ParseInstanceRequest(std::string_view line) {
             return Refused("a profile name has at most " + std::to_string(kMaxNameBytes) +
                            " bytes");
           case NameProblem::kNotAllowed:
-            return Refused("a profile name cannot hold control characters or bytes that are "
-                           "not UTF-8");
+            return Refused(
+                "a profile name cannot hold control characters or bytes that are "
+                "not UTF-8");
           case NameProblem::kNone:
           case NameProblem::kForbiddenWord:
             break;

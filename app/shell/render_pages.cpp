@@ -14,11 +14,13 @@
 #include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
 #include "macros/macro_library.h"
 #include "page/page_dialogs.h"
 #include "pages/macros/macro_page_ids.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/key_event_source.h"
@@ -38,8 +40,6 @@
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
-#include "language/program_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -182,7 +182,6 @@ std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> fir
     second(c);
   };
 }
-
 
 // A message box of two language texts over the window.
 std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
@@ -371,7 +370,9 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-import-fitting-keys", ConnectedOn(kTabIndexKeys),
        MessageWith(
            26, kTextImportFittingKeys,
-           [] { return std::vector<std::string>{"full size.xml", KeyList({0x5F, 0x60, 0x61})}; },
+           [] {
+             return std::vector<std::string>{"full size.xml", KeyList({0x5F, 0x60, 0x61})};
+           },
            kMessageBoxYesNo)},
       {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
@@ -380,7 +381,9 @@ const std::vector<RenderState>& RenderStates() {
       {"macro-page-delete-question", ShowMacroPage,
        MessageWith(
            312, kTextMacroKeysQuestion,
-           [] { return std::vector<std::string>{"Jump", "3", "Profile 1, Game"}; },
+           [] {
+             return std::vector<std::string>{"Jump", "3", "Profile 1, Game"};
+           },
            kMessageBoxYesNo),
        nullptr, SeedMacros},
       {"macro-page-cannot-record", ShowMacroPage,

@@ -1,9 +1,9 @@
 #include "interchange/profile_file.h"
 
 #include "interchange/interchange_names.h"
+#include "interchange_files/interchange_fixture.h"
 #include "keys/program_start_consent.h"
 #include "language/current_language.h"
-#include "interchange_files/interchange_fixture.h"
 
 namespace {
 
@@ -195,7 +195,8 @@ TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAr
       "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>";
   for (int id = 1000; id < 6000; ++id) {
     file += "<macroinfo name=\"Unused " + std::to_string(id) + "\" macro_id=\"" +
-            std::to_string(id) + "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
+            std::to_string(id) +
+            "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
             "</macroinfo>";
   }
   file += "</profile>";
@@ -225,8 +226,7 @@ TEST_F(ProfileFileTest, AMacroNameTheMacroPageWouldRefuseGetsADefaultName) {
   file += "</keyitems>";
   const std::string names[] = {std::string(201, 'x'), "tab\tname", "Fine"};
   for (int i = 0; i < 3; ++i) {
-    file += "<macroinfo name=\"" + names[i] + "\" macro_id=\"" + std::to_string(57 + i) +
-            "\"/>";
+    file += "<macroinfo name=\"" + names[i] + "\" macro_id=\"" + std::to_string(57 + i) + "\"/>";
   }
   file += "</profile>";
   const interchange::ProfileImport imported =

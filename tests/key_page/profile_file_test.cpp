@@ -110,17 +110,16 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
 }
 
 TEST_F(KeyPageTest, AProfileForALargerKeyboardOffersTheKeysThatFit) {
-  m_rig.files.path = m_rig.dir.Write(
-      "big.xml",
-      "<profile><keyitems>"
-      "<item key_code=\"4\" macro_type=\"1\" macro_value=\"1\"/>"
-      "<item key_code=\"104\" macro_type=\"1\" macro_value=\"1\"/>"
-      "<item key_code=\"105\" macro_type=\"2\" macro_value=\"5\"/>"
-      "</keyitems></profile>");
-  const auto question = Box(
-      "big.xml assigns keys this keyboard does not have: F13, F14. Import the profile without "
-      "them?",
-      26, kMessageBoxYesNo);
+  m_rig.files.path = m_rig.dir.Write("big.xml",
+                                     "<profile><keyitems>"
+                                     "<item key_code=\"4\" macro_type=\"1\" macro_value=\"1\"/>"
+                                     "<item key_code=\"104\" macro_type=\"1\" macro_value=\"1\"/>"
+                                     "<item key_code=\"105\" macro_type=\"2\" macro_value=\"5\"/>"
+                                     "</keyitems></profile>");
+  const auto question =
+      Box("big.xml assigns keys this keyboard does not have: F13, F14. Import the profile without "
+          "them?",
+          26, kMessageBoxYesNo);
   m_answer = kMessageBoxResultNo;
   ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{question});
@@ -140,15 +139,15 @@ TEST_F(KeyPageTest, AProfileForALargerKeyboardOffersTheKeysThatFit) {
 }
 
 TEST_F(KeyPageTest, AssignmentsTheProgramCannotCarryOutAreLeftOutAndNamed) {
-  m_rig.files.path = m_rig.dir.Write(
-      "odd.xml",
-      "<profile><keyitems>"
-      "<item key_code=\"4\" macro_type=\"99\" macro_value=\"1\"/>"
-      "<item key_code=\"5\" macro_type=\"7\" macro_value=\"16\"/>"
-      "<item key_code=\"6\" fn_layer=\"1\" macro_type=\"1\" macro_value=\"1\"/>"
-      "<item key_code=\"7\" macro_type=\"5\" macro_value=\"4\"/>"
-      "<item key_code=\"8\" macro_type=\"1\" macro_value=\"1\"/>"
-      "</keyitems></profile>");
+  m_rig.files.path =
+      m_rig.dir.Write("odd.xml",
+                      "<profile><keyitems>"
+                      "<item key_code=\"4\" macro_type=\"99\" macro_value=\"1\"/>"
+                      "<item key_code=\"5\" macro_type=\"7\" macro_value=\"16\"/>"
+                      "<item key_code=\"6\" fn_layer=\"1\" macro_type=\"1\" macro_value=\"1\"/>"
+                      "<item key_code=\"7\" macro_type=\"5\" macro_value=\"4\"/>"
+                      "<item key_code=\"8\" macro_type=\"1\" macro_value=\"1\"/>"
+                      "</keyitems></profile>");
   ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{Box("odd.xml was imported without the keys A, B, C, D: the "
                                      "file gives them functions this program does not have, so "
@@ -162,12 +161,11 @@ TEST_F(KeyPageTest, AssignmentsTheProgramCannotCarryOutAreLeftOutAndNamed) {
 }
 
 TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
-  m_rig.files.path = m_rig.dir.Write(
-      "partly.xml",
-      "<profile><keyitems>"
-      "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
-      "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
-      "</keyitems></profile>");
+  m_rig.files.path = m_rig.dir.Write("partly.xml",
+                                     "<profile><keyitems>"
+                                     "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
+                                     "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
+                                     "</keyitems></profile>");
   ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{Box("partly.xml was imported without the keys A: the file does "
                                      "not hold the macros they play, so they keep their own "
@@ -181,8 +179,7 @@ TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
   m_rig.files.path = m_rig.dir.File("no/such/folder/p.xml");
   ClickControl(kProfileExport);
-  EXPECT_EQ(m_boxes,
-            std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
+  EXPECT_EQ(m_boxes, std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {

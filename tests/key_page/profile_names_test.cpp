@@ -27,8 +27,7 @@ class ProfileNamesTest : public KeyPageTest {
   std::string Answer(const std::string& line) { return m_commands.Answer(line).line; }
 
   ExitSequence m_exit{[](int) {}};
-  InstanceCommands m_commands{Session(), m_rig.lighting, m_state, *m_dlg, m_exit,
-                              m_config.models};
+  InstanceCommands m_commands{Session(), m_rig.lighting, m_state, *m_dlg, m_exit, m_config.models};
 };
 
 TEST_F(ProfileNamesTest, ARenameToANameAnotherProfileShowsIsRefused) {
@@ -44,8 +43,7 @@ TEST_F(ProfileNamesTest, ARenameToANameAnotherProfileShowsIsRefused) {
       // Shown as "Profile 3" too.
       {kLanguageEnglish, "配置方案 3", "Profile 1",
        "Another profile is already named \"配置方案 3\". Choose another name."},
-      {kLanguageChinese, "Profile 2", "Profile 1",
-       "已有名为“Profile 2”的配置方案，请换一个名称。"},
+      {kLanguageChinese, "Profile 2", "Profile 1", "已有名为“Profile 2”的配置方案，请换一个名称。"},
       {kLanguageEnglish, "Profile 1", "Profile 1", ""},  // its own name
       {kLanguageEnglish, "profile 2", "profile 2", ""},  // names differ by their case
       {kLanguageEnglish, std::string(300, 'n'), "profile 2",
@@ -117,7 +115,7 @@ TEST_F(ProfileNamesTest, AScriptNamesAProfileAsStoredOrAsShownWithTheWindowsLimi
       {kLanguageEnglish, "profile game", "error 2 there is no profile named \"game\"", 0},
       {kLanguageEnglish, "profile " + std::string(kMaxNameBytes + 1, 'n'),
        "error 2 a profile name has at most 200 bytes", 0},
-      {kLanguageEnglish, "profile bad\xFF", 
+      {kLanguageEnglish, "profile bad\xFF",
        "error 2 a profile name cannot hold control characters or bytes that are not UTF-8", 0},
   };
   for (const Case& c : cases) {

@@ -7,8 +7,8 @@
 #include "keys/key_assignment.h"
 #include "keys/key_codes.h"
 #include "keys/key_label.h"
-#include "language/current_language.h"
 #include "keys/virtual_key.h"
+#include "language/current_language.h"
 
 TEST(KeyCodeFromVirtualKey, MapsRangesAndNamedKeys) {
   struct Case {
@@ -202,11 +202,11 @@ TEST(AssignmentKind, RowsFromFilesAreKnownOnlyWithAValueTheirKindTakes) {
     bool known;
   };
   const Case cases[] = {
-      {0, 1, 1, true},    {0, 1, 2, false},    {0, 2, 4, true},     {0, 2, 499, true},
-      {0, 2, 500, false}, {0, 12, 500, true},  {0, 12, 499, false}, {0, 3, 7, true},
-      {0, 3, -7, false},  {0, 5, 8, true},     {0, 5, 4, false},    {0, 6, 123, true},
-      {0, 7, 15, true},   {0, 7, 16, false},   {0, 8, 3, true},     {0, 11, 0, false},
-      {0, 0, 1, false},   {0, 4, 1, false},    {0, 99, 1, false},   {0, -1, 1, false},
+      {0, 1, 1, true},    {0, 1, 2, false},   {0, 2, 4, true},     {0, 2, 499, true},
+      {0, 2, 500, false}, {0, 12, 500, true}, {0, 12, 499, false}, {0, 3, 7, true},
+      {0, 3, -7, false},  {0, 5, 8, true},    {0, 5, 4, false},    {0, 6, 123, true},
+      {0, 7, 15, true},   {0, 7, 16, false},  {0, 8, 3, true},     {0, 11, 0, false},
+      {0, 0, 1, false},   {0, 4, 1, false},   {0, 99, 1, false},   {0, -1, 1, false},
       {1, 1, 1, false},  // another Fn layer: the program shows and plays only the base one
   };
   for (const Case& c : cases) {

@@ -15,8 +15,8 @@
 #include "interchange/profile_file.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
-#include "pages/macros/macro_page_ids.h"
 #include "main_window/main_window_fixture.h"
+#include "pages/macros/macro_page_ids.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
 #include "tests/store/store_fixture.h"
@@ -281,9 +281,10 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   ClickRow(1);
   m_rig.source->calls.clear();
 
-  const Boxes question = {{"The macro \"Second\" is assigned to a key (in P 1). Deleting "
-                           "it gives that key its own function back. Delete it?",
-                           "Delete"}};
+  const Boxes question = {
+      {"The macro \"Second\" is assigned to a key (in P 1). Deleting "
+       "it gives that key its own function back. Delete it?",
+       "Delete"}};
   EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }, CUIMessageBox::kCtrlNo), question);
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"First", "Second"})) << "no: kept";
   EXPECT_TRUE(m_rig.source->calls.empty());
@@ -325,10 +326,11 @@ TEST_F(MacroPageTest, AMacroKeysOfSeveralProfilesPlayNamesThemAll) {
   }
   SetCurrentLanguage(kLanguageChinese);
   OpenMacroPage();
-  EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }, CUIMessageBox::kCtrlNo),
-            (Boxes{{"宏“宏 4”已分配给 3 个按键（配置方案：P 1, P 3）。删除后这些按键将恢复原有功能。"
-                    "确定删除吗？",
-                    "删除"}}));
+  EXPECT_EQ(
+      BoxesOf([&] { ClickOn(kDeleteMacroButton); }, CUIMessageBox::kCtrlNo),
+      (Boxes{{"宏“宏 4”已分配给 3 个按键（配置方案：P 1, P 3）。删除后这些按键将恢复原有功能。"
+              "确定删除吗？",
+              "删除"}}));
   SetCurrentLanguage(kLanguageEnglish);
   m_dlg->Relabel();
   EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }),
@@ -353,9 +355,8 @@ TEST_F(MacroPageTest, MacroValuesKeepTheSameLimitsTypedAndImported) {
     Playback stored;
   };
   const PlaybackCase playbacks[] = {
-      {{-5, 9, -100}, {1, 1, 10}},     {{0, 3, -100}, {1, 3, 0}},
-      {{150, 3, 99999}, {99, 3, 9999}}, {{7, 2, 500}, {7, 2, 10}},
-      {{99, 3, 9999}, {99, 3, 9999}},  {{1, 0, 0}, {1, 1, 10}},
+      {{-5, 9, -100}, {1, 1, 10}}, {{0, 3, -100}, {1, 3, 0}},      {{150, 3, 99999}, {99, 3, 9999}},
+      {{7, 2, 500}, {7, 2, 10}},   {{99, 3, 9999}, {99, 3, 9999}}, {{1, 0, 0}, {1, 1, 10}},
   };
   struct RecordCase {
     int type;
@@ -364,9 +365,12 @@ TEST_F(MacroPageTest, MacroValuesKeepTheSameLimitsTypedAndImported) {
     const char* stored;
   };
   const RecordCase records[] = {
-      {2, 65, "999999999999", "A:2:65:31000"}, {3, 65, "-100", "A:3:65:0"},
-      {2, 65, "31000", "A:2:65:31000"},        {9, 65, "40", "A:1:0:40"},
-      {2, 999, "40", "A:1:0:40"},              {3, 0, "5", "A:1:0:5"},
+      {2, 65, "999999999999", "A:2:65:31000"},
+      {3, 65, "-100", "A:3:65:0"},
+      {2, 65, "31000", "A:2:65:31000"},
+      {9, 65, "40", "A:1:0:40"},
+      {2, 999, "40", "A:1:0:40"},
+      {3, 0, "5", "A:1:0:5"},
       {1, 0, "300", "A:1:0:300"},
   };
   std::string items;
@@ -388,9 +392,9 @@ TEST_F(MacroPageTest, MacroValuesKeepTheSameLimitsTypedAndImported) {
     ASSERT_EQ(m_rig.macros.SetPlayback(typed, c.given.times, c.given.type, c.given.delay),
               MacroLibrary::Result::kDone);
     ASSERT_EQ(m_rig.macros.SetRecords(typed, typed_records), MacroLibrary::Result::kDone);
-    m_rig.files.path = m_rig.dir.Write(
-        "file.xml", "<macro><macroinfo name=\"x\" " + settings + "/><macroitems>" + items +
-                        "</macroitems></macro>");
+    m_rig.files.path =
+        m_rig.dir.Write("file.xml", "<macro><macroinfo name=\"x\" " + settings + "/><macroitems>" +
+                                        items + "</macroitems></macro>");
     ClickOn(kImportMacroButton);
     const int from_macro_file = SelectedMacro();
     const interchange::ProfileImport profile = interchange::ReadProfileFile(
@@ -398,7 +402,8 @@ TEST_F(MacroPageTest, MacroValuesKeepTheSameLimitsTypedAndImported) {
         m_rig.dir.Write("profile.xml",
                         "<profile><keyitems><item key_code=\"4\" macro_type=\"3\" "
                         "macro_value=\"77\"/></keyitems><macroinfo name=\"p\" macro_id=\"77\" " +
-                            settings + "><macroitems>" + items + "</macroitems></macroinfo>"
+                            settings + "><macroitems>" + items +
+                            "</macroitems></macroinfo>"
                             "</profile>"),
         kLanguageEnglish);
     ASSERT_EQ(profile.macros.size(), 1u);
@@ -484,8 +489,8 @@ TEST_F(MacroPageTest, RecordEditsAreStoredInListOrder) {
     const char* typed;
     int stored;
   };
-  const Case cases[] = {{"500", 500}, {"999999999999", 31000}, {"31001", 31000},
-                        {"-20", 0},   {"", 10},                {"31000", 31000}};
+  const Case cases[] = {{"500", 500}, {"999999999999", 31000}, {"31001", 31000}, {"-20", 0},
+                        {"", 10},     {"31000", 31000}};
   for (const Case& c : cases) {
     m_host->Click(Hwnd(), CPoint(750 + 350, 180 + 20));
     HeadlessTextEntry* entry = OpenEntry();

@@ -65,8 +65,8 @@ TEST_F(ListNamesTest, NamesAreTakenAsTheListShowsThemInEitherLanguage) {
     const char* name;
     bool taken;
   } cases[] = {
-      {"Profile 1", true}, {"配置方案 1", true}, {"Profile 3", true}, {"配置方案 3", true},
-      {"Gaming", true},    {"gaming", false},     {"Profile 2", false}, {"Gaming ", false},
+      {"Profile 1", true}, {"配置方案 1", true}, {"Profile 3", true},  {"配置方案 3", true},
+      {"Gaming", true},    {"gaming", false},    {"Profile 2", false}, {"Gaming ", false},
   };
   for (int language : {kLanguageEnglish, kLanguageChinese}) {
     SetCurrentLanguage(language);

@@ -36,8 +36,10 @@ TEST(InstanceProtocol, RequestLinesAreCheckedBeforeAnythingIsDone) {
       {"profile " + longest + "n", std::nullopt},
       {"profile a\tb", std::nullopt},
       {"profile a\rb", std::nullopt},
-      {"profile a\xC2\x85" "b", std::nullopt},  // a C1 control, as the window refuses it
-      {"profile \xFF", std::nullopt},         // no UTF-8
+      {"profile a\xC2\x85"
+       "b",
+       std::nullopt},                  // a C1 control, as the window refuses it
+      {"profile \xFF", std::nullopt},  // no UTF-8
       {"light-mode", std::nullopt},
       {"light-mode -1", std::nullopt},
       {"light-mode +1", std::nullopt},

@@ -142,8 +142,8 @@ void ProfileListPanel::ShowProfiles() {
   const int position = scroll ? scroll->GetPos() : 0;
   m_list->DeleteAllItems();
   for (const ProfileRow& row : m_profiles.Profiles()) {
-    const int item = m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(),
-                                       row.profile);
+    const int item =
+        m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(), row.profile);
     const std::vector<std::string> ids = ParseAppLinks(row.app);
     if (ids.empty()) continue;
     // The first application, and how many more: the count stays when the id is shortened.
@@ -237,8 +237,7 @@ void ProfileListPanel::Tell(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }
 
-void ProfileListPanel::Refused(ProfileSession::Result result, int caption,
-                               std::string_view name) {
+void ProfileListPanel::Refused(ProfileSession::Result result, int caption, std::string_view name) {
   switch (result) {
     case ProfileSession::Result::kDone:
       return;
@@ -373,10 +372,10 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
       text = kRefusedText;
       break;
     case ImportResult::kUnusableName:
-      m_dialogs.ShowMessageText(FillText(Text(kUnusableNameText),
-                                         {FileNameOf(outcome.path),
-                                          Text(NameProblemText(outcome.name_problem))}),
-                                Text(kImportText), kMessageBoxOk);
+      m_dialogs.ShowMessageText(
+          FillText(Text(kUnusableNameText),
+                   {FileNameOf(outcome.path), Text(NameProblemText(outcome.name_problem))}),
+          Text(kImportText), kMessageBoxOk);
       return;
     case ImportResult::kImported: {
       // Keys left out for reasons the user was not asked about.
@@ -385,8 +384,8 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
       for (const auto& [keys, reason] : left_out) {
         if (keys->empty()) continue;
         m_dialogs.ShowMessageText(
-            FillText(Text(reason), {FileNameOf(outcome.path), KeyList(*keys)}),
-            Text(kImportText), kMessageBoxOk);
+            FillText(Text(reason), {FileNameOf(outcome.path), KeyList(*keys)}), Text(kImportText),
+            kMessageBoxOk);
       }
       return;
     }

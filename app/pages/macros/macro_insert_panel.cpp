@@ -9,9 +9,9 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "keys/macro_limits.h"
-#include "pages/macros/macro_page_ids.h"
 #include "macros/recorded_keys.h"
 #include "page/page_controls.h"
+#include "pages/macros/macro_page_ids.h"
 
 using namespace page_build;
 

@@ -244,7 +244,8 @@ void MacroPage::OnMacrosChanged(unsigned changes, int macro_id) {
   }
   if (changes & MacroLibrary::kList) {
     if (m_copied_macro && !m_services.macros.Find(m_copied_macro)) m_copied_macro = 0;
-    const bool added = macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
+    const bool added =
+        macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
     if (added) StopRecording();
     ShowMacros(added ? macro_id : m_shown_macro);
     return;
@@ -299,8 +300,7 @@ void MacroPage::ShowPlayback(const MacroRow* macro) {
   const bool fixed = delay_type == kDelayFixed;
   Enable(m_fixed_delay, fixed && m_shown_macro > 0);
   if (m_fixed_delay)
-    m_fixed_delay->SetEditText(
-        std::to_string(fixed ? macro->delay_time : kDefaultDelay));
+    m_fixed_delay->SetEditText(std::to_string(fixed ? macro->delay_time : kDefaultDelay));
 }
 
 void MacroPage::ShowRecords(int selected) {
@@ -498,9 +498,9 @@ bool MacroPage::ConfirmDelete(int macro_id) {
   }
   const std::string name = ShownName(macro->name);
   const std::string question =
-      users.keys == 1 ? FillText(Text(kTextMacroKeyQuestion), {name, profiles})
-                      : FillText(Text(kTextMacroKeysQuestion),
-                                 {name, std::to_string(users.keys), profiles});
+      users.keys == 1
+          ? FillText(Text(kTextMacroKeyQuestion), {name, profiles})
+          : FillText(Text(kTextMacroKeysQuestion), {name, std::to_string(users.keys), profiles});
   return m_dialogs.ShowMessageText(question, Text(kTextDelete), kMessageBoxYesNo) ==
          kMessageBoxResultOk;
 }
@@ -573,8 +573,8 @@ void MacroPage::InsertRecords(const std::vector<InsertedRecord>& records) {
   int at = selected < 0 ? static_cast<int>(rows.size())
                         : std::min(selected + 1, static_cast<int>(rows.size()));
   for (const InsertedRecord& r : records) {
-    rows.insert(rows.begin() + at, MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay,
-                                                  r.desc});
+    rows.insert(rows.begin() + at,
+                MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay, r.desc});
     ++at;
   }
   StoreRecords(std::move(rows), at - 1);
@@ -660,8 +660,8 @@ void MacroPage::TakeRecordedKeys() {
       m_records->UpdateDelayTime(*step.previous_delay);
     }
     if (step.append) {
-      m_recording.push_back({0, m_shown_macro, step.append->type, 0, step.append->value, 0,
-                             step.append->name});
+      m_recording.push_back(
+          {0, m_shown_macro, step.append->type, 0, step.append->value, 0, step.append->name});
       m_records->AddString(step.append->name, step.append->type, step.append->value, 0);
     }
   }
@@ -682,11 +682,10 @@ void MacroPage::ImportMacro() {
   if (outcome.result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
   if (outcome.result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
   if (outcome.result == ImportResult::kUnusableName) {
-    m_dialogs.ShowMessageText(
-        FillText(Text(kTextUnusableMacroName),
-                 {std::filesystem::path(outcome.path).filename().string(),
-                  Text(NameProblemText(outcome.name_problem))}),
-        Text(kTextImport), kMessageBoxOk);
+    m_dialogs.ShowMessageText(FillText(Text(kTextUnusableMacroName),
+                                       {std::filesystem::path(outcome.path).filename().string(),
+                                        Text(NameProblemText(outcome.name_problem))}),
+                              Text(kTextImport), kMessageBoxOk);
   }
   if (outcome.macro_id > 0) m_services.macros.Imported(outcome.macro_id);
 }
