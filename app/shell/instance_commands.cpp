@@ -55,6 +55,10 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
 // A profile is named as it is stored (what --list-profiles prints) or as the window shows it:
 // "Profile 1" and "配置方案 1" are the same name in either language.
 InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
+  // Every loaded database has a profile: none yet means the layout and its database are still
+  // being loaded.
+  if (m_profiles.Profiles().empty())
+    return Refuse("the profiles are not loaded yet (the program is still starting); try again");
   std::vector<int> named;
   for (const ProfileRow& row : m_profiles.Profiles()) {
     if (ShownNameTaken(name, {row.name}, kProfileNamePrefix)) named.push_back(row.profile);

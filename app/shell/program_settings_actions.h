@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/environment.h"
 #include "pages/settings/settings_actions.h"
+#include "platform/environment.h"
 
 class Autostart;
 class LightingSession;

@@ -11,6 +11,7 @@
 
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "pages/macros/macro_page_ids.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
@@ -20,7 +21,6 @@
 #include "shell/main_window/ui_thread.h"
 #include "shell/program.h"
 #include "shell/restore_after_plug.h"
-#include "language/program_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
 #include "support/fake_focus_watcher.h"
@@ -394,8 +394,10 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
   EXPECT_FALSE(m_filter.IsRecording());
   EXPECT_FALSE(m_source->Filtering());
   // Saved before the store closed: the database file alone holds it.
-  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT type || ' ' || value FROM t_macrorecord "
-                                            "WHERE macro_id = " + std::to_string(macro)),
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(),
+                        "SELECT type || ' ' || value FROM t_macrorecord "
+                        "WHERE macro_id = " +
+                            std::to_string(macro)),
             std::vector<std::string>{"2 65"})
       << "the key typed before quitting is kept";
 }

@@ -20,7 +20,6 @@ constexpr int kTextApply = 22;
 constexpr int kTextQuitProgram = 170;
 constexpr int kTextHide = 171;
 
-
 }  // namespace
 
 bool CloseWindowTipDlg::CreateOver(HWND owner) {

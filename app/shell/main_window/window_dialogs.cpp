@@ -19,10 +19,9 @@ struct WindowTitle {
 };
 constexpr WindowTitle kOtherWindows[] = {
     {"CloseWindowTipDlg", PutAway::kClose}, {"CustomKeyDlg", PutAway::kClose},
-    {"AppLinkDlg", PutAway::kClose},
-    {"WaitDlg", PutAway::kClose},           {"Menu Window", PutAway::kClose},
-    {"MessageBox", PutAway::kAnswerNo},     {"KeyboardTip Window", PutAway::kHide},
-    {"ComboWnd", PutAway::kClose},
+    {"AppLinkDlg", PutAway::kClose},        {"WaitDlg", PutAway::kClose},
+    {"Menu Window", PutAway::kClose},       {"MessageBox", PutAway::kAnswerNo},
+    {"KeyboardTip Window", PutAway::kHide}, {"ComboWnd", PutAway::kClose},
 };
 
 // Texts of the question before a key starts a program, and of a key action's notice.
