@@ -42,6 +42,14 @@ std::vector<int> ProfileSession::ProfileIds() const {
   return ids;
 }
 
+std::vector<std::string> ProfileSession::NamesBut(int except) const {
+  std::vector<std::string> names;
+  for (const ProfileRow& row : m_profiles) {
+    if (row.profile != except) names.push_back(row.name);
+  }
+  return names;
+}
+
 const ProfileRow* ProfileSession::Find(int profile) const {
   const auto it = std::find_if(m_profiles.begin(), m_profiles.end(),
                                [profile](const ProfileRow& row) { return row.profile == profile; });
@@ -121,10 +129,8 @@ void ProfileSession::Follow(int linked) {
 
 ProfileSession::Result ProfileSession::Add(int* added) {
   if (static_cast<int>(m_profiles.size()) >= kMaxProfiles) return Result::kTooMany;
-  std::vector<std::string> names;
-  for (const ProfileRow& row : m_profiles) names.push_back(row.name);
   const std::optional<std::string> name =
-      UniqueDefaultName(Text(kProfileNamePrefix.text), names, kProfileNamePrefix);
+      UniqueDefaultName(Text(kProfileNamePrefix.text), NamesBut(0), kProfileNamePrefix);
   if (!name) return Result::kNoFreeName;
   ProfileRow row;
   row.name = *name;
@@ -170,6 +176,7 @@ ProfileSession::Result ProfileSession::Delete(int profile) {
 ProfileSession::Result ProfileSession::Rename(int profile, const std::string& name) {
   if (!Find(profile)) return Result::kNoSuchProfile;
   if (CheckName(name) != NameProblem::kNone) return Result::kBadName;
+  if (ShownNameTaken(name, NamesBut(profile), kProfileNamePrefix)) return Result::kNameTaken;
   if (!m_services.store.RenameProfile(profile, name)) return Result::kNotStored;
   ReadProfiles();
   // Key tips name the profiles they switch to.

@@ -140,6 +140,17 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, Headles
   return link;
 }
 
+std::unique_ptr<MWindow> EmptyAppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost&) {
+  std::vector<ProfileRow> rows;
+  rig.Store().GetProfiles(rows);
+  if (rows.empty()) return nullptr;
+  auto link = std::make_unique<AppLinkDlg>(DisplayName(rows[0].name, kProfileNamePrefix),
+                                           AppLinkRows({}, rows, rows[0].profile));
+  if (!link->Open(&dlg)) return nullptr;
+  link->ShowWindow(SW_SHOW);
+  return link;
+}
+
 std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, RenderRig&, HeadlessHost& host) {
   host.Click(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));
   host.RightClick(dlg.GetSafeHwnd(), KeyCentre(dlg, kKeyG));

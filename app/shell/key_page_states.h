@@ -18,6 +18,8 @@ std::unique_ptr<MWindow> KeyMenuOpen(KeyboardDlg& dlg, RenderRig& rig, HeadlessH
 // one linked and not running.
 std::unique_ptr<MWindow> ProfileMenuOpen(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host);
 std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host);
+// The link dialog with no application open and none linked: its hint says why the list is empty.
+std::unique_ptr<MWindow> EmptyAppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host);
 std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host);
 std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host);
 // With the most profiles a database may hold: the key menu opened on the space bar names a

@@ -12,6 +12,7 @@
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
 #include "language/program_texts.h"
@@ -202,6 +203,27 @@ std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int 
   };
 }
 
+// "numpad 7, numpad 8" in the language of the picture.
+std::string KeyList(std::initializer_list<int> keys) {
+  std::string list;
+  for (int key : keys) list += (list.empty() ? "" : ", ") + KeyName(key);
+  return list;
+}
+
+// A message whose text names things: `values`, asked in the language of the picture, fill its
+// "%s" in order.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageWith(
+    int caption, int text, std::function<std::vector<std::string>()> values, int type) {
+  return [=](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    std::vector<std::string> filled = values();
+    filled.resize(3);  // the most any of these texts has
+    const std::string message = FillText(Text(text), {filled[0], filled[1], filled[2]});
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), message, type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
 std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
   auto wait = std::make_unique<WaitDlg>();
   if (!wait->CreateOver(dlg)) return nullptr;
@@ -350,10 +372,34 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
       {"key-page-profile-menu", ConnectedOn(kTabIndexKeys), nullptr, ProfileMenuOpen},
       {"key-page-link-dialog", ConnectedOn(kTabIndexKeys), nullptr, AppLinkDialog},
+      {"key-page-link-dialog-empty", ConnectedOn(kTabIndexKeys), nullptr, EmptyAppLinkDialog},
+      {"key-page-name-taken", ConnectedOn(kTabIndexKeys),
+       MessageWith(
+           33, kTextNameTaken, [] { return std::vector<std::string>{"Profile 1"}; },
+           kMessageBoxOk)},
+      {"key-page-import-fitting-keys", ConnectedOn(kTabIndexKeys),
+       MessageWith(
+           26, kTextImportFittingKeys,
+           [] {
+             return std::vector<std::string>{"full size.xml", KeyList({0x5F, 0x60, 0x61})};
+           },
+           kMessageBoxYesNo)},
       {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
       {"macro-page-recording", ShowRecording, nullptr, nullptr, SeedMacros},
       {"macro-page-paste-menu", ShowPasteMenu, nullptr, nullptr, SeedMacros},
+      {"macro-page-delete-question", ShowMacroPage,
+       MessageWith(
+           312, kTextMacroKeysQuestion,
+           [] {
+             return std::vector<std::string>{"Jump", "3", "Profile 1, Game"};
+           },
+           kMessageBoxYesNo),
+       nullptr, SeedMacros},
+      {"macro-page-cannot-record", ShowMacroPage,
+       MessageWith(
+           321, kTextNoKeyInput, [] { return std::vector<std::string>{}; }, kMessageBoxOk),
+       nullptr, SeedMacros},
       {"lighting-page", LightingIn(kK201, 3)},
       {"lighting-up-down", LightingIn(kK201, 7)},
       {"lighting-group-b", LightingIn(kK201, 6)},

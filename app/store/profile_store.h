@@ -116,6 +116,8 @@ class ProfileStore {
   static bool KeepsAssignment(const KeyAssignmentRow& row);
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);
   int GetKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignmentRow>& list);
+  // The assignments that play the macro, of every profile and layer, in table order.
+  int GetMacroAssignments(int macro_id, std::vector<KeyAssignmentRow>& list);
   [[nodiscard]] bool DeleteProfileKeyAssignments(int profile);
   // The text data of a software key action; the new macro_value, 0 on failure.
   [[nodiscard]] int AddKeyOtherData(const std::string& desc, const std::string& param, int type);

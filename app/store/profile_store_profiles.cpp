@@ -138,6 +138,13 @@ int ProfileStore::GetKeyAssignments(int profile, int fn_layer,
                   fn_layer);
 }
 
+int ProfileStore::GetMacroAssignments(int macro_id, std::vector<KeyAssignmentRow>& list) {
+  Lock lock(m_db_lock);
+  return ReadRows(m_db, list, ReadKeyAssignment,
+                  "SELECT * FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?",
+                  kMacroAssignment, macro_id);
+}
+
 bool ProfileStore::DeleteProfileKeyAssignments(int profile) {
   Lock lock(m_db_lock);
   return IsDone(Run(m_db, "DELETE FROM t_key_macro_data WHERE profile = ?", profile));

@@ -3,6 +3,7 @@
 #include "interchange/interchange_names.h"
 #include "interchange_files/interchange_fixture.h"
 #include "keys/program_start_consent.h"
+#include "language/current_language.h"
 
 namespace {
 
@@ -215,6 +216,28 @@ TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAr
   EXPECT_EQ(keys[1].key_code, 9);
 }
 
+TEST_F(ProfileFileTest, AMacroNameTheMacroPageWouldRefuseGetsADefaultName) {
+  SetCurrentLanguage(kLanguageEnglish);
+  std::string file = "<profile><keyitems>";
+  for (int key = 7; key <= 9; ++key) {
+    file += "<item key_code=\"" + std::to_string(key) + "\" macro_type=\"3\" macro_value=\"" +
+            std::to_string(key + 50) + "\"/>";
+  }
+  file += "</keyitems>";
+  const std::string names[] = {std::string(201, 'x'), "tab\tname", "Fine"};
+  for (int i = 0; i < 3; ++i) {
+    file += "<macroinfo name=\"" + names[i] + "\" macro_id=\"" + std::to_string(57 + i) + "\"/>";
+  }
+  file += "</profile>";
+  const interchange::ProfileImport imported =
+      ReadProfileFile(m_store, Write("names.xml", file), kLanguageEnglish);
+  ASSERT_GT(imported.profile, 0);
+  ASSERT_EQ(imported.macros.size(), 3u);
+  EXPECT_EQ(imported.macros[0].name, "Macro 2") << "Macro 1 is taken";
+  EXPECT_EQ(imported.macros[1].name, "Macro 3");
+  EXPECT_EQ(imported.macros[2].name, "Fine");
+}
+
 TEST_F(ProfileFileTest, FilesThatAreNotProfilesImportNothing) {
   const std::vector<std::pair<const char*, std::string>> files = {
       {"macro root", "<?xml version=\"1.0\"?>\r\n<macro><macroinfo name=\"m\"/></macro>"},
@@ -256,7 +279,7 @@ TEST_F(ProfileFileTest, OddButWellFormedFilesImportWhatTheyHold) {
       {"missing attributes read as 0: not stored",
        "<profile><keyitems><item/></keyitems></profile>", 0},
       {"numbers read like _wtoi",
-       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"2\" macro_value=\"99999999999\""
+       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"12\" macro_value=\"99999999999\""
        " macro_value2=\"-3\"/></keyitems></profile>",
        1},
       {"entities are not expanded",

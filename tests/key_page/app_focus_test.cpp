@@ -288,4 +288,24 @@ TEST_F(AppFocusTest, WithoutAWatcherTheMenuItemSaysTheDesktopDoesNotTellTheFocus
   EXPECT_FALSE(FindWindow<AppLinkDlg>());
 }
 
+TEST_F(AppFocusTest, WithNothingOpenAndNothingLinkedTheDialogSaysWhyItsListIsEmpty) {
+  auto hint = [](AppLinkDlg& dlg) {
+    auto* text = dynamic_cast<MText*>(dlg.GetControl(AppLinkDlg::kHint));
+    return text ? text->GetTitle() : std::string("<no hint>");
+  };
+  m_watcher.windows.clear();
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    EXPECT_TRUE(dlg.List()->Rows().empty());
+    EXPECT_EQ(hint(dlg), Text(988));
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
+  // A linked application that is not running is a row to unmark: the usual hint.
+  Link(0, "editor");
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    EXPECT_EQ(dlg.List()->Rows().size(), 1u);
+    EXPECT_EQ(hint(dlg), Text(652));
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
+}
+
 }  // namespace

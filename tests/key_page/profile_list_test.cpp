@@ -24,8 +24,8 @@ TEST_F(KeyPageTest, ANewDatabaseHasThreeDefaultProfilesAndTheFirstIsActive) {
 
 TEST_F(KeyPageTest, StoredNamesAreShownWithTheDefaultPrefixOfTheLanguage) {
   const int first = FirstProfile();
-  ASSERT_EQ(Session().Rename(first, "配置方案 2"), ProfileSession::Result::kDone);
   ASSERT_EQ(Session().Rename(Profiles()[1].profile, "Mine"), ProfileSession::Result::kDone);
+  ASSERT_EQ(Session().Rename(first, "配置方案 2"), ProfileSession::Result::kDone);
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Profile 2", "Mine", "Profile 3"}));
   SetCurrentLanguage(kLanguageChinese);
   m_dlg->Relabel();

@@ -10,6 +10,7 @@
 #include "keys/app_links.h"
 #include "language/language_text.h"
 #include "language/list_names.h"
+#include "language/program_texts.h"
 
 namespace {
 
@@ -178,8 +179,9 @@ void AppLinkDlg::InitUI(CRect client) {
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {
     close->SetImage("img_sys_close.png", 4);
   }
-  if (auto* hint =
-          Make<MText>(*this, "MText", kHint, CRect(kMargin, 62, right, 104), Text(kHintText))) {
+  // With no row to mark the hint says why there is none.
+  if (auto* hint = Make<MText>(*this, "MText", kHint, CRect(kMargin, 62, right, 104),
+                               Text(m_rows.empty() ? kTextNoApplications : kHintText))) {
     hint->SetTextColor(kHintColour);
     hint->SetFont(nullptr, 13, FontStyleRegular);
     hint->EnableMultiLine(1);

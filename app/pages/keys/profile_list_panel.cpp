@@ -1,7 +1,6 @@
 // The profile list as a view of the profile session.
 #include "pages/keys/profile_list_panel.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "QorUI/buttons.h"
@@ -74,18 +73,12 @@ std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// "F13, 0x5F, ..." for keys a message names.
+// "F13, numpad 7, ..." for keys a message names.
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
   for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
     if (!list.empty()) list += ", ";
-    std::string name = KeyLabel(keys[i]);
-    if (name.empty()) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(keys[i]) & 0xFFFFu);
-      name = hex;
-    }
-    list += name;
+    list += KeyName(keys[i]);
   }
   if (keys.size() > kKeysNamed) list += ", ...";
   return list;
@@ -251,6 +244,10 @@ void ProfileListPanel::Refused(ProfileSession::Result result, int caption, std::
     case ProfileSession::Result::kBadName:
       Tell(NameProblemText(CheckName(name)), caption);
       break;
+    case ProfileSession::Result::kNameTaken:
+      m_dialogs.ShowMessageText(TextWith(kTextNameTaken, std::string(name)), Text(caption),
+                                kMessageBoxOk);
+      break;
     case ProfileSession::Result::kTooMany:
       Tell(kTooManyText, caption);
       break;
@@ -342,7 +339,18 @@ void ProfileListPanel::ExportProfile() {
 }
 
 void ProfileListPanel::ImportProfile() {
-  const ProfileImportOutcome outcome = m_interchange.ImportProfile(m_keys.KeyCodes());
+  ProfileImportOutcome outcome = m_interchange.ImportProfile(m_keys.KeyCodes());
+  if (outcome.result == ImportResult::kUnknownKeys && outcome.fitting_keys > 0) {
+    // A profile of a larger keyboard: the keys this one has may still be wanted.
+    const std::string question = FillText(
+        Text(kTextImportFittingKeys), {FileNameOf(outcome.path), KeyList(outcome.unknown_keys)});
+    if (m_dialogs.ShowMessageText(question, Text(kImportText), kMessageBoxYesNo) !=
+        kMessageBoxResultOk) {
+      return;
+    }
+    outcome = m_interchange.ImportProfileFile(outcome.path, m_keys.KeyCodes(),
+                                              interchange::UnknownKeys::kLeaveOut);
+  }
   if (!outcome.macros.empty()) m_macros.Imported(outcome.macros.back());
   if (outcome.profile > 0) Refused(m_profiles.Imported(outcome.profile), kImportText);
   TellImportProblem(outcome);
@@ -369,12 +377,18 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
                    {FileNameOf(outcome.path), Text(NameProblemText(outcome.name_problem))}),
           Text(kImportText), kMessageBoxOk);
       return;
-    case ImportResult::kImported:
-      if (outcome.left_out_keys.empty()) return;
-      m_dialogs.ShowMessageText(FillText(Text(kLeftOutKeysText), {FileNameOf(outcome.path),
-                                                                  KeyList(outcome.left_out_keys)}),
-                                Text(kImportText), kMessageBoxOk);
+    case ImportResult::kImported: {
+      // Keys left out for reasons the user was not asked about.
+      const std::pair<const std::vector<int>*, int> left_out[] = {
+          {&outcome.left_out_keys, kLeftOutKeysText}, {&outcome.unusable_keys, kTextUnusableKeys}};
+      for (const auto& [keys, reason] : left_out) {
+        if (keys->empty()) continue;
+        m_dialogs.ShowMessageText(
+            FillText(Text(reason), {FileNameOf(outcome.path), KeyList(*keys)}), Text(kImportText),
+            kMessageBoxOk);
+      }
       return;
+    }
     default:
       return;
   }

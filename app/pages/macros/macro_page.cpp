@@ -3,6 +3,7 @@
 #include "pages/macros/macro_page.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 
 #include "QorUI/buttons.h"
@@ -15,6 +16,7 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "interchange/interchange_commands.h"
+#include "keys/macro_limits.h"
 #include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "language/program_texts.h"
@@ -70,6 +72,19 @@ MButton* CreateButton(MTabLayout& layout, UINT id, int text, Shown shown = Shown
   auto* button = Create<MButton>(layout, "MButton", id, text, shown);
   if (button) button->SetImage("btn_apply.png", 4);
   return button;
+}
+
+// Why no key node could be taken for a recording.
+int CannotRecordText(NodeAccess access) {
+  switch (access) {
+    case NodeAccess::kNoKeyboard:
+      return kTextNoKeyInput;
+    case NodeAccess::kDenied:
+      return kTextKeyInputDenied;
+    case NodeAccess::kAllowed:
+      break;
+  }
+  return MacroPage::kTextCannotRecord;
 }
 
 std::string ShownName(const std::string& stored) {
@@ -285,8 +300,7 @@ void MacroPage::ShowPlayback(const MacroRow* macro) {
   const bool fixed = delay_type == kDelayFixed;
   Enable(m_fixed_delay, fixed && m_shown_macro > 0);
   if (m_fixed_delay)
-    m_fixed_delay->SetEditText(
-        std::to_string(fixed ? macro->delay_time : MacroLibrary::kDefaultDelay));
+    m_fixed_delay->SetEditText(std::to_string(fixed ? macro->delay_time : kDefaultDelay));
 }
 
 void MacroPage::ShowRecords(int selected) {
@@ -468,31 +482,56 @@ void MacroPage::RenameMacro(int row) {
 
 void MacroPage::DeleteMacro() {
   if (m_shown_macro <= 0) return;
+  if (!ConfirmDelete(m_shown_macro)) return;
   Refused(m_services.macros.Delete(m_shown_macro), kTextDelete);
+}
+
+// Keys lose what they do when their macro goes, so that is asked first, naming them.
+bool MacroPage::ConfirmDelete(int macro_id) {
+  const MacroLibrary::Users users = m_services.macros.UsersOf(macro_id);
+  const MacroRow* macro = m_services.macros.Find(macro_id);
+  if (users.keys == 0 || !macro) return true;
+  std::string profiles;
+  for (const std::string& name : users.profiles) {
+    if (!profiles.empty()) profiles += ", ";
+    profiles += DisplayName(name, kProfileNamePrefix);
+  }
+  const std::string name = ShownName(macro->name);
+  const std::string question =
+      users.keys == 1
+          ? FillText(Text(kTextMacroKeyQuestion), {name, profiles})
+          : FillText(Text(kTextMacroKeysQuestion), {name, std::to_string(users.keys), profiles});
+  return m_dialogs.ShowMessageText(question, Text(kTextDelete), kMessageBoxYesNo) ==
+         kMessageBoxResultOk;
 }
 
 // --- Playback settings -----------------------------------------------------------------------
 
-DelaySettings MacroPage::ChosenDelay() const {
+DelaySettings MacroPage::TypedDelay() const {
   DelaySettings settings;
   for (int i = 0; i < 3; ++i) {
     if (m_delay_radio[i] && m_delay_radio[i]->GetCheck()) settings.type = kDelayRecorded + i;
   }
   settings.fixed_delay = settings.type == kDelayFixed && m_fixed_delay
                              ? text::ParseDecimal(m_fixed_delay->GetEditText())
-                             : MacroLibrary::kDefaultDelay;
+                             : kDefaultDelay;
   return settings;
 }
 
+DelaySettings MacroPage::StoredDelay() const {
+  const MacroRow* macro = m_services.macros.Find(m_shown_macro);
+  return macro ? DelaySettings{macro->delay_type, macro->delay_time} : DelaySettings{};
+}
+
 int MacroPage::InsertedKeyDelay() const {
-  const DelaySettings delay = ChosenDelay();
+  const DelaySettings delay = StoredDelay();
   if (delay.type == kDelayNone) return 0;
-  return delay.type == kDelayFixed ? delay.fixed_delay : MacroLibrary::kDefaultDelay;
+  return delay.type == kDelayFixed ? delay.fixed_delay : kDefaultDelay;
 }
 
 void MacroPage::SavePlayback() {
   if (m_shown_macro <= 0 || !m_play_times) return;
-  const DelaySettings delay = ChosenDelay();
+  const DelaySettings delay = TypedDelay();
   const MacroLibrary::Result result =
       m_services.macros.SetPlayback(m_shown_macro, text::ParseDecimal(m_play_times->GetEditText()),
                                     delay.type, delay.fixed_delay);
@@ -557,14 +596,14 @@ void MacroPage::SaveListedRecords() {
 void MacroPage::StartRecording() {
   if (IsRecording() || m_shown_macro <= 0) return;
   m_recording = m_services.macros.Records(m_shown_macro);
-  m_recorder.Start(ChosenDelay());
+  m_recorder.Start(StoredDelay());
   ShowRecording(true);
   if (m_services.key_filter.StartRecording(*this) > 0) return;
   // Not a recording that records nothing: the user is told, and the page is as before.
   m_services.key_filter.StopRecording();
   m_recorder.Stop();
   ShowRecording(false);
-  Message(kTextCannotRecord, kTextStartRecording);
+  Message(CannotRecordText(m_services.key_filter.CheckAccess()), kTextStartRecording);
 }
 
 void MacroPage::StopRecording() {
@@ -639,9 +678,14 @@ void MacroPage::ExportMacro() {
 }
 
 void MacroPage::ImportMacro() {
-  int macro_id = 0;
-  const ImportResult result = m_services.interchange.ImportMacro(&macro_id);
-  if (result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
-  if (result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
-  if (macro_id > 0) m_services.macros.Imported(macro_id);
+  const MacroImportOutcome outcome = m_services.interchange.ImportMacro();
+  if (outcome.result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
+  if (outcome.result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
+  if (outcome.result == ImportResult::kUnusableName) {
+    m_dialogs.ShowMessageText(FillText(Text(kTextUnusableMacroName),
+                                       {std::filesystem::path(outcome.path).filename().string(),
+                                        Text(NameProblemText(outcome.name_problem))}),
+                              Text(kTextImport), kMessageBoxOk);
+  }
+  if (outcome.macro_id > 0) m_services.macros.Imported(outcome.macro_id);
 }
