@@ -39,7 +39,8 @@ std::set<std::string> RequiredKeys() {
       {201, 212}, {218, 218}, {220, 228}, {230, 236}, {252, 252}, {270, 279}, {290, 291},
       {293, 293}, {295, 295}, {300, 312}, {316, 323}, {325, 327}, {329, 331}, {335, 342},
       {365, 366}, {369, 370}, {400, 414}, {540, 544}, {546, 546}, {621, 621}, {640, 649},
-      {701, 715}, {kFirstShellText, kLastShellText}, {kTextNotSavedCaption, kTextDatabaseNotDeleted}};
+      {701, 715}, {kFirstShellText, kLastShellText}, {kTextNotSavedCaption, kTextDatabaseNotDeleted},
+      {kFirstCloseText, kLastCloseText}};
   std::set<std::string> keys;
   for (auto [first, last] : ranges) {
     for (int n = first; n <= last; ++n) keys.insert(std::to_string(n));
