@@ -2,7 +2,11 @@
 """How long a focus change takes to bring the linked profile's table into the key filter, in a
 private Xvfb run.
 
-  bench/focus_profile.py [--bin build/bin] [--changes 60]
+  bench/focus_profile.py [--bin build/bin] [--changes 60] [--desktop x11|kwin|gnome]
+
+With --desktop kwin or gnome the focus comes over a private session bus from fake_shell, which
+speaks the interface of KWin's script or GNOME Shell's extension (its `focus APP` command
+returns once the program has answered the call), in place of fake_desktop's X11 property.
 
 The running program is `tervane --simulate` (connected, with the private HOME and XDG folders
 of tests/e2e's Session) beside fake_desktop with two applications; profile 2 has one key
@@ -20,6 +24,7 @@ import contextlib
 import os
 import sqlite3
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -31,18 +36,46 @@ from harness import KEY_CODE_A, Session, Trace  # noqa: E402
 GAME, EDITOR = "GameOne", "Editor"
 
 
+class FakeShell:
+    """fake_shell on the session's bus, answering `focus APP` once the program took the call."""
+
+    def __init__(self, session, kind):
+        self.process = subprocess.Popen([os.path.join(session.bin_dir, "fake_shell"), kind],
+                                        env=session.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+        if self.process.stdout.readline().strip() != "ready":
+            raise SystemExit("fake_shell did not get ready")
+
+    def command(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        if answer != "ok":
+            raise SystemExit(f"fake_shell {line!r}: {answer!r}")
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(5)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", default=os.path.join("build", "bin"))
     parser.add_argument("--changes", type=int, default=60)
+    parser.add_argument("--desktop", choices=("x11", "kwin", "gnome"), default="x11")
     args = parser.parse_args()
-    session = Session(tempfile.mkdtemp(prefix="bench-focus-profile-"), os.path.abspath(args.bin))
+    session = Session(tempfile.mkdtemp(prefix="bench-focus-profile-"), os.path.abspath(args.bin),
+                      session_bus=args.desktop != "x11")
     desktop = None
     try:
         db = session.disable_key_a_in_profile_two()
         with contextlib.closing(sqlite3.connect(db.path)) as writer, writer:
             writer.execute("UPDATE t_profile_data SET app = ? WHERE profile = 2", (GAME,))
-        desktop = FakeDesktop(session, f"{GAME}:The Game:E04040", f"{EDITOR}:Text Editor:40A0E0")
+        if args.desktop == "x11":
+            desktop = FakeDesktop(session, f"{GAME}:The Game:E04040",
+                                  f"{EDITOR}:Text Editor:40A0E0")
+        else:
+            desktop = FakeShell(session, args.desktop)
         filter_trace = Trace(session, os.path.join(session.folder, "key-filter-trace.txt"))
         program = session.start("--simulate", env={"TERVANE_KEY_FILTER_TRACE": filter_trace.path})
         program.window()

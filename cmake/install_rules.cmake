@@ -2,10 +2,11 @@
 #   lib/tervane/     the executable, its private libqorui.so (found through RUNPATH $ORIGIN), the
 #                    modules it loads when a part first needs them (tervane-http.so, -sound, -tray),
 #                    and links to the data set, since the program reads it from its own folder
+#                    (KWin's script, kwin/, included)
 #   share/tervane/   the data set itself, the same on every architecture
 #   bin/tervane      a link to the executable
-# and the desktop entry, icons, metainfo, man page, copyright, udev rules and modules-load entry
-# where the desktop and the system look for them. Components: `program` holds all of that;
+# and the desktop entry, icons, metainfo, GNOME Shell extension, man page, copyright, udev rules
+# and modules-load entry where the desktop and the system look for them. Components: `program` holds all of that;
 # `bundled_font` a copy of the font and `driver_installer` the pkexec install script, both left
 # out of the Debian package, which links the font to its Debian package and grants device access
 # with its own rules; `system_font` is that link and `package_marker` the file that tells the
@@ -13,7 +14,7 @@
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 set(TERVANE_PROGRAM_DIR lib/tervane)
 set(TERVANE_DATA_DIR share/tervane)
-set(TERVANE_DATA_SET config.xml layouts language skins font)
+set(TERVANE_DATA_SET config.xml layouts language skins font kwin)
 set(PACKAGE_FILES_DIR ${CMAKE_BINARY_DIR}/package-files)
 set(PACKAGE_LINKS_DIR ${PACKAGE_FILES_DIR}/links)
 
@@ -69,7 +70,7 @@ endforeach()
 # The data set: the files of install/ as they are, and the rendered skin images by name, so
 # that an image left over in the build folder from an older manifest is not installed.
 install(FILES install/config.xml DESTINATION ${TERVANE_DATA_DIR})
-install(DIRECTORY install/layouts install/language DESTINATION ${TERVANE_DATA_DIR})
+install(DIRECTORY install/layouts install/language install/kwin DESTINATION ${TERVANE_DATA_DIR})
 foreach(output IN LISTS SKIN_OUTPUTS)
   file(RELATIVE_PATH relative ${TERVANE_BIN_DIR} ${output})
   get_filename_component(folder ${relative} DIRECTORY)
@@ -95,8 +96,11 @@ install(FILES install/driver/70-tervane.rules DESTINATION ${TERVANE_PROGRAM_DIR}
 install(FILES install/package/installed-by-package-manager DESTINATION ${TERVANE_PROGRAM_DIR}
         COMPONENT package_marker EXCLUDE_FROM_ALL)
 
-# The desktop.
+# The desktop. GNOME Shell finds the extension among the system's; KWin's script is part of the
+# data set, since the program loads it into KWin itself.
 install(FILES install/desktop/org.tervane.Tervane.desktop DESTINATION share/applications)
+install(DIRECTORY install/desktop/gnome-shell/tervane-focus@tervane.org
+        DESTINATION share/gnome-shell/extensions)
 install(FILES install/desktop/icons/hicolor/scalable/apps/tervane.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PACKAGE_FILES_DIR}/org.tervane.Tervane.metainfo.xml DESTINATION share/metainfo)

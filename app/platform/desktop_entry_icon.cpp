@@ -40,9 +40,10 @@ GtkIconTheme* NewOrDefaultTheme(bool& owned) {
 
 }  // namespace
 
-void SetDesktopEntryIcon(AppWindow& window) {
-  if (window.app_id.empty()) return;
-  const GObjectPtr<GDesktopAppInfo> entry(FindEntry(window.app_id));
+void SetDesktopEntryIcon(AppWindow& window, const std::string& desktop_entry) {
+  GDesktopAppInfo* found = desktop_entry.empty() ? nullptr : FindEntry(desktop_entry);
+  if (!found && !window.app_id.empty()) found = FindEntry(window.app_id);
+  const GObjectPtr<GDesktopAppInfo> entry(found);
   if (!entry.object) return;
   GIcon* icon = g_app_info_get_icon(G_APP_INFO(entry.object));
   if (!icon) return;

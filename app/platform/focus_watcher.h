@@ -1,8 +1,7 @@
 // Which application's window has the input focus, told as it changes, and the
 // open windows a profile can be linked to. An application is named by its id:
 // the class of an X window's WM_CLASS (an XWayland game's too), or a Wayland
-// compositor's app_id. Other desktops (sway or Hyprland IPC) come in as further
-// implementations of this interface.
+// compositor's app_id. Each kind of desktop has its own implementation.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +37,15 @@ class FocusWatcher {
 };
 
 // The focus watcher of this session: the compositor's own (sway, Hyprland) when its
-// IPC answers, since it sees native Wayland windows too, else the X display's
-// (DISPLAY), whose root window's _NET_ACTIVE_WINDOW changes are watched. No
-// watcher polls. `on_focus` runs on the thread of GLib's default main context
+// IPC answers, else the desktop shell's (GNOME Shell's extension, KWin's script) when
+// it is on the session bus, since those see native Wayland windows too, else the X
+// display's (DISPLAY), whose root window's _NET_ACTIVE_WINDOW changes are watched.
+// No watcher polls. `on_focus` runs on the thread of GLib's default main context
 // with the focused application's id: once soon after the start, then at each
 // change to another application; the id is empty when no window, an unnamed
 // one or a window the watcher cannot see (a native Wayland one, for the X
-// display's) has the focus. Null when neither can be reached.
+// display's) has the focus, and while the watcher has lost its desktop: it then
+// connects again (a GLib timeout only while disconnected, waits growing from a
+// quarter second to eight seconds) and tells the focus once more. Null when
+// none can be reached.
 std::unique_ptr<FocusWatcher> CreateFocusWatcher(FocusWatcher::FocusHandler on_focus);

@@ -1,6 +1,8 @@
 // The focus watcher over Hyprland's event socket, read on GLib's default main
 // context as its lines arrive: nothing runs while the focus stays put. The
-// window list and the first focus come from the request socket.
+// window list and the first focus come from the request socket. A socket that
+// closes or sends what cannot be read is dropped and connected again
+// (ReconnectBackoff), and the focus asked for once more.
 #include "platform/hyprland_focus_watcher.h"
 
 #include <glib-unix.h>
@@ -18,6 +20,7 @@
 #include "platform/desktop_entry_icon.h"
 #include "platform/hyprland_ipc.h"
 #include "platform/ipc_json.h"
+#include "platform/reconnect_backoff.h"
 
 namespace {
 
@@ -39,19 +42,14 @@ ParsedJson RequestJson(const std::string& socket_path, const char* request) {
 class HyprlandFocusWatcher final : public FocusWatcher {
  public:
   HyprlandFocusWatcher(HyprlandConnection connection, FocusHandler on_focus)
-      : m_events(std::move(connection.events)),
-        m_request_path(std::move(connection.request_path)),
-        m_on_focus(std::move(on_focus)) {
-    m_watch =
-        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                      &HyprlandFocusWatcher::OnReadable, this);
-    m_first_read = g_idle_add(&HyprlandFocusWatcher::OnFirstRead, this);
+      : m_on_focus(std::move(on_focus)), m_backoff([this] { return Reconnect(); }) {
+    Follow(std::move(connection));
+    m_backoff.Connected();
   }
 
   ~HyprlandFocusWatcher() override {
     *m_alive = false;
-    if (m_first_read) g_source_remove(m_first_read);
-    if (m_watch) g_source_remove(m_watch);
+    Drop();
   }
 
   HyprlandFocusWatcher(const HyprlandFocusWatcher&) = delete;
@@ -85,6 +83,31 @@ class HyprlandFocusWatcher final : public FocusWatcher {
   }
 
  private:
+  // Reads the events of `connection` from now on, and the focus it answers first.
+  void Follow(HyprlandConnection connection) {
+    m_events = std::move(connection.events);
+    m_request_path = std::move(connection.request_path);
+    m_watch =
+        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &HyprlandFocusWatcher::OnReadable, this);
+    m_first_read = g_idle_add(&HyprlandFocusWatcher::OnFirstRead, this);
+  }
+
+  bool Reconnect() {
+    std::optional<HyprlandConnection> connection = ConnectHyprland();
+    if (!connection) return false;
+    Follow(std::move(*connection));
+    return true;
+  }
+
+  void Drop() {
+    if (m_first_read) g_source_remove(std::exchange(m_first_read, 0));
+    if (m_watch) g_source_remove(std::exchange(m_watch, 0));
+    m_events.Close();
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+  }
+
   static gboolean OnFirstRead(gpointer self) {
     auto* watcher = static_cast<HyprlandFocusWatcher*>(self);
     watcher->m_first_read = 0;
@@ -142,13 +165,11 @@ class HyprlandFocusWatcher final : public FocusWatcher {
     return true;
   }
 
-  // Watches no more and tells that no application is known to have the focus.
+  // Drops the connection and tells that no application is known to have the
+  // focus until a new connection answers it.
   gboolean Stop() {
-    if (m_first_read) g_source_remove(std::exchange(m_first_read, 0));
-    if (m_watch) g_source_remove(std::exchange(m_watch, 0));
-    m_events.Close();
-    m_pending.clear();
-    m_pending.shrink_to_fit();
+    Drop();
+    m_backoff.Lost();
     Tell({});
     return G_SOURCE_REMOVE;
   }
@@ -170,6 +191,7 @@ class HyprlandFocusWatcher final : public FocusWatcher {
   guint m_first_read = 0;
   bool m_told = false;
   std::string m_last_told;
+  ReconnectBackoff m_backoff;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // on GLib's default main context as the compositor sends them: nothing runs
 // while the focus stays put. The tree (the first focus, the window list) is
 // asked for on a second connection, so a reply never mixes with the events.
+// A connection that closes or says what is not the protocol is dropped and
+// made again (ReconnectBackoff), and the focus of the tree told once more.
 #include "platform/sway_focus_watcher.h"
 
 #include <glib-unix.h>
@@ -17,6 +19,7 @@
 
 #include "platform/desktop_entry_icon.h"
 #include "platform/ipc_json.h"
+#include "platform/reconnect_backoff.h"
 #include "platform/sway_ipc.h"
 #include "platform/unix_socket.h"
 
@@ -67,23 +70,30 @@ struct Focus {
   std::string app_id;
 };
 
+// A connection subscribed to the window and workspace events; empty when the
+// socket does not answer.
+UniqueFd SubscribeToEvents(const std::string& socket_path) {
+  UniqueFd events = ConnectUnixSocket(socket_path);
+  // The request is a few bytes on an empty socket: it goes at once or not at all.
+  if (!events ||
+      !sway_ipc::WriteAll(events.Get(),
+                          sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\",\"workspace\"]"))) {
+    return {};
+  }
+  return events;
+}
+
 class SwayFocusWatcher final : public FocusWatcher {
  public:
   SwayFocusWatcher(std::string socket_path, UniqueFd events, FocusHandler on_focus)
       : m_socket_path(std::move(socket_path)),
-        m_events(std::move(events)),
-        m_reader(kMaxEventBytes),
-        m_on_focus(std::move(on_focus)) {
-    m_source =
-        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                      &SwayFocusWatcher::OnReadable, this);
-    m_first_read = g_idle_add(&SwayFocusWatcher::OnFirstRead, this);
+        m_on_focus(std::move(on_focus)),
+        m_backoff([this] { return Reconnect(); }) {
+    Follow(std::move(events));
+    m_backoff.Connected();
   }
 
-  ~SwayFocusWatcher() override {
-    if (m_first_read) g_source_remove(m_first_read);
-    if (m_source) g_source_remove(m_source);
-  }
+  ~SwayFocusWatcher() override { Drop(); }
 
   SwayFocusWatcher(const SwayFocusWatcher&) = delete;
   SwayFocusWatcher& operator=(const SwayFocusWatcher&) = delete;
@@ -109,6 +119,29 @@ class SwayFocusWatcher final : public FocusWatcher {
   }
 
  private:
+  // Reads the events of `events` from now on, and the tree's focus first.
+  void Follow(UniqueFd events) {
+    m_events = std::move(events);
+    m_reader = sway_ipc::Reader(kMaxEventBytes);
+    m_source =
+        g_unix_fd_add(m_events.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &SwayFocusWatcher::OnReadable, this);
+    m_first_read = g_idle_add(&SwayFocusWatcher::OnFirstRead, this);
+  }
+
+  bool Reconnect() {
+    UniqueFd events = SubscribeToEvents(m_socket_path);
+    if (!events) return false;
+    Follow(std::move(events));
+    return true;
+  }
+
+  void Drop() {
+    if (m_first_read) g_source_remove(std::exchange(m_first_read, 0));
+    if (m_source) g_source_remove(std::exchange(m_source, 0));
+    m_events = UniqueFd();
+  }
+
   static gboolean OnFirstRead(gpointer self) {
     auto* watcher = static_cast<SwayFocusWatcher*>(self);
     watcher->m_first_read = 0;
@@ -227,13 +260,13 @@ class SwayFocusWatcher final : public FocusWatcher {
     return true;
   }
 
-  // The compositor is gone or spoke out of protocol: the watcher stops and
-  // no application has the focus any more.
+  // The compositor is gone or spoke out of protocol: no application is known
+  // to have the focus until a new connection reads it again.
   void End() {
     m_source = 0;
-    if (m_first_read) g_source_remove(std::exchange(m_first_read, 0));
-    m_events = UniqueFd();
+    Drop();
     m_focus = {};
+    m_backoff.Lost();
     Tell("");
   }
 
@@ -247,13 +280,14 @@ class SwayFocusWatcher final : public FocusWatcher {
 
   std::string m_socket_path;
   UniqueFd m_events;
-  sway_ipc::Reader m_reader;
+  sway_ipc::Reader m_reader{kMaxEventBytes};
   FocusHandler m_on_focus;
   guint m_source = 0;
   guint m_first_read = 0;
   Focus m_focus;
   bool m_told = false;
   std::string m_last_told;
+  ReconnectBackoff m_backoff;
 };
 
 }  // namespace
@@ -261,12 +295,7 @@ class SwayFocusWatcher final : public FocusWatcher {
 std::unique_ptr<FocusWatcher> CreateSwayFocusWatcher(FocusWatcher::FocusHandler on_focus) {
   const char* path = std::getenv("SWAYSOCK");
   if (!path || !*path) return nullptr;
-  UniqueFd events = ConnectUnixSocket(path);
-  // The request is a few bytes on an empty socket: it goes at once or not at all.
-  if (!events ||
-      !sway_ipc::WriteAll(events.Get(),
-                          sway_ipc::Encode(sway_ipc::kSubscribe, "[\"window\",\"workspace\"]"))) {
-    return nullptr;
-  }
+  UniqueFd events = SubscribeToEvents(path);
+  if (!events) return nullptr;
   return std::make_unique<SwayFocusWatcher>(path, std::move(events), std::move(on_focus));
 }

@@ -4,13 +4,19 @@
 // default main context: nothing runs while the focus stays put. Window
 // managers that follow EWMH keep that property, as do GNOME's and KDE's
 // XWayland for X clients (games too); a native Wayland window reads as none.
+// A server that goes away (an XWayland that restarts) is recorded rather than
+// ending the process; the watcher then opens the display again
+// (ReconnectBackoff) and tells the focus once more.
 #include <X11/Xatom.h>
 #include <glib.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "platform/reconnect_backoff.h"
 #include "platform/x11_focus_watcher.h"
 #include "platform/x11_error_watch.h"
 #include "platform/x11_handles.h"
@@ -38,32 +44,20 @@ struct ConnectionSource {
 class X11FocusWatcher final : public FocusWatcher {
  public:
   X11FocusWatcher(Display* display, FocusHandler on_focus)
-      : m_display(display),
-        m_errors(display),
-        m_root(DefaultRootWindow(display)),
-        m_atoms(X11Atoms::Intern(display)),
-        m_on_focus(std::move(on_focus)) {
-    XSelectInput(display, m_root, PropertyChangeMask);
-    XFlush(display);
-    m_source = g_source_new(SourceFuncs(), sizeof(ConnectionSource));
-    auto* source = reinterpret_cast<ConnectionSource*>(m_source);
-    source->watcher = this;
-    source->display = display;
-    source->fd_tag = g_source_add_unix_fd(m_source, ConnectionNumber(display), G_IO_IN);
-    g_source_attach(m_source, nullptr);
-    m_first_read = g_idle_add(&X11FocusWatcher::OnFirstRead, this);
+      : m_display_name(DisplayString(display)),
+        m_on_focus(std::move(on_focus)),
+        m_backoff([this] { return Reconnect(); }) {
+    Follow(display);
+    m_backoff.Connected();
   }
 
-  ~X11FocusWatcher() override {
-    if (m_first_read) g_source_remove(m_first_read);
-    g_source_destroy(m_source);
-    g_source_unref(m_source);
-  }
+  ~X11FocusWatcher() override { Drop(); }
 
   X11FocusWatcher(const X11FocusWatcher&) = delete;
   X11FocusWatcher& operator=(const X11FocusWatcher&) = delete;
 
   std::vector<AppWindow> ListWindows() override {
+    if (!m_display) return {};
     Display* d = m_display.get();
     std::vector<unsigned long> windows =
         ReadLongs(d, m_root, m_atoms.client_list, XA_WINDOW, kMaxWindows);
@@ -100,15 +94,61 @@ class X11FocusWatcher final : public FocusWatcher {
   static gboolean Check(GSource* base) {
     auto* source = reinterpret_cast<ConnectionSource*>(base);
     return XEventsQueued(source->display, QueuedAlready) > 0 ||
-           (g_source_query_unix_fd(base, source->fd_tag) & G_IO_IN);
+           g_source_query_unix_fd(base, source->fd_tag) != 0;
   }
   static gboolean Dispatch(GSource* base, GSourceFunc, gpointer) {
+    // The watcher destroys this source when it loses the connection.
     reinterpret_cast<ConnectionSource*>(base)->watcher->TakeEvents();
     return G_SOURCE_CONTINUE;
   }
   static GSourceFuncs* SourceFuncs() {
     static GSourceFuncs funcs = {&Prepare, &Check, &Dispatch, nullptr, {}, {}};
     return &funcs;
+  }
+
+  // Watches the root window of `display` from now on, and reads its focus first.
+  void Follow(Display* display) {
+    m_errors.emplace(display, ConnectionLoss::kRecorded);
+    m_display.reset(display);
+    m_root = DefaultRootWindow(display);
+    m_atoms = X11Atoms::Intern(display);
+    XSelectInput(display, m_root, PropertyChangeMask);
+    XFlush(display);
+    m_source = g_source_new(SourceFuncs(), sizeof(ConnectionSource));
+    auto* source = reinterpret_cast<ConnectionSource*>(m_source);
+    source->watcher = this;
+    source->display = display;
+    source->fd_tag = g_source_add_unix_fd(
+        m_source, ConnectionNumber(display),
+        static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+    g_source_attach(m_source, nullptr);
+    m_first_read = g_idle_add(&X11FocusWatcher::OnFirstRead, this);
+  }
+
+  bool Reconnect() {
+    Display* display = XOpenDisplay(m_display_name.c_str());
+    if (!display) return false;
+    Follow(display);
+    return true;
+  }
+
+  void Drop() {
+    if (m_first_read) g_source_remove(std::exchange(m_first_read, 0));
+    if (m_source) {
+      g_source_destroy(m_source);
+      g_source_unref(std::exchange(m_source, nullptr));
+    }
+    // A lost connection's close meets the loss again: the watch outlives it.
+    m_display.reset();
+    m_errors.reset();
+  }
+
+  // The server is gone: no application is known to have the focus until the
+  // display opens again.
+  void Lose() {
+    Drop();
+    m_backoff.Lost();
+    Tell({});
   }
 
   static gboolean OnFirstRead(gpointer self) {
@@ -128,6 +168,7 @@ class X11FocusWatcher final : public FocusWatcher {
       changed = changed || (event.type == PropertyNotify && event.xproperty.window == m_root &&
                             event.xproperty.atom == m_atoms.active_window);
     }
+    if (m_errors->ConnectionLost()) return Lose();
     if (changed) Tell(ReadFocusedAppId());
   }
 
@@ -147,15 +188,17 @@ class X11FocusWatcher final : public FocusWatcher {
     m_on_focus(app_id);
   }
 
+  std::string m_display_name;
+  std::optional<X11ErrorWatch> m_errors;
   X11DisplayPtr m_display;
-  X11ErrorWatch m_errors;  // declared after the display, so it is forgotten before the close
-  Window m_root;
-  X11Atoms m_atoms;
+  Window m_root = None;
+  X11Atoms m_atoms{};
   FocusHandler m_on_focus;
   GSource* m_source = nullptr;
   guint m_first_read = 0;
   bool m_told = false;
   std::string m_last_told;
+  ReconnectBackoff m_backoff;
 };
 
 }  // namespace

@@ -61,7 +61,9 @@ for path in \
   usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tervane.png \
   usr/share/man/man1/tervane.1.gz usr/share/doc/tervane/copyright usr/share/doc/tervane/changelog.gz \
   usr/lib/udev/rules.d/70-tervane.rules usr/lib/modules-load.d/tervane.conf \
-  usr/lib/tervane/installed-by-package-manager; do
+  usr/lib/tervane/installed-by-package-manager \
+  usr/share/gnome-shell/extensions/tervane-focus@tervane.org/{extension.js,metadata.json} \
+  usr/share/tervane/kwin/tervane-focus/{metadata.json,contents/code/main.js}; do
   [ -e "$root/$path" ] || fail "the package has no /$path"
 done
 [ ! -e "$root/usr/lib/tervane/driver/install.sh" ] || fail "the package ships the pkexec install script"
@@ -84,7 +86,7 @@ echo "== the installed program"
 font=$(readlink "$root/usr/share/tervane/font/Arial.ttf")
 mkdir -p "$(dirname "$root/usr/share/tervane/font/$font")"
 ln -s /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf "$root/usr/share/tervane/font/$font"
-for entry in config.xml layouts language skins font font/Arial.ttf; do
+for entry in config.xml layouts language skins font font/Arial.ttf kwin/tervane-focus/contents/code/main.js; do
   [ -e "$root/usr/lib/tervane/$entry" ] || fail "/usr/lib/tervane/$entry does not lead to the data set"
 done
 readelf -d "$root/usr/lib/tervane/tervane" | grep -q 'RUNPATH.*\[\$ORIGIN\]' || fail "RUNPATH is not \$ORIGIN"

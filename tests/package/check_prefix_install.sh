@@ -23,7 +23,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   fail "cmake --install"
 }
 
-for entry in config.xml layouts/tervane_k201.xml language/1033.lan skins/theme1/Tervane.png; do
+for entry in config.xml layouts/tervane_k201.xml language/1033.lan skins/theme1/Tervane.png \
+  kwin/tervane-focus/contents/code/main.js; do
   [ -f "$prefix/lib/tervane/$entry" ] || fail "lib/tervane/$entry does not lead to the data set"
 done
 [ -f "$prefix/lib/tervane/font/Arial.ttf" ] && [ ! -L "$prefix/share/tervane/font/Arial.ttf" ] ||
@@ -32,6 +33,8 @@ done
 [ -f "$prefix/share/applications/org.tervane.Tervane.desktop" ] || fail "no desktop entry"
 # Installed by hand, the program updates itself: only the Debian package leaves the marker.
 [ ! -e "$prefix/lib/tervane/installed-by-package-manager" ] || fail "the package's marker is installed"
+[ -f "$prefix/share/gnome-shell/extensions/tervane-focus@tervane.org/extension.js" ] ||
+  fail "no GNOME Shell extension"
 
 qorui=$(ldd "$prefix/lib/tervane/tervane" | awk '$1 == "libqorui.so" { print $3 }')
 [ "$qorui" = "$prefix/lib/tervane/libqorui.so" ] || fail "libqorui.so resolves to '$qorui'"

@@ -133,9 +133,10 @@ TEST_F(HyprlandFocus, NoActiveWindowOrNoAnswerAtTheStartReadsAsNone) {
   }
 }
 
-// The watcher stops for good on what it cannot follow, telling that no
-// application is known to have the focus, and lines before still count.
-TEST_F(HyprlandFocus, EndsQuietlyOnWhatItCannotReadOrAClosedSocket) {
+// What the watcher cannot follow drops the connection: it tells that no
+// application is known to have the focus (lines before still count), connects
+// again and asks for the focus once more.
+TEST_F(HyprlandFocus, DropsWhatItCannotReadOrAClosedSocketAndTellsTheFocusAgain) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -151,6 +152,7 @@ TEST_F(HyprlandFocus, EndsQuietlyOnWhatItCannotReadOrAClosedSocket) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_told.clear();
+    m_compositor.Answer("j/activewindow", R"({"class":"kitty"})");
     Watch();
     WaitForIds(1);
     // The compositor may write more than the socket holds: from a thread.
@@ -160,10 +162,38 @@ TEST_F(HyprlandFocus, EndsQuietlyOnWhatItCannotReadOrAClosedSocket) {
     });
     EXPECT_EQ(WaitForIds(c.told.size()), c.told);
     writer.join();
-    EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher still watches";
-    EXPECT_EQ(m_told, c.told) << "told again after it stopped";
+    m_compositor.Answer("j/activewindow", R"({"class":"Beta"})");
+    Ids again = c.told;
+    again.push_back("Beta");
+    EXPECT_EQ(WaitForIds(again.size()), again);
+    // The new connection's events are followed.
+    ASSERT_TRUE(m_compositor.AcceptEvents());
+    ASSERT_TRUE(m_compositor.Send("activewindow>>Gamma,G\n"));
+    again.push_back("Gamma");
+    EXPECT_EQ(WaitForIds(again.size()), again);
+    EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher polls while connected";
     m_watcher.reset();
   }
+}
+
+// A compositor that restarts is waited for with growing pauses, and its
+// focus told once it answers.
+TEST_F(HyprlandFocus, TellsTheFocusOfACompositorThatRestarts) {
+  const TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  auto compositor = std::make_unique<FakeHyprland>(runtime.path(), kSignature);
+  compositor->Answer("j/activewindow", R"({"class":"kitty"})");
+  m_watcher = CreateHyprlandFocusWatcher([this](const std::string& id) { m_told.push_back(id); });
+  ASSERT_NE(m_watcher, nullptr);
+  ASSERT_TRUE(compositor->AcceptEvents());
+  WaitForIds(1);
+  compositor.reset();
+  EXPECT_EQ(WaitForIds(2), Ids({"kitty", ""}));
+  EXPECT_FALSE(MainContextSleepsUntilWoken()) << "nothing will try again";
+  compositor = std::make_unique<FakeHyprland>(runtime.path(), kSignature);
+  compositor->Answer("j/activewindow", R"({"class":"Alpha"})");
+  EXPECT_EQ(WaitForIds(3), Ids({"kitty", "", "Alpha"}));
+  m_watcher.reset();
 }
 
 TEST_F(HyprlandFocus, TheHandlerMayEndTheWatcher) {

@@ -22,7 +22,11 @@
 
 class FakeSway {
  public:
-  FakeSway() : m_path(m_dir.File("sway-ipc.sock")) {
+  // Listens at `path`, by default in a folder of its own; a compositor that
+  // restarts listens where the one before did.
+  explicit FakeSway(std::string path = {})
+      : m_path(path.empty() ? m_dir.File("sway-ipc.sock") : std::move(path)) {
+    ::unlink(m_path.c_str());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);

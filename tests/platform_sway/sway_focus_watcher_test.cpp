@@ -171,9 +171,10 @@ TEST_F(SwayFocus, ListsEachApplicationOnceWithItsTitleLeavingOutOwnWindows) {
   EXPECT_EQ(list[1].icon_width, 0);
 }
 
-// Anything out of protocol, or the compositor hanging up, ends the watcher:
-// it tells no application once and reads no more. The handler may end it.
-TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
+// Anything out of protocol, or the compositor hanging up, drops the
+// connection: the watcher tells no application, connects again and tells the
+// tree's focus once more.
+TEST_F(SwayFocus, DropsBadMessagesOrAClosedSocketAndTellsTheFocusAgain) {
   const std::string oversized_header = sway_ipc::Encode(sway_ipc::kWindowEvent, "").substr(0, 6) +
                                        std::string("\xff\xff\xff\x7f", 4) +
                                        std::string("\x03\x00\x00\x80", 4);
@@ -194,15 +195,10 @@ TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
     FakeSway sway;
     setenv("SWAYSOCK", sway.path().c_str(), 1);
     sway.SetTree(Tree(Window(10, "foot", "Shell", 4242, true)));
-    Ids told;
-    std::unique_ptr<FocusWatcher> watcher;
-    watcher = CreateSwayFocusWatcher([&](const std::string& id) {
-      told.push_back(id);
-      if (id.empty()) watcher.reset();
-    });
-    ASSERT_NE(watcher, nullptr);
     m_told.clear();
-    while (told.empty()) g_main_context_iteration(nullptr, TRUE);
+    const std::unique_ptr<FocusWatcher> watcher = Watch();
+    ASSERT_NE(watcher, nullptr);
+    WaitForIds(1);
     // Sent from a thread of its own: a message larger than the socket's buffer
     // is only taken while this thread turns the main context.
     bool sent = true;
@@ -213,16 +209,51 @@ TEST_F(SwayFocus, StopsQuietlyOnBadMessagesOrAClosedSocket) {
         sent = sway.SendRaw(c.bytes);
       }
     });
-    for (int i = 0; i < 500 && told.size() < 2; ++i) {
-      usleep(10 * 1000);
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-    }
+    WaitForIds(2);
     sender.join();
     EXPECT_TRUE(sent);
-    EXPECT_EQ(told, Ids({"foot", ""}));
-    EXPECT_EQ(watcher, nullptr);
+    sway.SetTree(Tree(Window(11, "imv", "Image", 4242, true)));
+    EXPECT_EQ(WaitForIds(3), Ids({"foot", "", "imv"}));
+    // Connected again, it follows the events of the new connection.
+    ASSERT_TRUE(sway.SendEvent(Event("focus", Window(10, "foot"))));
+    EXPECT_EQ(WaitForIds(4), Ids({"foot", "", "imv", "foot"}));
+    EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher polls while connected";
   }
+}
+
+// A compositor that restarts is waited for with growing pauses, not polled
+// for at a steady rate, and its focus told once it answers.
+TEST_F(SwayFocus, TellsTheFocusOfACompositorThatRestarts) {
+  const TempDir folder;
+  const std::string path = folder.File("sway-ipc.sock");
+  setenv("SWAYSOCK", path.c_str(), 1);
+  auto sway = std::make_unique<FakeSway>(path);
+  sway->SetTree(Tree(Window(10, "foot", "Shell", 4242, true)));
+  const std::unique_ptr<FocusWatcher> watcher = Watch();
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  sway.reset();
+  EXPECT_EQ(WaitForIds(2), Ids({"foot", ""}));
+  EXPECT_FALSE(MainContextSleepsUntilWoken()) << "nothing will try again";
+  TakeArrived();
+  sway = std::make_unique<FakeSway>(path);
+  sway->SetTree(Tree(XWindow(11, "Steam"), Window(12, "mpv", "Film", 4242, true)));
+  EXPECT_EQ(WaitForIds(3), Ids({"foot", "", "mpv"}));
+}
+
+TEST_F(SwayFocus, TheHandlerMayEndTheWatcherWhenItLosesTheCompositor) {
+  m_sway.SetTree(Tree(Window(10, "foot", "Shell", 4242, true)));
+  std::unique_ptr<FocusWatcher> watcher =
+      CreateSwayFocusWatcher([&](const std::string& id) {
+        m_told.push_back(id);
+        if (id.empty()) watcher.reset();
+      });
+  ASSERT_NE(watcher, nullptr);
+  WaitForIds(1);
+  m_sway.CloseEvents();
+  EXPECT_EQ(WaitForIds(2), Ids({"foot", ""}));
+  EXPECT_EQ(watcher, nullptr);
+  EXPECT_TRUE(MainContextSleepsUntilWoken()) << "an ended watcher left a timeout behind";
 }
 
 TEST(SwayFocusWatcher, IsNullWithoutTheVariableOrACompositor) {

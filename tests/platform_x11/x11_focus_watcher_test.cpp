@@ -8,6 +8,10 @@
 #include <X11/Xutil.h>
 #include <glib.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -214,6 +218,97 @@ TEST_F(X11Focus, AChangeReadAlongWithTheListIsStillTold) {
   XSync(m_display, False);
   EXPECT_EQ(watcher->ListWindows().size(), 1u);
   EXPECT_EQ(WaitForIds(2), Ids({"", "Alpha"}));
+}
+
+// An X server of this test alone, which it stops and starts again on the same
+// display, as an XWayland that restarts.
+class RestartableXvfb {
+ public:
+  ~RestartableXvfb() { Stop(); }
+
+  // A free display the first time, the same one after.
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    m_pid = fork();
+    if (m_pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const char* display = m_display.empty() ? nullptr : m_display.c_str();
+      if (display) {
+        execlp("Xvfb", "Xvfb", display, "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      } else {
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      }
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    for (char c = 0; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    m_display = ":" + number;
+    return true;
+  }
+  void Stop() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+  const std::string& display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+// Makes a window of `app_class` the active one on `display`, and leaves it
+// there after this connection closes.
+bool ActivateRetainedWindow(const std::string& display, const char* app_class) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  XSetCloseDownMode(d, RetainPermanent);
+  const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
+  std::string instance = app_class;
+  XClassHint hint{instance.data(), const_cast<char*>(app_class)};
+  XSetClassHint(d, window, &hint);
+  const long value = static_cast<long>(window);
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  XCloseDisplay(d);
+  return true;
+}
+
+// The server going away does not end the process (as Xlib's default would):
+// the watcher tells no application, opens the display again once it is back
+// and tells its focus.
+TEST(X11FocusWatcher, TellsTheFocusAgainAfterTheServerRestarts) {
+  if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  RestartableXvfb server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(ActivateRetainedWindow(server.display(), "Alpha"));
+  const char* shared = std::getenv("DISPLAY");
+  const std::string saved = shared ? shared : "";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  Ids told;
+  const std::unique_ptr<FocusWatcher> watcher =
+      CreateX11FocusWatcher([&](const std::string& id) { told.push_back(id); });
+  if (shared) setenv("DISPLAY", saved.c_str(), 1);
+  ASSERT_NE(watcher, nullptr);
+  TurnMainContextUntil([&] { return told.size() >= 1; });
+  server.Stop();
+  TurnMainContextUntil([&] { return told.size() >= 2; });
+  EXPECT_EQ(told, Ids({"Alpha", ""}));
+  EXPECT_TRUE(watcher->ListWindows().empty());
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(ActivateRetainedWindow(server.display(), "Beta"));
+  TurnMainContextUntil([&] { return told.size() >= 3; });
+  EXPECT_EQ(told, Ids({"Alpha", "", "Beta"}));
+  EXPECT_TRUE(MainContextSleepsUntilWoken()) << "the watcher polls while connected";
 }
 
 TEST(X11FocusWatcher, IsNullWithoutADisplay) {

@@ -15,3 +15,9 @@ target_link_libraries(fake_screencast_portal PRIVATE PkgConfig::GIO PkgConfig::P
 # The type-a-text action's keystrokes on the desktop's layout, printed for the tests to play.
 add_executable(text_keystrokes_probe ${CMAKE_SOURCE_DIR}/tests/tools/text_keystrokes_probe.cpp)
 target_link_libraries(text_keystrokes_probe PRIVATE tervane_core PkgConfig::GTK3)
+# A desktop shell (KWin or GNOME Shell) whose peer reports the focus over a private session bus.
+add_executable(fake_shell ${CMAKE_SOURCE_DIR}/tests/tools/fake_shell.cpp)
+target_link_libraries(fake_shell PRIVATE PkgConfig::GTK3)
+# A native Wayland window with a given app_id, for the real-compositor scenarios.
+add_executable(native_window ${CMAKE_SOURCE_DIR}/tests/tools/native_window.cpp)
+target_link_libraries(native_window PRIVATE PkgConfig::GTK3)
