@@ -21,8 +21,9 @@ target_link_libraries(bench_macro_recording PRIVATE PkgConfig::EVDEV)
 add_executable(bench_qorui_bare_window bench/qorui_bare_window.cpp ui/platform/gtk/paint_log.cpp)
 target_include_directories(bench_qorui_bare_window PRIVATE ${CMAKE_SOURCE_DIR}/ui)
 target_link_libraries(bench_qorui_bare_window PRIVATE PkgConfig::GTK3)
-# The key page benchmark uses the tests' recording stand-ins of the key page's services.
+# The key page benchmark builds the page on the tests' session rig, whose checks are GTest's.
 target_include_directories(bench_key_page PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(bench_key_page PRIVATE GTest::gtest)
 # The lighting page benchmark draws on the screen to change it.
 target_link_libraries(bench_light_page PRIVATE PkgConfig::X11)
 # The focus benchmark drives fake_desktop, one of the tests' tools.

@@ -5,15 +5,6 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-  };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::string_view Unquoted(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
@@ -23,6 +14,15 @@ std::string_view Unquoted(std::string_view value) {
 }
 
 }  // namespace
+
+std::string_view TrimIniBlanks(std::string_view s) {
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 std::string DecodeIniBytes(std::string_view bytes) {
   std::string out;
@@ -44,17 +44,17 @@ void ForEachIniEntry(std::string_view text, const IniVisitor& visit) {
   std::string_view section;
   while (!text.empty()) {
     const std::size_t eol = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, eol));
+    const std::string_view line = TrimIniBlanks(text.substr(0, eol));
     text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      section = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      section = TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       continue;
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (!visit(section, Trim(line.substr(0, eq)), Unquoted(Trim(line.substr(eq + 1))))) return;
+    if (!visit(section, TrimIniBlanks(line.substr(0, eq)), Unquoted(TrimIniBlanks(line.substr(eq + 1))))) return;
   }
 }
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+// `s` without the blanks an INI line may have around names, values and section names.
+std::string_view TrimIniBlanks(std::string_view s);
+
 // File bytes to UTF-8 text: UTF-8 with or without a byte-order mark, or
 // UTF-16 with a mark. Invalid UTF-8 becomes U+FFFD.
 std::string DecodeIniBytes(std::string_view bytes);

@@ -17,6 +17,10 @@
 #include "store/profile_store.h"
 
 namespace {
+
+// The one music layer is kept under profile 1, whichever profile is current, as every database
+// made so far holds it.
+constexpr int kMusicLayerProfile = 1;
 constexpr int kTextMusicLayer = 101;
 }  // namespace
 
@@ -182,18 +186,18 @@ LightingSession::Result LightingSession::LoadMusicLayer() {
   ProfileStore& store = m_services.store;
   engines.Screen().Start(m_services.layout);
   Result result = Result::kDone;
-  if (store.CountMusicLayers(Profile()) == 0) {
+  if (store.CountMusicLayers(kMusicLayerProfile) == 0) {
     ProfileStore::Batch batch(store);
     const int id =
         batch.Started()
-            ? store.AddMusicLayer(Profile(), Text(kTextMusicLayer) + " 1",
+            ? store.AddMusicLayer(kMusicLayerProfile, Text(kTextMusicLayer) + " 1",
                                   Visualizer::DefaultForeMode(m_services.layout.light.rgb_keyboard))
             : 0;
-    if (id <= 0 || !store.SelectMusicLayer(Profile(), id) || !batch.Commit())
+    if (id <= 0 || !store.SelectMusicLayer(kMusicLayerProfile, id) || !batch.Commit())
       result = Result::kNotStored;
   }
   MusicLayerRow layer;
-  if (store.GetMusicLayer(store.GetSelectedMusicLayer(Profile()), layer)) {
+  if (store.GetMusicLayer(store.GetSelectedMusicLayer(kMusicLayerProfile), layer)) {
     m_layer = layer;
     engines.Music().ApplyMusicLayer(layer);
   }
@@ -268,15 +272,19 @@ LightingSession::Result LightingSession::SetBrightness(int brightness) {
   return Edit([brightness](LightRow& r) { r.brightness = brightness; });
 }
 
+// The custom mode's colour is only the painting brush (that mode shows no "colourful" box): it is
+// kept and not sent. Any other mode's colour is its colour, which ends "colourful", sent at once.
 LightingSession::Result LightingSession::SetColour(COLORREF colour, bool* queued) {
-  const bool custom = Mask() & lighting::kMaskCustom;
-  const bool was_colourful = m_row.colorful == 1;
+  if (Mask() & lighting::kMaskCustom) {
+    return Edit([colour](LightRow& r) { r.color_value = static_cast<int>(colour); }, Send::kNo,
+                queued);
+  }
   return Edit(
       [colour](LightRow& r) {
         r.color_value = static_cast<int>(colour);
         r.colorful = 0;
       },
-      custom && !was_colourful ? Send::kNo : Send::kYes, queued);
+      Send::kYes, queued);
 }
 
 LightingSession::Result LightingSession::SetColourful(bool colourful, bool* queued) {

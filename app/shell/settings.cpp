@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::string_view kSection = "settings";
 
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-  };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // `text` with `key` of `section` set to `value`: the first line that the
 // reader takes for that key gets the new value after its '=', and a key
 // that is not there yet goes after the section's last value (a missing
@@ -35,17 +26,17 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t eol = std::min(text.find('\n', start), text.size());
     const std::size_t end = std::min(eol + 1, text.size());
-    const std::string_view line = Trim(text.substr(start, eol - start));
+    const std::string_view line = TrimIniBlanks(text.substr(start, eol - start));
     const std::size_t eq = line.find('=');
     if (!line.empty() && line.front() == '[') {
       const std::size_t close = line.find(']');
-      current = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      current = TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       inside = !seen && text::EqualsIgnoreAsciiCase(current, section);
       if (inside) insert_at = end;
       seen = seen || inside;
     } else if (!line.empty() && line.front() != ';' && eq != std::string_view::npos &&
                text::EqualsIgnoreAsciiCase(current, section)) {
-      if (text::EqualsIgnoreAsciiCase(Trim(line.substr(0, eq)), key)) {
+      if (text::EqualsIgnoreAsciiCase(TrimIniBlanks(line.substr(0, eq)), key)) {
         const std::size_t value_start = text.find('=', start) + 1;
         std::size_t value_end = eol;
         if (value_end > value_start && text[value_end - 1] == '\r') --value_end;

@@ -31,24 +31,19 @@ class DiskFull(Scenario):
         return out, err
 
     def fill(self):
-        """Writes zeros into the data folder until the disk is full; the filler's path."""
+        """Writes zeros into the data folder until the disk is full, down to the last block;
+        the filler's path."""
         filler = os.path.join(self.data, "filler")
-        with open(filler, "wb") as f:
-            block = b"\0" * 65536
-            try:
-                while True:
-                    f.write(block)
-                    f.flush()
-            except OSError as e:
-                self.assertEqual(e.errno, errno.ENOSPC)
-        # What is left of a partly written block.
-        with open(filler, "ab") as f:
-            try:
-                while True:
-                    f.write(b"\0" * 512)
-                    f.flush()
-            except OSError:
-                pass
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        try:
+            for size in (65536, 512, 1):
+                try:
+                    while os.write(fd, b"\0" * size) > 0:
+                        pass
+                except OSError as e:
+                    self.assertEqual(e.errno, errno.ENOSPC)
+        finally:
+            os.close(fd)
         return filler
 
     def test_a_change_the_full_disk_cannot_store_is_refused_and_the_stored_one_stays(self):

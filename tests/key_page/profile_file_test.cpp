@@ -109,7 +109,7 @@ TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
       "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
       "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
       "</keyitems></profile>");
-  ClickControl(ProfileListPanel::kImport);
+  ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{Box("partly.xml was imported without the keys A: the file does "
                                      "not hold the macros they play, so they keep their own "
                                      "function.",

@@ -56,8 +56,8 @@ TEST_F(KeyAssignmentTest, EachKindStoresItsValuesOnTheBaseLayer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_GT(m_store.SaveKeyAssignment(FactoryAssignment(kProfile, kKeyA)), 0);
-    EXPECT_GT(m_store.SaveKeyAssignment(c.row), 0);
+    ASSERT_TRUE(m_store.ClearKeyAssignment(kProfile, kBaseLayer, kKeyA));
+    EXPECT_EQ(m_store.SaveKeyAssignment(c.row) > 0, c.kind >= 0);
     const std::optional<KeyAssignmentRow> stored = Stored(kKeyA);
     if (c.kind < 0) {
       EXPECT_FALSE(stored.has_value());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/icon_decoder.h"
 #include "support/fake_shell_process.h"
 #include "support/main_context_turns.h"
 #include "support/private_session_bus.h"
@@ -186,9 +187,11 @@ TEST_F(PeerFocus, ListsEachApplicationOnceWithItsTitleAndEntryIconLeavingOutOwnW
     EXPECT_EQ(list[i].app_id, expected[i].first);
     EXPECT_EQ(list[i].title, expected[i].second);
   }
-  EXPECT_EQ(list[0].icon_width, 32);
-  EXPECT_EQ(list[0].icon_argb, std::vector<std::uint32_t>(32 * 32, 0xFF00FF00));
-  EXPECT_TRUE(list[1].icon_argb.empty());
+  // The entry the shell named gives the icon's file, which is decoded later, off the UI thread.
+  EXPECT_TRUE(list[0].icon_file.ends_with("/green.png")) << list[0].icon_file;
+  EXPECT_EQ(DecodeIconFile(list[0].icon_file, 32).argb,
+            std::vector<std::uint32_t>(32 * 32, 0xFF00FF00));
+  EXPECT_EQ(list[1].icon_file, "");
   // A shell that leaves the bus takes its windows along.
   m_shell.Stop();
   WaitForIds(2);

@@ -89,12 +89,12 @@ TEST(Settings, WritesKeepTheOtherValue) {
   EXPECT_EQ(settings.ReadLanguageSetting(), 2052);
   EXPECT_EQ(settings.ReadSettingInt("exit_mode"), 2);
 
-  settings.WriteSettingString("exit_mode", "1\nLCID=1033");
+  EXPECT_FALSE(settings.WriteSettingString("exit_mode", "1\nLCID=1033"));
   EXPECT_EQ(settings.ReadLanguageSetting(), 2052) << "a value never spills into another";
 
   backend.read_fails = true;
   const int writes = backend.writes;
-  EXPECT_TRUE(settings.WriteSettingString("exit_mode", "0"));
+  EXPECT_FALSE(settings.WriteSettingString("exit_mode", "0"));
   EXPECT_EQ(backend.writes, writes) << "an unreadable store is not overwritten";
 }
 
@@ -148,7 +148,7 @@ TEST(Settings, RealFileIsCreatedWithItsFolderAndReplacedWhole) {
       << "no temporary file is left beside it";
 
   dir.Write("config/Tervane/settings.ini", "[settings]\nLCID=1033\n[Another program]\nkeep=me\n");
-  settings.WriteSettingString("exit_mode", "2");
+  EXPECT_TRUE(settings.WriteSettingString("exit_mode", "2"));
   EXPECT_EQ(TempDir::Read(path),
             "[settings]\nLCID=1033\nexit_mode=2\n[Another program]\nkeep=me\n");
 }

@@ -9,6 +9,8 @@
 
 #include "jobs/worker.h"
 #include "lighting/light_row_rules.h"
+#include "lighting/lighting_engines.h"
+#include "lighting/lighting_session.h"
 #include "shell/settings.h"
 #include "support/memory_settings.h"
 #include "support/page_fakes.h"

@@ -236,29 +236,36 @@ TEST_F(ProfileStoreTest, KeyOtherDataIsWrittenOnlyWhenTheRowExists) {
   EXPECT_EQ(type, 8);
 }
 
-TEST_F(ProfileStoreTest, TheMusicLayerAlwaysBelongsToProfileOneLayerOne) {
-  EXPECT_EQ(store.CountMusicLayers(5), 0);
-  ASSERT_EQ(store.AddMusicLayer(5, "Music", 2), 1);
-  EXPECT_EQ(store.CountMusicLayers(9), 1);
+// The music layer statements store under the profile and layer they are given; none of them
+// touches another profile's or another layer's row.
+TEST_F(ProfileStoreTest, TheMusicLayerStatementsKeepToTheProfileAndLayerGiven) {
+  EXPECT_EQ(store.CountMusicLayers(1), 0);
+  ASSERT_EQ(store.AddMusicLayer(1, "Music", 2), 1);
+  ASSERT_EQ(store.AddMusicLayer(5, "Other", 4), 2);
+  EXPECT_EQ(store.CountMusicLayers(1), 1);
+  EXPECT_EQ(store.CountMusicLayers(9), 0);
   MusicLayerRow row;
   ASSERT_TRUE(store.GetMusicLayer(1, row));
   EXPECT_EQ(row, (MusicLayerRow{1, 1, "Music", 0, 2, 300, 0, 100}));
-  EXPECT_EQ(Query("SELECT sel FROM t_musiclayer_data"), "0");
+  EXPECT_EQ(Query("SELECT sel FROM t_musiclayer_data WHERE layer_id = 1"), "0");
 
   row.deviceindex = 2;
   row.foremode = 3;
   row.fore_amplitude = 250;
   row.backmode = 1;
   row.backb_right = 60;
-  EXPECT_TRUE(store.UpdateMusicLayer(7, row));
+  EXPECT_TRUE(store.UpdateMusicLayer(1, row));
   MusicLayerRow updated;
   ASSERT_TRUE(store.GetMusicLayer(1, updated));
   EXPECT_EQ(updated, (MusicLayerRow{1, 1, "Music", 2, 3, 250, 1, 60}));
+  ASSERT_TRUE(store.GetMusicLayer(2, updated));
+  EXPECT_EQ(updated, (MusicLayerRow{2, 5, "Other", 0, 4, 300, 0, 100}));
   EXPECT_FALSE(store.GetMusicLayer(7, updated));
 
-  EXPECT_EQ(store.GetSelectedMusicLayer(4), 0);
-  EXPECT_TRUE(store.SelectMusicLayer(4, 6));
-  EXPECT_EQ(store.GetSelectedMusicLayer(8), 1);
+  EXPECT_EQ(store.GetSelectedMusicLayer(1), 0);
+  EXPECT_TRUE(store.SelectMusicLayer(1, 1));
+  EXPECT_EQ(store.GetSelectedMusicLayer(1), 1);
+  EXPECT_EQ(store.GetSelectedMusicLayer(5), 0) << "another profile's layer stays unselected";
 }
 
 TEST_F(ProfileStoreTest, MacroDeletionTakesItsRecordsAndOnlyItsMacroKeys) {

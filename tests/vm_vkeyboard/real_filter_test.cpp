@@ -139,10 +139,7 @@ TEST_F(RealKernel, NoKeyStaysDownWhenTheAssignmentsChangeUnderAHeldKey) {
   ASSERT_EQ(program.filter.Refresh(program.store, 1, 0), 3);
   physical.Key(KEY_F1, 1, 0x3A);
   EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:1"});
-  KeyAssignmentRow restore;
-  restore.profile = 1;
-  restore.key_code = 0x3A;
-  EXPECT_GT(program.store.SaveKeyAssignment(restore), 0);
+  EXPECT_TRUE(program.store.ClearKeyAssignment(1, 0, 0x3A));
   EXPECT_EQ(program.filter.Refresh(program.store, 1, 0), 2) << "F1 restored";
   EXPECT_EQ(out.Keys(1, kWait), std::vector<std::string>{"48:0"});
   physical.Key(KEY_F1, 0, 0x3A);

@@ -202,8 +202,9 @@ void LightPage::ShowCustom(const LightRow& row) {
   m_picture->SetKeyboardCtrlMode(kModeCustomColor);
   m_custom.Show(true, lighting.Family() == CommandFamily::kFamily1, lighting.Slot());
   ShowKeyLights();
-  const COLORREF brush = lighting::EditorColour(row);
-  m_colours.SetSwatch(static_cast<COLORREF>(row.color_value));
+  // The brush is the stored colour; the custom mode has no "colourful".
+  const COLORREF brush = static_cast<COLORREF>(row.color_value);
+  m_colours.SetSwatch(brush);
   if (!m_picking) m_colours.LoadEditor(brush);
   m_picture->SetCustomColor(brush);
 }
