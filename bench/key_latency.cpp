@@ -11,10 +11,10 @@
 // copied in, for interception-tools' `intercept -g | uinput` pass-through pipeline.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <atomic>

@@ -80,7 +80,8 @@ ImportResult InterchangeCommands::ImportMacro(int* macro_id) {
   ImportResult result = ImportResult::kImported;
   const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, result);
   if (!path) return result;
-  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
+  const interchange::MacroImport imported =
+      interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
   if (!imported.readable) return ImportResult::kUnreadable;
   if (imported.macro_id <= 0) return ImportResult::kRefused;
   if (macro_id) *macro_id = imported.macro_id;

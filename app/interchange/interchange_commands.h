@@ -29,10 +29,10 @@ enum class ImportResult {
   kImported,
   kCancelled,
   kMissingFile,
-  kUnreadable,   // not loadable, not well-formed, or the wrong root: nothing imported
-  kUnknownKeys,  // a profile for keys the keyboard does not have: nothing imported
+  kUnreadable,    // not loadable, not well-formed, or the wrong root: nothing imported
+  kUnknownKeys,   // a profile for keys the keyboard does not have: nothing imported
   kUnusableName,  // the file's name gives a name a rename would refuse: nothing imported
-  kRefused,      // the store took nothing
+  kRefused,       // the store took nothing
 };
 
 // What a profile import did, with what the user needs to hear about a file

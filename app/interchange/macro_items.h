@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "xml/xml_document.h"
 #include "store/store_rows.h"
+#include "xml/xml_document.h"
 
 namespace interchange {
 

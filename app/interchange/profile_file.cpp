@@ -9,11 +9,11 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
+#include "keys/assignment_kind.h"
 #include "keys/program_start_consent.h"
+#include "platform/file_io.h"
 #include "xml/xml_document.h"
 #include "xml/xml_encoding.h"
-#include "keys/assignment_kind.h"
-#include "platform/file_io.h"
 
 namespace interchange {
 

@@ -15,7 +15,7 @@ namespace interchange {
 // Writes the profile file of `profile`, shown in the list as `name`, to
 // `path` (replacing it atomically). False when the file could not be written.
 [[nodiscard]] bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
-                      const std::string& path);
+                                    const std::string& path);
 
 struct ImportedMacro {
   int macro_id = 0;

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 15> kForbiddenNames = {
-    "fuck", "shit", "cunt", "twat", "wank", "piss",
-    "傻逼", "他妈", "婊子", "贱人", "屌", "鸡巴", "王八", "操你", "滚蛋",
+    "fuck", "shit", "cunt", "twat", "wank", "piss", "傻逼", "他妈",
+    "婊子", "贱人", "屌",   "鸡巴", "王八", "操你", "滚蛋",
 };
 
 // Language texts.

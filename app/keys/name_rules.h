@@ -14,9 +14,9 @@ inline constexpr std::size_t kMaxNameBytes = 200;
 enum class NameProblem {
   kNone,
   kEmpty,
-  kTooLong,            // more than kMaxNameBytes
-  kNotAllowed,         // a control character, or bytes that are not UTF-8
-  kForbiddenWord,      // see ContainsForbiddenName
+  kTooLong,        // more than kMaxNameBytes
+  kNotAllowed,     // a control character, or bytes that are not UTF-8
+  kForbiddenWord,  // see ContainsForbiddenName
 };
 
 // What is wrong with `name`, the first rule it breaks in the order above.

@@ -9,9 +9,9 @@
 #include "keys/assignment_kind.h"
 #include "keys/key_assignment.h"
 #include "keys/key_table_target.h"
+#include "keys/name_rules.h"
 #include "keys/program_start_consent.h"
 #include "language/language_text.h"
-#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -219,15 +219,15 @@ ProfileSession::Result ProfileSession::SaveAssignment(KeyAssignmentRow row) {
 }
 
 ProfileSession::Result ProfileSession::SaveProfileSwitch(int key_code, int target,
-                                                        const std::string& desc) {
+                                                         const std::string& desc) {
   ProfileStore& store = m_services.store;
   bool stored = false;
   {
     ProfileStore::Batch batch(store);
-    const int action =
-        batch.Started() ? store.AddKeyOtherData(desc, std::to_string(target),
-                                                static_cast<int>(AssignmentKind::kSwitchProfile))
-                        : 0;
+    const int action = batch.Started()
+                           ? store.AddKeyOtherData(desc, std::to_string(target),
+                                                   static_cast<int>(AssignmentKind::kSwitchProfile))
+                           : 0;
     KeyAssignmentRow row = SwitchProfileAssignment(Current(), key_code, action, desc);
     row.fn_layer = Layer();
     stored = action > 0 && store.SaveKeyAssignment(row) >= 1 && batch.Commit();
@@ -248,5 +248,6 @@ void ProfileSession::AssignmentsChanged() {
 }
 
 bool ProfileSession::MayStartProgram(const std::string& program, ProgramStartQuestion& question) {
-  return ProgramStartConsent(m_services.store.DatabasePath()).MayStart(Current(), program, question);
+  return ProgramStartConsent(m_services.store.DatabasePath())
+      .MayStart(Current(), program, question);
 }

@@ -40,11 +40,11 @@ class ProfileSession {
   enum class Result {
     kDone,
     kNoSuchProfile,
-    kBadName,       // the name breaks a rule of CheckName
-    kNoFreeName,    // every default name is taken
-    kTooMany,       // the list holds kMaxProfiles
-    kLastProfile,   // the last profile stays
-    kNotStored,     // the store refused the change; nothing changed
+    kBadName,      // the name breaks a rule of CheckName
+    kNoFreeName,   // every default name is taken
+    kTooMany,      // the list holds kMaxProfiles
+    kLastProfile,  // the last profile stays
+    kNotStored,    // the store refused the change; nothing changed
   };
 
   struct Services {

@@ -28,10 +28,10 @@ class LightingSession {
  public:
   // What changed, as a set of bits.
   enum Change : unsigned {
-    kModes = 1,       // the modes listed (a model was loaded or reset)
-    kMode = 2,        // the current mode or a value of its row
-    kSlot = 4,        // the custom slot
-    kKeyLights = 8,   // the per-key colours of the shown set
+    kModes = 1,      // the modes listed (a model was loaded or reset)
+    kMode = 2,       // the current mode or a value of its row
+    kSlot = 4,       // the custom slot
+    kKeyLights = 8,  // the per-key colours of the shown set
     kMusicLayer = 16,
     kMusicLevel = 32,  // the family 2 music choices
   };
@@ -48,8 +48,8 @@ class LightingSession {
     kNotOffered,    // the connected model's list has no such mode
     kNoBrightness,  // the current mode has no brightness
     kOutOfRange,
-    kNoMode,        // no mode is shown (no keyboard, or its row cannot be read)
-    kNotStored,     // the store refused the change; nothing changed
+    kNoMode,     // no mode is shown (no keyboard, or its row cannot be read)
+    kNotStored,  // the store refused the change; nothing changed
   };
   // Whether a change of a mode's row goes to the keyboard: the custom mode's colour is the
   // painting brush and is not sent.

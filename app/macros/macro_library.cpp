@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "keys/name_rules.h"
 #include "keys/profile_session.h"
 #include "language/language_text.h"
-#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "macros/macro_recorder.h"
 #include "store/profile_store.h"
@@ -71,8 +71,8 @@ MacroLibrary::Result MacroLibrary::Create(int* added) {
 MacroLibrary::Result MacroLibrary::Copy(int macro_id, int* added) {
   MacroRow macro;
   if (!m_store.GetMacro(macro_id, macro)) return Result::kNoSuchMacro;
-  const std::optional<std::string> name = UniqueDefaultName(macro.name + " -", Names(),
-                                                            kMacroNamePrefix);
+  const std::optional<std::string> name =
+      UniqueDefaultName(macro.name + " -", Names(), kMacroNamePrefix);
   if (!name) return Result::kNoFreeName;
   std::vector<MacroRecordRow> records;
   m_store.GetMacroRecords(macro_id, records);

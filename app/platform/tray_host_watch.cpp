@@ -22,8 +22,8 @@ bool XEmbedTrayPresent() {
   if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
   Display* x = GDK_DISPLAY_XDISPLAY(display);
   const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
-  return XGetSelectionOwner(x, gdk_x11_get_xatom_by_name_for_display(
-                                   display, selection.c_str())) != None;
+  return XGetSelectionOwner(x, gdk_x11_get_xatom_by_name_for_display(display, selection.c_str())) !=
+         None;
 }
 
 }  // namespace
@@ -67,9 +67,8 @@ void TrayHostWatch::OnWatcherSignal(GDBusConnection*, const gchar*, const gchar*
                                     gpointer self) {
   const bool host_signal = std::strcmp(interface, kWatcherInterface) == 0 &&
                            std::strstr(signal, "StatusNotifierHost") == signal;
-  const bool property_signal =
-      std::strcmp(interface, "org.freedesktop.DBus.Properties") == 0 &&
-      std::strcmp(signal, "PropertiesChanged") == 0;
+  const bool property_signal = std::strcmp(interface, "org.freedesktop.DBus.Properties") == 0 &&
+                               std::strcmp(signal, "PropertiesChanged") == 0;
   if (host_signal || property_signal) static_cast<TrayHostWatch*>(self)->ReadHostProperty();
 }
 

@@ -2,13 +2,13 @@
 #include "shell/close_and_tray.h"
 
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_dialogs.h"
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/exit_sequence.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/settings.h"
-#include "language/program_texts.h"
 
 namespace {
 constexpr int kTextCloseSettings = 10;

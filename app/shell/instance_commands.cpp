@@ -52,6 +52,10 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
 }
 
 InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
+  // Every loaded database has a profile: none yet means the layout and its database are still
+  // being loaded.
+  if (m_profiles.Profiles().empty())
+    return Refuse("the profiles are not loaded yet (the program is still starting); try again");
   for (const ProfileRow& row : m_profiles.Profiles()) {
     if (row.name != name) continue;
     switch (m_profiles.Choose(row.profile)) {

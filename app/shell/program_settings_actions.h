@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/environment.h"
 #include "pages/settings/settings_actions.h"
+#include "platform/environment.h"
 
 class Autostart;
 class LightingSession;

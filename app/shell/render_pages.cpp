@@ -13,11 +13,13 @@
 #include "QorUI/manager.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
 #include "macros/macro_library.h"
 #include "page/page_dialogs.h"
 #include "pages/macros/macro_page_ids.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/key_event_source.h"
@@ -37,8 +39,6 @@
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
-#include "language/program_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -181,7 +181,6 @@ std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> fir
     second(c);
   };
 }
-
 
 // A message box of two language texts over the window.
 std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,

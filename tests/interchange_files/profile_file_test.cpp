@@ -1,8 +1,8 @@
 #include "interchange/profile_file.h"
 
 #include "interchange/interchange_names.h"
-#include "keys/program_start_consent.h"
 #include "interchange_files/interchange_fixture.h"
+#include "keys/program_start_consent.h"
 
 namespace {
 
@@ -194,7 +194,8 @@ TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAr
       "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>";
   for (int id = 1000; id < 6000; ++id) {
     file += "<macroinfo name=\"Unused " + std::to_string(id) + "\" macro_id=\"" +
-            std::to_string(id) + "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
+            std::to_string(id) +
+            "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
             "</macroinfo>";
   }
   file += "</profile>";

@@ -103,12 +103,11 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
 }
 
 TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
-  m_rig.files.path = m_rig.dir.Write(
-      "partly.xml",
-      "<profile><keyitems>"
-      "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
-      "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
-      "</keyitems></profile>");
+  m_rig.files.path = m_rig.dir.Write("partly.xml",
+                                     "<profile><keyitems>"
+                                     "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
+                                     "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
+                                     "</keyitems></profile>");
   ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{Box("partly.xml was imported without the keys A: the file does "
                                      "not hold the macros they play, so they keep their own "
@@ -122,8 +121,7 @@ TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
   m_rig.files.path = m_rig.dir.File("no/such/folder/p.xml");
   ClickControl(kProfileExport);
-  EXPECT_EQ(m_boxes,
-            std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
+  EXPECT_EQ(m_boxes, std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {

@@ -3,8 +3,8 @@
 // every step the list's selection, the current profile and the store's
 // active profile name the same profile, and the key filter holds its keys.
 #include "key_page_fixture.h"
-#include "pages/keys/profile_list_panel.h"
 #include "pages/keys/key_page_ids.h"
+#include "pages/keys/profile_list_panel.h"
 #include "state/job_code.h"
 
 namespace {
@@ -142,9 +142,12 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
     int refusal;         // the text of the message box, 0 for none
   };
   const Case cases[] = {
-      {"Gaming", "Gaming", 0},         {"", "Gaming", 330},
-      {"My Shit list", "Gaming", 621}, {"MY SHIT LIST", "Gaming", 621},
-      {"游戏 滚蛋", "Gaming", 621},    {"游戏", "游戏", 0},
+      {"Gaming", "Gaming", 0},
+      {"", "Gaming", 330},
+      {"My Shit list", "Gaming", 621},
+      {"MY SHIT LIST", "Gaming", 621},
+      {"游戏 滚蛋", "Gaming", 621},
+      {"游戏", "游戏", 0},
       {std::string(240, 'n'), "游戏", 672},
       {"tab\there", "游戏", 621},
   };

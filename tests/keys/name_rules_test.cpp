@@ -18,9 +18,8 @@ TEST(NameRules, ForbiddenWordsAreFoundAnywhereWhateverTheirLatinCase) {
     const char* name;
     bool forbidden;
   } cases[] = {
-      {"My Profile 2", false}, {"Shitake", true},     {"bigFUCKmacro", true},
-      {"操作 1", false},       {"我的王八蛋", true}, {"", false},
-      {"Passive", false},      {"屌丝", true},
+      {"My Profile 2", false}, {"Shitake", true}, {"bigFUCKmacro", true}, {"操作 1", false},
+      {"我的王八蛋", true},    {"", false},       {"Passive", false},     {"屌丝", true},
   };
   for (const Case& c : cases) EXPECT_EQ(ContainsForbiddenName(c.name), c.forbidden) << c.name;
 }

@@ -12,9 +12,9 @@
 #include "QorUI/record_list.h"
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
+#include "main_window/main_window_fixture.h"
 #include "pages/macros/macro_insert_panel.h"
 #include "pages/macros/macro_page_ids.h"
-#include "main_window/main_window_fixture.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
 #include "tests/store/store_fixture.h"
@@ -233,8 +233,8 @@ TEST_F(MacroPageTest, ANewOrCopiedMacroIsScrolledIntoViewAndARenameKeepsTheListI
 }
 
 TEST_F(MacroPageTest, ADelayRowIsNamedInTheWindowsLanguageAndItsStoredTextStays) {
-  const int macro = AddMacro(
-      "M", {Record(2, kVkA, 10, "A"), Record(kDelayRecord, 0, 500, "Delay"), Record(3, kVkA, 20, "A")});
+  const int macro = AddMacro("M", {Record(2, kVkA, 10, "A"), Record(kDelayRecord, 0, 500, "Delay"),
+                                   Record(3, kVkA, 20, "A")});
   OpenMacroPage();
   EXPECT_EQ(Records().GetRecordItems()[1]->text, "Delay");
   SetCurrentLanguage(kLanguageChinese);

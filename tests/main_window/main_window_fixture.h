@@ -20,6 +20,7 @@
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
 #include "language/current_language.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -27,7 +28,6 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "support/memory_settings.h"
@@ -118,9 +118,9 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_program, m_rig.ui,
-        m_rig.key_page, m_rig.macro_page, m_rig.light_page});
+    m_dlg = std::make_unique<KeyboardDlg>(
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program, m_program,
+                            m_rig.ui, m_rig.key_page, m_rig.macro_page, m_rig.light_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     m_rig.follower.SetHold([this] { return m_dlg->HoldsProfileSwitch(); });
     struct NoFilters : DeviceFilterSink {

@@ -11,18 +11,18 @@
 
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "pages/macros/macro_page_ids.h"
 #include "pages/settings/settings_ids.h"
-#include "shell/main_window/frame_ids.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/exit_sequence.h"
+#include "shell/main_window/frame_ids.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/program.h"
 #include "shell/restore_after_plug.h"
-#include "language/program_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
 #include "support/fake_focus_watcher.h"
@@ -476,8 +476,10 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
   EXPECT_FALSE(m_filter.IsRecording());
   EXPECT_FALSE(m_source->Filtering());
   // Saved before the store closed: the database file alone holds it.
-  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT type || ' ' || value FROM t_macrorecord "
-                                            "WHERE macro_id = " + std::to_string(macro)),
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(),
+                        "SELECT type || ' ' || value FROM t_macrorecord "
+                        "WHERE macro_id = " +
+                            std::to_string(macro)),
             std::vector<std::string>{"2 65"})
       << "the key typed before quitting is kept";
 }

@@ -88,8 +88,7 @@ TEST_F(ListBoxTest, AWheelNotchScrollsOneRowAndTheHighlightStaysUnderThePointer)
     int offset;
     int hover;  // the row under the pointer, which the highlight fills
   };
-  for (const Step& s : {Step{-kNotch, 32, 2}, Step{-2 * kNotch, 96, 4},
-                        Step{kNotch, 64, 3}}) {
+  for (const Step& s : {Step{-kNotch, 32, 2}, Step{-2 * kNotch, 96, 4}, Step{kNotch, 64, 3}}) {
     SCOPED_TRACE(s.delta);
     host->Wheel(hwnd, RowPoint(1), s.delta);
     host->Pump();

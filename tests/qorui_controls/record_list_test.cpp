@@ -87,8 +87,8 @@ TEST_F(RecordListTest, AWheelNotchScrollsOneRowAndTheHighlightStaysUnderThePoint
     int shift;
     int hover;  // the row under the pointer, which the outline marks
   };
-  for (const Step& s : {Step{-kNotch, 41, 2}, Step{-2 * kNotch, 3 * 41, 4},
-                        Step{kNotch, 2 * 41, 3}}) {
+  for (const Step& s :
+       {Step{-kNotch, 41, 2}, Step{-2 * kNotch, 3 * 41, 4}, Step{kNotch, 2 * 41, 3}}) {
     SCOPED_TRACE(s.delta);
     host->Wheel(hwnd, At(1, 50), s.delta);
     EXPECT_EQ(list->GetScrollShift(), s.shift);

@@ -21,8 +21,8 @@ class FakeSniWatcher {
         nullptr, nullptr, nullptr);
     if (!m_bus) return;
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
-    static const GDBusInterfaceVTable vtable = {&FakeSniWatcher::OnCall,
-                                                &FakeSniWatcher::OnGetProperty, nullptr, {}};
+    static const GDBusInterfaceVTable vtable = {
+        &FakeSniWatcher::OnCall, &FakeSniWatcher::OnGetProperty, nullptr, {}};
     m_object = g_dbus_connection_register_object(m_bus, kPath, node->interfaces[0], &vtable, this,
                                                  nullptr, nullptr);
     g_dbus_node_info_unref(node);
@@ -109,8 +109,7 @@ class FakeSniWatcher {
       // An item names its object path; the bus name is its sender's.
       const std::string item = service[0] == '/' ? std::string(sender) + service : service;
       watcher->m_items.push_back(item);
-      watcher->Emit(kInterface, "StatusNotifierItemRegistered",
-                    g_variant_new("(s)", item.c_str()));
+      watcher->Emit(kInterface, "StatusNotifierItemRegistered", g_variant_new("(s)", item.c_str()));
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }

@@ -174,7 +174,8 @@ TEST_F(TrayOnABus, WithoutAWatcherAnXEmbedTrayTakesTheIcon) {
   // A tray such as trayer owns the screen's tray selection.
   Display* display = XOpenDisplay(nullptr);
   ASSERT_TRUE(display);
-  const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Window owner =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
   XSetSelectionOwner(display, XInternAtom(display, selection.c_str(), False), owner, CurrentTime);
   XSync(display, False);

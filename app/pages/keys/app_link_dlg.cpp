@@ -25,7 +25,6 @@ constexpr ARGB kHintColour = 0xFFC8D0D8;
 constexpr int kBackCorner = 30;
 constexpr int kMargin = 40;
 
-
 template <typename T>
 T* Make(MDialog& dlg, const char* class_name, UINT id, CRect rect, const std::string& title = "") {
   return dynamic_cast<T*>(dlg.CreateControl(class_name, id, rect, title.c_str()));
@@ -136,8 +135,7 @@ AppLinkDlg::AppLinkDlg(std::string profile_name, std::vector<AppLinkRow> rows)
 
 bool AppLinkDlg::Open(MWindow* owner) {
   const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0,
-              CRect(0, 0, kWidth, kHeight))) {
+  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0, CRect(0, 0, kWidth, kHeight))) {
     return false;
   }
   CenterWindow(owner);
@@ -171,8 +169,7 @@ void AppLinkDlg::InitUI(CRect client) {
     heading->SetFont(nullptr, 18, FontStyleBold);
     // The name gives way, so that the heading is not cut off at the edge.
     const std::string frame = FillText(Text(kHeadingText), {""});
-    const int room =
-        heading_rect.Width() - Canvas::MeasureText(frame, heading->GetFontSpec()).cx;
+    const int room = heading_rect.Width() - Canvas::MeasureText(frame, heading->GetFontSpec()).cx;
     heading->SetTitle(
         FillText(Text(kHeadingText), {FitToWidth(m_profile_name, heading->GetFontSpec(), room)})
             .c_str());
@@ -181,8 +178,8 @@ void AppLinkDlg::InitUI(CRect client) {
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {
     close->SetImage("img_sys_close.png", 4);
   }
-  if (auto* hint = Make<MText>(*this, "MText", kHint, CRect(kMargin, 62, right, 104),
-                               Text(kHintText))) {
+  if (auto* hint =
+          Make<MText>(*this, "MText", kHint, CRect(kMargin, 62, right, 104), Text(kHintText))) {
     hint->SetTextColor(kHintColour);
     hint->SetFont(nullptr, 13, FontStyleRegular);
     hint->EnableMultiLine(1);
@@ -362,8 +359,8 @@ void AppWindowList::DrawIcon(Canvas& dc, int index, CPoint at) const {
   const CRect tile(at.x, at.y, at.x + kIconSize, at.y + kIconSize);
   dc.FillRect(tile, kPlaceholder);
   const std::string& id = m_rows[index].app_id;
-  const char initial = id.empty() ? '?' : static_cast<char>(std::toupper(
-                                              static_cast<unsigned char>(id.front())));
+  const char initial =
+      id.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(id.front())));
   FontSpec font = GetFontSpec();
   font.style = FontStyleBold;
   font.size = 16;

@@ -148,8 +148,8 @@ void ProfileListPanel::ShowProfiles() {
   const int offset = m_list->GetTopOffset();
   m_list->DeleteAllItems();
   for (const ProfileRow& row : m_profiles.Profiles()) {
-    const int item = m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(),
-                                       row.profile);
+    const int item =
+        m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(), row.profile);
     const std::vector<std::string> ids = ParseAppLinks(row.app);
     if (ids.empty()) continue;
     // The first application, and how many more: the count stays when the id is shortened.
@@ -245,8 +245,7 @@ void ProfileListPanel::Tell(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }
 
-void ProfileListPanel::Refused(ProfileSession::Result result, int caption,
-                               std::string_view name) {
+void ProfileListPanel::Refused(ProfileSession::Result result, int caption, std::string_view name) {
   switch (result) {
     case ProfileSession::Result::kDone:
       return;
@@ -366,17 +365,16 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
       text = kRefusedText;
       break;
     case ImportResult::kUnusableName:
-      m_dialogs.ShowMessageText(FillText(Text(kUnusableNameText),
-                                         {FileNameOf(outcome.path),
-                                          Text(NameProblemText(outcome.name_problem))}),
-                                Text(kImportText), kMessageBoxOk);
+      m_dialogs.ShowMessageText(
+          FillText(Text(kUnusableNameText),
+                   {FileNameOf(outcome.path), Text(NameProblemText(outcome.name_problem))}),
+          Text(kImportText), kMessageBoxOk);
       return;
     case ImportResult::kImported:
       if (outcome.left_out_keys.empty()) return;
-      m_dialogs.ShowMessageText(
-          FillText(Text(kLeftOutKeysText),
-                   {FileNameOf(outcome.path), KeyList(outcome.left_out_keys)}),
-          Text(kImportText), kMessageBoxOk);
+      m_dialogs.ShowMessageText(FillText(Text(kLeftOutKeysText), {FileNameOf(outcome.path),
+                                                                  KeyList(outcome.left_out_keys)}),
+                                Text(kImportText), kMessageBoxOk);
       return;
     default:
       return;

@@ -7,8 +7,8 @@
 #include "QorUI/color_controls.h"
 #include "QorUI/edit.h"
 #include "QorUI/text.h"
-#include "page/page_controls.h"
 #include "lighting/light_row_rules.h"
+#include "page/page_controls.h"
 
 using namespace page_build;
 

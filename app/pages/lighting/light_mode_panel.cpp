@@ -5,8 +5,8 @@
 
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
-#include "page/page_controls.h"
 #include "lighting/six_areas.h"
+#include "page/page_controls.h"
 
 using namespace page_build;
 using lighting::DirectionPair;

@@ -148,8 +148,7 @@ void LightPage::OnLightingChanged(unsigned changes) {
     if (m_services.lighting.Mask() & lighting::kMaskCustom) ShowCustom(row);
   }
   if (changes & LightingSession::kMusicLayer) m_music.Load(m_services.lighting.MusicLayer());
-  if (changes & LightingSession::kMusicLevel)
-    m_music_level.Load(m_services.lighting.MusicLevel());
+  if (changes & LightingSession::kMusicLevel) m_music_level.Load(m_services.lighting.MusicLevel());
 }
 
 void LightPage::ShowModes() {
@@ -322,9 +321,8 @@ bool LightPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM lParam) {
 
 void LightPage::Outcome(LightingSession::Result result, bool queued) {
   if (result == LightingSession::Result::kNotStored) {
-    m_dialogs.ShowMessageText(
-        TextWith(kTextLightingNotSaved, m_services.lighting.DatabasePath()),
-        Text(kTextNotSavedCaption), kMessageBoxOk);
+    m_dialogs.ShowMessageText(TextWith(kTextLightingNotSaved, m_services.lighting.DatabasePath()),
+                              Text(kTextNotSavedCaption), kMessageBoxOk);
     return;
   }
   if (result == LightingSession::Result::kDone && queued) m_dialogs.OpenWaitDialog();
@@ -386,9 +384,8 @@ void LightPage::SaveKeyLights() {
     keys.push_back({static_cast<int>(key->key_value), static_cast<COLORREF>(key->color)});
   const LightingSession::Result result = m_services.lighting.SaveKeyLights(keys);
   if (result == LightingSession::Result::kNotStored) {
-    m_dialogs.ShowMessageText(
-        TextWith(kTextKeyColoursNotSaved, m_services.lighting.DatabasePath()),
-        Text(kTextNotSavedCaption), kMessageBoxOk);
+    m_dialogs.ShowMessageText(TextWith(kTextKeyColoursNotSaved, m_services.lighting.DatabasePath()),
+                              Text(kTextNotSavedCaption), kMessageBoxOk);
     return;
   }
   m_dialogs.OpenWaitDialog();

@@ -31,9 +31,7 @@ struct LightPageServices {
   LightingEngines& engines;
 };
 
-class LightPage final : public Page,
-                        private LightingSession::Listener,
-                        private KeyColourView {
+class LightPage final : public Page, private LightingSession::Listener, private KeyColourView {
  public:
   LightPage(const LightPageServices& services, PageDialogs& dialogs);
   ~LightPage() override;

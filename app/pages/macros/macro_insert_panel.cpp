@@ -8,10 +8,10 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
-#include "pages/macros/macro_page_ids.h"
 #include "macros/macro_plan.h"
 #include "macros/recorded_keys.h"
 #include "page/page_controls.h"
+#include "pages/macros/macro_page_ids.h"
 
 using namespace page_build;
 

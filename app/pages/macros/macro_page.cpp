@@ -233,7 +233,8 @@ void MacroPage::OnMacrosChanged(unsigned changes, int macro_id) {
   }
   if (changes & MacroLibrary::kList) {
     if (m_copied_macro && !m_services.macros.Find(m_copied_macro)) m_copied_macro = 0;
-    const bool added = macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
+    const bool added =
+        macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
     if (added) StopRecording();
     ShowMacros(added ? macro_id : m_shown_macro);
     return;
@@ -544,8 +545,8 @@ void MacroPage::InsertRecords(const std::vector<InsertedRecord>& records) {
   int at = selected < 0 ? static_cast<int>(rows.size())
                         : std::min(selected + 1, static_cast<int>(rows.size()));
   for (const InsertedRecord& r : records) {
-    rows.insert(rows.begin() + at, MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay,
-                                                  r.desc});
+    rows.insert(rows.begin() + at,
+                MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay, r.desc});
     ++at;
   }
   StoreRecords(std::move(rows), at - 1);
@@ -635,8 +636,8 @@ void MacroPage::TakeRecordedKeys() {
       m_records->UpdateDelayTime(*step.previous_delay);
     }
     if (step.append) {
-      m_recording.push_back({0, m_shown_macro, step.append->type, 0, step.append->value, 0,
-                             step.append->name});
+      m_recording.push_back(
+          {0, m_shown_macro, step.append->type, 0, step.append->value, 0, step.append->name});
       m_records->AddString(step.append->name, step.append->type, step.append->value, 0);
     }
   }

@@ -33,10 +33,10 @@ class UiTasks;
 // What the page works with; each must outlive it.
 struct MacroPageServices {
   MacroLibrary& macros;
-  KeyFilter& key_filter;              // records through its grab
-  InterchangeCommands& interchange;   // macro export and import
-  const KeyNames& key_names;          // the names of recorded and caught keys
-  UiTasks& ui;                        // where the recorded keys are taken up
+  KeyFilter& key_filter;             // records through its grab
+  InterchangeCommands& interchange;  // macro export and import
+  const KeyNames& key_names;         // the names of recorded and caught keys
+  UiTasks& ui;                       // where the recorded keys are taken up
 };
 
 class MacroPage final : public Page, private MacroLibrary::Listener, private RecordingProxy {

@@ -9,12 +9,12 @@
 #include "QorUI/static_controls.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_controls.h"
 #include "page/page_dialogs.h"
 #include "page/page_requests.h"
 #include "pages/settings/settings_actions.h"
 #include "pages/settings/settings_ids.h"
-#include "language/program_texts.h"
 #include "state/job_code.h"
 
 using namespace page_build;
@@ -38,7 +38,6 @@ constexpr int kTextUpToDate = 177;
 
 constexpr COLORREF kPanelColour = 0x555028;
 constexpr int kPanelAlpha = 70;
-
 
 template <typename T>
 T* CreateApplyButton(MTabLayout& layout, const char* class_name, UINT id, int text) {

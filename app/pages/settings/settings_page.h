@@ -1,6 +1,7 @@
 // The settings page: the program language, starting with the desktop, what the close button
-// does, resetting the key assignments, restoring the factory settings and the two update buttons with their badge.
-// What is stored goes through SettingsActions; questions and refusals are message boxes.
+// does, resetting the key assignments, restoring the factory settings and the two update buttons
+// with their badge. What is stored goes through SettingsActions; questions and refusals are message
+// boxes.
 #pragma once
 
 #include <memory>

@@ -46,8 +46,8 @@ bool CloseWindowTipDlg::CreateOver(HWND owner) {
 void CloseWindowTipDlg::InitUI(CRect client) {
   SetLayeredWindow(1);
   const int m = client.Width() / 2;
-  if (auto* heading = dynamic_cast<MText*>(CreateControl(
-          "MText", kCtrlPrompt, CRect(m - 150, 10, m + 150, 40), Title().c_str()))) {
+  if (auto* heading = dynamic_cast<MText*>(
+          CreateControl("MText", kCtrlPrompt, CRect(m - 150, 10, m + 150, 40), Title().c_str()))) {
     heading->SetFont(nullptr, kHeadingSize, FontStyleRegular);
     heading->SetAlignment(kAlignCenter);
     heading->SetTextColor(kWhite);

@@ -19,10 +19,9 @@ struct WindowTitle {
   PutAway action;
 };
 constexpr WindowTitle kOtherWindows[] = {
-    {"CustomKeyDlg", PutAway::kClose},
-    {"AppLinkDlg", PutAway::kClose},
-    {"WaitDlg", PutAway::kClose},           {"Menu Window", PutAway::kClose},
-    {"MessageBox", PutAway::kAnswerNo},     {"KeyboardTip Window", PutAway::kHide},
+    {"CustomKeyDlg", PutAway::kClose},  {"AppLinkDlg", PutAway::kClose},
+    {"WaitDlg", PutAway::kClose},       {"Menu Window", PutAway::kClose},
+    {"MessageBox", PutAway::kAnswerNo}, {"KeyboardTip Window", PutAway::kHide},
     {"ComboWnd", PutAway::kClose},
 };
 
