@@ -59,12 +59,17 @@ enum ShellText : int {
   kTextKeyInputDenied = 987,
   kTextNoApplications = 988,
   kTextUnusableMacroName = 989,
+  // The close button where the desktop shows no tray icon to bring a hidden window back.
+  kTextMinimiseWindow = 1000,
+  kTextNoTrayIcon = 1001,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;
 inline constexpr int kLastShellText = kTextOpenDownloadPage;
 inline constexpr int kFirstLimitsText = kTextNameTaken;
 inline constexpr int kLastLimitsText = kTextUnusableMacroName;
+inline constexpr int kFirstCloseText = kTextMinimiseWindow;
+inline constexpr int kLastCloseText = kTextNoTrayIcon;
 
 // The language text `number` with `value` put in place of its first "%s".
 std::string TextWith(int number, const std::string& value);

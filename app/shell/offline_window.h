@@ -38,6 +38,8 @@ class OfflineWindowServices final : public ShellOpen,
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
   void Relabel() override {}
+  bool IsTrayShown() const override { return true; }
+  void ChooseCloseBehaviour() override {}
   bool SetLanguage(int) override { return false; }
   bool IsAutostartEnabled() const override { return false; }
   bool SetAutostart(bool) override { return false; }

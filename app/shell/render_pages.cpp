@@ -230,10 +230,13 @@ std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
   return wait;
 }
 
-std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
-  auto close = std::make_unique<CloseWindowTipDlg>(settings);
-  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
-  return close;
+// The close question where the desktop shows the tray icon, or none.
+auto CloseDialog(KeepRunning keep) {
+  return [keep](KeyboardDlg& dlg, Settings& settings) -> std::unique_ptr<MDialog> {
+    auto close = std::make_unique<CloseWindowTipDlg>(settings, keep);
+    if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return close;
+  };
 }
 
 // The main window's picture with every window shown over it (menus, tips,
@@ -419,7 +422,8 @@ const std::vector<RenderState>& RenderStates() {
        MessageBox(kTextUpdateCaption, kTextSignatureInvalid, kMessageBoxOk)},
       {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
       {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
-      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog(KeepRunning::kInTray)},
+      {"close-dialog-no-tray", ConnectedOn(kTabIndexKeys), CloseDialog(KeepRunning::kMinimised)},
   };
   return states;
 }

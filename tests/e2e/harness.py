@@ -19,6 +19,7 @@ import socket
 import sqlite3
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -341,6 +342,8 @@ class Session:
         self._clipboard = None
         self._rendered = None
         self._logind = None
+        self._watcher = None
+        self._watcher_lines = []
         self.shots = os.path.join(self.folder, "shots")
         home = os.path.join(self.folder, "home")
         for sub in ("shots", "home/.config/pulse", "home/.local/share", "home/.cache"):
@@ -457,6 +460,37 @@ class Session:
         self._logind.stdin.flush()
         if self._logind.stdout.readline().strip() != "sent":
             raise RuntimeError("fake_logind could not send PrepareForSleep")
+
+    def tray_host(self, shown):
+        """The desktop's StatusNotifierWatcher on the private session bus (session made with
+        session_bus=True), with a panel that shows tray icons registered (shown) or none;
+        returns once the watcher was told. The first call starts the watcher."""
+        if self._watcher is None:
+            self._watcher = subprocess.Popen(
+                [os.path.join(self.bin_dir, "fake_sni_watcher"),
+                 self.env["DBUS_SESSION_BUS_ADDRESS"]],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            self._services.append(self._watcher)
+            threading.Thread(target=self._read_watcher, daemon=True).start()
+            self._wait_watcher_line("ready", 0)
+        start = len(self._watcher_lines)
+        self._watcher.stdin.write("host\n" if shown else "nohost\n")
+        self._watcher.stdin.flush()
+        self._wait_watcher_line("done", start)
+        self._host_told = len(self._watcher_lines)
+
+    def wait_tray_host_read(self):
+        """Waits until a program read, since the last tray_host(), whether a host is
+        registered."""
+        self._wait_watcher_line("read", self._host_told)
+
+    def _read_watcher(self):
+        for line in self._watcher.stdout:
+            self._watcher_lines.append(line.strip())
+
+    def _wait_watcher_line(self, line, start):
+        if not poll(lambda: line in self._watcher_lines[start:], DEFAULT_TIMEOUT):
+            self.fail_wait(f"the tray watcher to say '{line}'", DEFAULT_TIMEOUT)
 
     def play_sound(self, seconds=2, frequency=440):
         """Plays a sine into the private PulseAudio server (session made with pulse=True)."""

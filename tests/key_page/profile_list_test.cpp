@@ -49,6 +49,32 @@ TEST_F(KeyPageTest, AddingMakesTheNewProfileCurrentAndActive) {
   EXPECT_TRUE(CheckedKeys().empty());
 }
 
+TEST_F(KeyPageTest, ANewProfileIsScrolledIntoViewAndARenameKeepsTheListWhereItWas) {
+  while (Profiles().size() < 40) {
+    ProfileRow row;
+    row.name = "Extra";
+    ASSERT_GT(Store().AddProfile(row), 0);
+  }
+  Session().Reload();
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  const CRect view = List().GetRect();
+  ClickControl(kProfileAdd);
+  ASSERT_EQ(Profiles().size(), 41u);
+  const CRect row = List().GetItemRect(List().GetCurSel());
+  EXPECT_EQ(List().GetCurSel(), 40);
+  EXPECT_TRUE(row.top >= view.top && row.bottom <= view.bottom) << "the new profile is shown";
+
+  // Scrolled back a little, a profile chosen and renamed leaves the rows where they are.
+  List().SetTopOffset(List().GetTopOffset() - 100);
+  ClickRow(35);
+  ASSERT_EQ(Session().Current(), Profiles()[35].profile);
+  const int offset = List().GetTopOffset();
+  ASSERT_EQ(Session().Rename(Profiles()[35].profile, "Mine"), ProfileSession::Result::kDone);
+  EXPECT_EQ(List().GetItemText(35), "Mine");
+  EXPECT_EQ(List().GetTopOffset(), offset);
+  EXPECT_EQ(List().GetScrollVertical()->GetPos(), offset) << "the bar shows the same place";
+}
+
 TEST_F(KeyPageTest, TheTwoHundredthProfileIsTheLast) {
   while (Profiles().size() < 200) {
     ProfileRow row;

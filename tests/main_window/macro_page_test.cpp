@@ -16,6 +16,7 @@
 #include "language/current_language.h"
 #include "language/language_text.h"
 #include "main_window/main_window_fixture.h"
+#include "pages/macros/macro_insert_panel.h"
 #include "pages/macros/macro_page_ids.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
@@ -208,6 +209,56 @@ TEST_F(MacroPageTest, DefaultNamesShowInTheLanguageOfTheWindow) {
   ClickOn(kNewMacroButton);
   EXPECT_EQ(StoredNames().back(), "\xE5\xAE\x8F 3");
   EXPECT_EQ(StoredNames().front(), "Macro 1") << "only the shown name changes";
+}
+
+TEST_F(MacroPageTest, ANewOrCopiedMacroIsScrolledIntoViewAndARenameKeepsTheListInPlace) {
+  for (int i = 0; i < 30; ++i) AddMacro("Extra " + std::to_string(i));
+  OpenMacroPage();
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  const CRect view = List().GetRect();
+  const auto shown = [&] {
+    const CRect row = List().GetItemRect(List().GetCurSel());
+    return row.top >= view.top && row.bottom <= view.bottom;
+  };
+  ClickOn(kNewMacroButton);
+  EXPECT_EQ(List().GetCurSel(), 30);
+  EXPECT_TRUE(shown()) << "the new macro";
+  m_host->Wheel(Hwnd(), CPoint(200, 300), static_cast<int>(WHEEL_DELTA) * 40);
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  ClickRow(5);
+  ClickOn(kCopyMacroButton);
+  EXPECT_EQ(List().GetCurSel(), 31);
+  EXPECT_TRUE(shown()) << "the copy";
+
+  // Renamed, the list is drawn anew where it was.
+  const int offset = List().GetTopOffset();
+  ASSERT_EQ(m_rig.macros.Rename(static_cast<int>(List().GetCurData()), "Copied"),
+            MacroLibrary::Result::kDone);
+  EXPECT_EQ(List().GetItemText(31), "Copied");
+  EXPECT_EQ(List().GetTopOffset(), offset);
+}
+
+TEST_F(MacroPageTest, ADelayRowIsNamedInTheWindowsLanguageAndItsStoredTextStays) {
+  const int macro = AddMacro("M", {Record(2, kVkA, 10, "A"), Record(kDelayRecord, 0, 500, "Delay"),
+                                   Record(3, kVkA, 20, "A")});
+  OpenMacroPage();
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, "Delay");
+  SetCurrentLanguage(kLanguageChinese);
+  m_dlg->Relabel();
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, Text(316));
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, "\xE5\xBB\xB6\xE6\x97\xB6");  // 延时
+  EXPECT_EQ(Records().GetRecordItems()[0]->text, "A") << "a key keeps its name";
+
+  // Its delay edited in place: the stored text is the one it was inserted with.
+  m_host->Click(Hwnd(), CPoint(750 + 350, 180 + 41 + 20));
+  HeadlessTextEntry* entry = OpenEntry();
+  ASSERT_NE(entry, nullptr);
+  entry->SetText("");
+  entry->Type("750");
+  m_host->Click(Hwnd(), CPoint(800, 180 + 20));
+  EXPECT_EQ(StoredRecords(macro),
+            (std::vector<std::string>{"A:2:65:10", "Delay:1:0:750", "A:3:65:20"}));
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, Text(316));
 }
 
 TEST_F(MacroPageTest, CopiesKeepSettingsAndRecordsAndThePasteMenuMakesAnother) {

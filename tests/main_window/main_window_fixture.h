@@ -54,6 +54,7 @@ class RecordingProgram final : public ShellOpen,
   }
   void OnCloseRequest() override { ++close_requests; }
   void Relabel() override { ++relabels; }
+  bool IsTrayShown() const override { return tray_shown; }
 
   bool SetLanguage(int language) override {
     if (!can_store) return false;
@@ -65,6 +66,7 @@ class RecordingProgram final : public ShellOpen,
     if (can_store) autostart = enabled;
     return can_store;
   }
+  void ChooseCloseBehaviour() override { actions.push_back("close behaviour"); }
   bool ResetKeyAssignments() override {
     actions.push_back("reset keys");
     return can_store;
@@ -87,6 +89,7 @@ class RecordingProgram final : public ShellOpen,
   int relabels = 0;
   std::vector<std::string> actions;
   bool can_store = true;
+  bool tray_shown = true;
   bool autostart = false;
   std::string current_version = "1.0.0";
   std::string latest_version;

@@ -79,7 +79,8 @@ std::set<std::string> RequiredKeys() {
       {kFirstShellText, kLastShellText},
       {kTextNotSavedCaption, kTextDatabaseNotDeleted},
       {kTextScreenModeWithheld, kTextScreenModeWithheld},
-      {kFirstLimitsText, kLastLimitsText}};
+      {kFirstLimitsText, kLastLimitsText},
+      {kFirstCloseText, kLastCloseText}};
   std::set<std::string> keys;
   for (auto [first, last] : ranges) {
     for (int n = first; n <= last; ++n) keys.insert(std::to_string(n));

@@ -77,8 +77,8 @@ class ProgramSettingsActionsTest : public testing::Test {
     m_settings = std::make_unique<Settings>(*m_file);
     m_autostart =
         std::make_unique<Autostart>(autostart_path, "Tervane", "/opt/my tervane/tervane\"$x%");
-    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, m_profiles, m_lighting,
-                                   m_macros, m_models, m_updates, m_env});
+    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, nullptr, m_profiles,
+                                   m_lighting, m_macros, m_models, m_updates, m_env});
   }
   ProgramSettingsActions UserActions() {
     return Actions(GetSettingsFilePath(m_env), GetAutostartEntryPath(m_env));

@@ -7,7 +7,6 @@
 #include "QorUI/list_box.h"
 #include "QorUI/paint_manager.h"
 #include "QorUI/panel.h"
-#include "QorUI/scroll_bar.h"
 #include "QorUI/static_controls.h"
 #include "interchange/interchange_commands.h"
 #include "keys/app_links.h"
@@ -138,8 +137,8 @@ void ProfileListPanel::Relabel() {
 
 void ProfileListPanel::ShowProfiles() {
   if (!m_list) return;
-  CScrollVertical* scroll = m_list->GetScrollVertical();
-  const int position = scroll ? scroll->GetPos() : 0;
+  // The list keeps the rows it showed.
+  const int offset = m_list->GetTopOffset();
   m_list->DeleteAllItems();
   for (const ProfileRow& row : m_profiles.Profiles()) {
     const int item =
@@ -151,13 +150,15 @@ void ProfileListPanel::ShowProfiles() {
     m_list->SetItemNote(
         item, FitToWidth(ids.front(), m_list->GetNoteFont(), DListBox::kNoteMaxWidth, more));
   }
-  if (scroll) scroll->SetPos(position);
+  m_list->SetTopOffset(offset);
   ShowCurrent();
 }
 
 void ProfileListPanel::ShowCurrent() {
   if (!m_list) return;
   m_list->SetCurData(m_profiles.Current());
+  // A profile just added or imported, or switched to by a key, is shown where it stands.
+  m_list->EnsureVisible(m_list->GetCurSel());
   m_keys.SetPictureEnabled(m_list->GetCurSel() >= 0);
   m_list->UpdateControl(1);
 }

@@ -43,6 +43,7 @@ constexpr int kTextRecordList = 301;
 constexpr int kTextEvent = 305;
 constexpr int kTextNewMacro = 311;
 constexpr int kTextDelete = 312;
+constexpr int kTextDelay = 316;
 constexpr int kTextDelayTypes[] = {317, 318, 319};
 constexpr int kTextPlayTimes = 320;
 constexpr int kTextStartRecording = 321;
@@ -222,7 +223,10 @@ void MacroPage::Relabel() {
   for (int i = 0; i < 3; ++i) {
     if (m_record_buttons[i]) m_record_buttons[i]->SetTooltip(Text(kTextRecordTooltips[i]));
   }
-  if (m_records) m_records->SetEventWords(Text(kTextPressed), Text(kTextReleased));
+  if (m_records) {
+    m_records->SetEventWords(Text(kTextPressed), Text(kTextReleased));
+    ShowRecords(m_records->GetCurSel());
+  }
   m_insert.Relabel();
   if (!m_list) return;
   for (int row = 0; row < m_list->GetItemCount(); ++row) {
@@ -259,13 +263,17 @@ void MacroPage::OnMacrosChanged(unsigned changes, int macro_id) {
 void MacroPage::ShowMacros(int select) {
   if (!m_list) return;
   const int old_row = m_list->GetCurSel();
+  const int offset = m_list->GetTopOffset();
   m_list->DeleteAllItems();
   for (const MacroRow& macro : m_services.macros.Macros())
     m_list->AddString(ShownName(macro.name).c_str(), macro.macro_id);
+  m_list->SetTopOffset(offset);
   int row = select > 0 ? m_list->FindItemData(select) : -1;
   if (row < 0 && m_list->GetItemCount() > 0)
     row = select > 0 ? std::clamp(old_row - 1, 0, m_list->GetItemCount() - 1) : 0;
   m_list->SetCurSel(row);
+  // A macro just made, copied or imported is shown where it stands.
+  m_list->EnsureVisible(row);
   m_list->UpdateControl(1);
   const int shown = row >= 0 ? static_cast<int>(m_list->GetItemData(row)) : 0;
   // The records of a macro that stays shown are not read again.
@@ -310,10 +318,13 @@ void MacroPage::ShowRecords(int selected) {
   m_records->DeleteAllItems();
   const std::vector<MacroRecordRow> records =
       IsRecording() ? m_recording : m_services.macros.Records(m_shown_macro);
+  // A stand-alone delay is named in the window's language, whichever it was inserted in.
   for (const MacroRecordRow& r : records)
-    m_records->AddString(r.desc, r.type, r.value, r.delay_time);
+    m_records->AddString(r.type == kDelayRecord ? Text(kTextDelay) : r.desc, r.type, r.value,
+                         r.delay_time);
   if (scroll) scroll->SetPos(position);
   m_records->SetCurSel(std::min(selected, m_records->GetItemCount() - 1));
+  m_records->EnsureVisible(m_records->GetCurSel());
   m_records->UpdateControl(1);
 }
 
@@ -580,14 +591,18 @@ void MacroPage::InsertRecords(const std::vector<InsertedRecord>& records) {
   StoreRecords(std::move(rows), at - 1);
 }
 
-// The list's rows as shown, with the delay the user has just edited in place.
+// The stored records with the delays of the list's rows, one of which the user has just edited
+// in place; the rows show the stored records in their order, with a delay's name in the window's
+// language, which is not stored.
 void MacroPage::SaveListedRecords() {
   if (m_shown_macro <= 0 || !m_records) return;
-  std::vector<MacroRecordRow> rows;
+  std::vector<MacroRecordRow> rows = m_services.macros.Records(m_shown_macro);
   const std::vector<RecordItem*> items = m_records->GetRecordItems();
-  rows.reserve(items.size());
-  for (const RecordItem* item : items)
-    rows.push_back({0, m_shown_macro, item->event_type, 0, item->value, item->delay, item->text});
+  if (rows.size() != items.size()) {
+    ShowRecords(m_records->GetCurSel());
+    return;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].delay_time = items[i]->delay;
   StoreRecords(std::move(rows), m_records->GetCurSel());
 }
 

@@ -21,6 +21,7 @@ using namespace page_build;
 
 namespace {
 
+constexpr int kTextCloseBehaviour = 10;
 constexpr int kTextLanguage = 150;
 constexpr int kTextAutostart = 151;
 constexpr int kTextResetKeys = 152;
@@ -72,6 +73,8 @@ void SettingsPage::Build(MTabLayout& layout) {
     m_autostart->SetTextColor(kWhite);
   }
   ShowStoredState();
+  m_close_behaviour =
+      CreateApplyButton<MButton>(layout, "MButton", kCtrlCloseBehaviour, kTextCloseBehaviour);
   m_reset_keys = CreateApplyButton<MButton>(layout, "MButton", kCtrlResetKeys, kTextResetKeys);
   if (m_reset_keys) m_reset_keys->SetTextColor(kWhite);
   m_restore = CreateApplyButton<MButton>(layout, "MButton", kCtrlRestore, kTextRestore);
@@ -95,6 +98,7 @@ void SettingsPage::Layout(const CRect& client) {
   Place(m_language_label, CRect(105, 120, 260, 150));
   Place(m_language, CRect(100, 150, 300, 188));
   Place(m_autostart, CRect(100, 200, 300, 238));
+  Place(m_close_behaviour, CRect(100, 250, 300, 288));
   Place(m_reset_keys, CRect(100, 305, 300, 343));
   Place(m_restore, CRect(100, 360, 300, 398));
   Place(m_program_update, CRect(100, 415, 300, 453));
@@ -109,6 +113,9 @@ bool SettingsPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM) {
       return true;
     case kCtrlAutostart:
       OnAutostartClicked();
+      return true;
+    case kCtrlCloseBehaviour:
+      m_actions.ChooseCloseBehaviour();
       return true;
     case kCtrlResetKeys:
       OnResetKeys();
@@ -203,6 +210,7 @@ void SettingsPage::ShowStoredState() {
 void SettingsPage::Relabel() {
   SetText(m_language_label, kTextLanguage);
   SetText(m_autostart, kTextAutostart);
+  SetText(m_close_behaviour, kTextCloseBehaviour);
   SetText(m_reset_keys, kTextResetKeys);
   SetText(m_restore, kTextRestore);
   SetText(m_program_update, kTextProgramUpdate);

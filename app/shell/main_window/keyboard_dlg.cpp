@@ -509,7 +509,9 @@ void KeyboardDlg::SetProductStrings(const ProductStrings& product) {
 void KeyboardDlg::SetButtonTooltips() {
   if (MControl* close = GetControl(kCtrlClose)) {
     const bool quits = m_services.settings.ReadSettingInt("exit_mode") == kExitModeQuit;
-    close->SetTooltip(Text(quits ? kTextCloseQuits : kTextCloseHides));
+    close->SetTooltip(Text(quits                              ? kTextCloseQuits
+                           : m_services.actions.IsTrayShown() ? kTextCloseHides
+                                                              : kTextMinimiseWindow));
   }
   if (MControl* minimise = GetControl(kCtrlMinimise)) minimise->SetTooltip(Text(kTextMinimise));
   if (MControl* website = GetControl(kCtrlWebSite)) website->SetTooltip(Text(kTextWebSite));
