@@ -23,6 +23,7 @@
 #include "QorUI/manager.h"
 #include "language/current_language.h"
 #include "pages/keys/key_page_ids.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/settings_file.h"
@@ -33,7 +34,6 @@
 #include "shell/offline_window.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "support/page_fakes.h"
@@ -55,10 +55,9 @@ struct Window {
     SetCurrentLanguage(kLanguageEnglish);
     if (!EnsureDirectory(keys.DataDir() + "db")) std::abort();
     state.SetDeviceType(kStartupDeviceType);
-    dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{state, settings, offline, offline,
-                                                            offline, offline, keys.ui,
-                                                            keys.key_page, keys.macro_page,
-                                                            keys.light_page});
+    dlg = std::make_unique<KeyboardDlg>(
+        KeyboardDlgServices{state, settings, offline, offline, offline, offline, keys.ui,
+                            keys.key_page, keys.macro_page, keys.light_page});
     dlg->CreateMainWindow();
     NoDeviceFilters no_filters;
     LoadConfiguration(Manager::GetProgramFolder(), config, no_filters, dlg->DeviceList(), nullptr);
@@ -76,9 +75,7 @@ struct Window {
   }
 
   KeyboardCtrl& Picture() { return *dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kKeyPicture)); }
-  KeyFuncControl& Picker() {
-    return *dynamic_cast<KeyFuncControl*>(dlg->GetControl(kKeyPicker));
-  }
+  KeyFuncControl& Picker() { return *dynamic_cast<KeyFuncControl*>(dlg->GetControl(kKeyPicker)); }
   DListBox& List() { return *dynamic_cast<DListBox*>(dlg->GetControl(kProfileList)); }
   HWND Hwnd() const { return dlg->GetSafeHwnd(); }
 

@@ -127,7 +127,8 @@ void BM_ScrollStepOf10000Records(benchmark::State& state) {
     b.host->Wheel(b.hwnd, inside, -WHEEL_DELTA);
     ++steps_to_end;
   }
-  state.counters["steps_to_end"] = bar->GetRange() / CRecordList::kWheelSteps;
+  // A notch scrolls one row.
+  state.counters["steps_to_end"] = bar->GetRange() / CRecordList::kDefaultRowHeight;
 }
 BENCHMARK(BM_ScrollStepOf10000Records)->Unit(benchmark::kMillisecond);
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "xml/xml_document.h"
-#include "xml/xml_encoding.h"
 #include "shell/paths.h"
 #include "state/language_id.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 
 namespace {
 

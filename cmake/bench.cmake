@@ -15,6 +15,8 @@ endforeach()
 target_link_libraries(bench_key_latency PRIVATE PkgConfig::EVDEV)
 # The recording benchmark drives a real evdev keyboard in the test VM.
 target_link_libraries(bench_macro_recording PRIVATE PkgConfig::EVDEV)
+# The playback benchmark reads the virtual keyboard's node back in the test VM.
+target_link_libraries(bench_macro_playback PRIVATE PkgConfig::EVDEV)
 # The bare GTK window the first-paint benchmarks are compared with links GTK
 # and the paint log alone: linked with the core it would load the program's
 # libraries and look heavier than the floor it stands for.

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "device/clock.h"
+#include "device/hid_device_manager.h"
 #include "platform/device_notice.h"
 #include "platform/hid_backend.h"
-#include "device/hid_device_manager.h"
 #include "sim/keyboard_firmware.h"
 
 struct SimInterface {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/hid_backend.h"
 #include "device/reports.h"
+#include "platform/hid_backend.h"
 
 namespace {
 

@@ -11,6 +11,11 @@ class Clock {
   // Time since an arbitrary fixed origin.
   virtual std::chrono::microseconds Now() const = 0;
   virtual void SleepFor(std::chrono::microseconds duration) = 0;
+  // Sleeps until Now() reaches `deadline`; nothing when it has.
+  virtual void SleepUntil(std::chrono::microseconds deadline) {
+    const std::chrono::microseconds wait = deadline - Now();
+    if (wait.count() > 0) SleepFor(wait);
+  }
 
   void SleepMs(int ms) { SleepFor(std::chrono::milliseconds(ms)); }
 };
@@ -21,6 +26,9 @@ class SteadyClock final : public Clock {
  public:
   std::chrono::microseconds Now() const override;
   void SleepFor(std::chrono::microseconds duration) override;
+  // To the deadline itself: a thread held up between reading the clock and going to sleep still
+  // wakes on time.
+  void SleepUntil(std::chrono::microseconds deadline) override;
 
   // The process-wide instance.
   static SteadyClock& Get();

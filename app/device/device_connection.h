@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "device/connection_host.h"
-#include "platform/device_notice.h"
 #include "device/hid_device_manager.h"
+#include "platform/device_notice.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 

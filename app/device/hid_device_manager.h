@@ -12,9 +12,9 @@
 
 #include "device/clock.h"
 #include "device/device_filter_sink.h"
-#include "platform/hid_backend.h"
 #include "device/hid_trace.h"
 #include "device/reports.h"
+#include "platform/hid_backend.h"
 
 // One configured connection mode of a keyboard model.
 struct DeviceFilter {

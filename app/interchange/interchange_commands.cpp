@@ -47,9 +47,17 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
   outcome.result = ImportResult::kImported;
   const std::optional<std::string> path = ChooseExistingFile(kImportProfileFilter, outcome.result);
   if (!path) return outcome;
-  outcome.path = *path;
+  return ImportProfileFile(*path, known_keys, interchange::UnknownKeys::kRefuse);
+}
+
+ProfileImportOutcome InterchangeCommands::ImportProfileFile(const std::string& path,
+                                                            const std::set<int>& known_keys,
+                                                            interchange::UnknownKeys unknown) {
+  ProfileImportOutcome outcome;
+  outcome.result = ImportResult::kImported;
+  outcome.path = path;
   interchange::ProfileImport imported =
-      interchange::ReadProfileFile(m_store, *path, CurrentLanguage(), known_keys);
+      interchange::ReadProfileFile(m_store, path, CurrentLanguage(), known_keys, unknown);
   outcome.problem = imported.problem;
   if (!imported.readable) {
     outcome.result = ImportResult::kUnreadable;
@@ -60,9 +68,10 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     outcome.name_problem = imported.name_problem;
     return outcome;
   }
-  if (!imported.unknown_keys.empty()) {
+  outcome.unknown_keys = std::move(imported.unknown_keys);
+  outcome.fitting_keys = imported.fitting_keys;
+  if (!outcome.unknown_keys.empty() && unknown == interchange::UnknownKeys::kRefuse) {
     outcome.result = ImportResult::kUnknownKeys;
-    outcome.unknown_keys = std::move(imported.unknown_keys);
     return outcome;
   }
   for (const interchange::ImportedMacro& macro : imported.macros)
@@ -72,17 +81,29 @@ ProfileImportOutcome InterchangeCommands::ImportProfile(const std::set<int>& kno
     return outcome;
   }
   outcome.left_out_keys = std::move(imported.left_out_keys);
+  outcome.unusable_keys = std::move(imported.unusable_keys);
   outcome.profile = imported.profile;
+  outcome.name = std::move(imported.name);
   return outcome;
 }
 
-ImportResult InterchangeCommands::ImportMacro(int* macro_id) {
-  ImportResult result = ImportResult::kImported;
-  const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, result);
-  if (!path) return result;
-  const interchange::MacroImport imported = interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
-  if (!imported.readable) return ImportResult::kUnreadable;
-  if (imported.macro_id <= 0) return ImportResult::kRefused;
-  if (macro_id) *macro_id = imported.macro_id;
-  return ImportResult::kImported;
+MacroImportOutcome InterchangeCommands::ImportMacro() {
+  MacroImportOutcome outcome;
+  outcome.result = ImportResult::kImported;
+  const std::optional<std::string> path = ChooseExistingFile(kImportMacroFilter, outcome.result);
+  if (!path) return outcome;
+  outcome.path = *path;
+  const interchange::MacroImport imported =
+      interchange::ReadMacroFile(m_store, *path, CurrentLanguage());
+  if (!imported.readable) {
+    outcome.result = ImportResult::kUnreadable;
+  } else if (imported.name_problem != NameProblem::kNone) {
+    outcome.result = ImportResult::kUnusableName;
+    outcome.name_problem = imported.name_problem;
+  } else if (imported.macro_id <= 0) {
+    outcome.result = ImportResult::kRefused;
+  } else {
+    outcome.macro_id = imported.macro_id;
+  }
+  return outcome;
 }

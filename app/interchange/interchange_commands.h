@@ -29,10 +29,11 @@ enum class ImportResult {
   kImported,
   kCancelled,
   kMissingFile,
-  kUnreadable,   // not loadable, not well-formed, or the wrong root: nothing imported
-  kUnknownKeys,  // a profile for keys the keyboard does not have: nothing imported
+  kUnreadable,    // not loadable, not well-formed, or the wrong root: nothing imported
+  kUnknownKeys,   // a profile for keys the keyboard does not have: nothing imported, see
+                  // ProfileImportOutcome::fitting_keys
   kUnusableName,  // the file's name gives a name a rename would refuse: nothing imported
-  kRefused,      // the store took nothing
+  kRefused,       // the store took nothing
 };
 
 // What a profile import did, with what the user needs to hear about a file
@@ -42,12 +43,26 @@ struct ProfileImportOutcome {
   std::string path;  // the file read; empty when none was
   interchange::ProfileFileProblem problem = interchange::ProfileFileProblem::kNone;
   NameProblem name_problem = NameProblem::kNone;
+  // Keys the keyboard does not have: refused (kUnknownKeys), or left out when the import was
+  // asked to; `fitting_keys` assignments are for keys it has.
   std::vector<int> unknown_keys;
-  // What was stored: the new profile (0 for none) and the macros it brought.
+  int fitting_keys = 0;
+  // What was stored: the new profile (0 for none), its name, and the macros it brought.
   int profile = 0;
+  std::string name;
   std::vector<int> macros;
   // Imported without these macro keys: the file lacks their macros.
   std::vector<int> left_out_keys;
+  // Imported without these keys: the file gives them what the program cannot carry out.
+  std::vector<int> unusable_keys;
+};
+
+// What a macro import did.
+struct MacroImportOutcome {
+  ImportResult result = ImportResult::kCancelled;
+  std::string path;  // the file read; empty when none was
+  NameProblem name_problem = NameProblem::kNone;
+  int macro_id = 0;  // the macro stored, 0 for none
 };
 
 inline constexpr FileDialogFilter kExportProfileFilter{"Profile (*.xml)", "*.xml"};
@@ -73,9 +88,12 @@ class InterchangeCommands {
                              std::string* chosen_path = nullptr);
   // `known_keys`: the keys of the keyboard shown (see ReadProfileFile).
   ProfileImportOutcome ImportProfile(const std::set<int>& known_keys = {});
+  // The same for a file already chosen; `unknown` says what happens to assignments for keys
+  // outside `known_keys`.
+  ProfileImportOutcome ImportProfileFile(const std::string& path, const std::set<int>& known_keys,
+                                         interchange::UnknownKeys unknown);
   ExportResult ExportMacro(std::optional<int> selected_macro);
-  // `macro_id`, when given, receives the id of the macro stored.
-  ImportResult ImportMacro(int* macro_id = nullptr);
+  MacroImportOutcome ImportMacro();
 
  private:
   // The chosen path of an open dialog; nothing when cancelled or missing.

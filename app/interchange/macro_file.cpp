@@ -3,6 +3,7 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
+#include "keys/macro_limits.h"
 #include "xml/xml_document.h"
 #include "xml/xml_encoding.h"
 
@@ -37,7 +38,13 @@ MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int lang
 
   MacroRow macro;
   macro.name = NameFromFileName(path);
-  if (doc.FindElement(kMacroInfo)) ReadPlayback(doc, macro);
+  result.name_problem = CheckName(macro.name);
+  if (result.name_problem != NameProblem::kNone) return result;
+  // Without its settings a macro plays as a new one does.
+  if (doc.FindElement(kMacroInfo))
+    ReadPlayback(doc, macro);
+  else
+    macro = PlaybackWithinLimits(macro);
   macro.link_count = 0;
   result.name = macro.name;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "keys/name_rules.h"
 #include "store/profile_store.h"
 
 namespace interchange {
@@ -15,6 +16,9 @@ struct MacroImport {
   // The file loaded, parsed and has the root "macro"; otherwise nothing was
   // imported.
   bool readable = false;
+  // What is wrong with the name the file's name gives the macro (the rules of
+  // a rename); when anything is, nothing was imported.
+  NameProblem name_problem = NameProblem::kNone;
   // The new macro, named after the file; 0 when the store refused it or any
   // of its records, which then added nothing at all.
   int macro_id = 0;
@@ -22,7 +26,8 @@ struct MacroImport {
   int records = 0;
 };
 
-// Always adds a new macro, named after the file (see NameFromFileName).
+// Always adds a new macro, named after the file (see NameFromFileName); a
+// name that breaks the rules of a rename (CheckName) imports nothing.
 // `language` (the program language) reads an undeclared 8-bit file.
 MacroImport ReadMacroFile(ProfileStore& store, const std::string& path, int language);
 

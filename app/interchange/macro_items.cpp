@@ -5,6 +5,7 @@
 
 #include "QorUI/text.h"
 #include "interchange/interchange_names.h"
+#include "keys/macro_limits.h"
 
 namespace interchange {
 
@@ -26,6 +27,7 @@ void ReadPlayback(const XmlDocument& doc, MacroRow& macro) {
   macro.play_times = IntAttribute(doc, "times");
   macro.delay_type = IntAttribute(doc, "type");
   macro.delay_time = IntAttribute(doc, "delaytime");
+  macro = PlaybackWithinLimits(std::move(macro));
 }
 
 void WriteMacroItems(XmlDocument& doc, const std::vector<MacroRecordRow>& records) {
@@ -48,7 +50,7 @@ std::vector<MacroRecordRow> ReadMacroItems(XmlDocument& doc, int macro_id) {
     record.type = IntAttribute(doc, "type");
     record.value = IntAttribute(doc, "value");
     record.delay_time = IntAttribute(doc, "delay_time");
-    records.push_back(std::move(record));
+    records.push_back(RecordWithinLimits(std::move(record)));
   }
   return records;
 }

@@ -9,11 +9,14 @@
 
 #include "interchange/interchange_names.h"
 #include "interchange/macro_items.h"
+#include "keys/assignment_kind.h"
+#include "keys/key_assignment.h"
 #include "keys/program_start_consent.h"
+#include "language/language_text.h"
+#include "language/list_names.h"
+#include "platform/file_io.h"
 #include "xml/xml_document.h"
 #include "xml/xml_encoding.h"
-#include "keys/assignment_kind.h"
-#include "platform/file_io.h"
 
 namespace interchange {
 
@@ -50,6 +53,18 @@ KeyAssignmentRow ReadKeyItem(const XmlDocument& doc, int profile) {
   return row;
 }
 
+// Whether text that is no well-formed XML was meant to be a profile file: one cut off or
+// damaged still opens its root element; anything else (another kind of file) does not.
+bool LooksLikeProfile(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (start == std::string_view::npos || text[start] != '<') return false;
+  const std::size_t root = text.find("<profile");
+  if (root == std::string_view::npos) return false;
+  const std::size_t after = root + std::string_view("<profile").size();
+  return after == text.size() ||
+         std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos;
+}
+
 // Enters the root when the document has the expected one.
 bool EnterRoot(XmlDocument& doc, std::string_view root) {
   return doc.IsWellFormed() && doc.FindElement(root) && doc.EnterElement();
@@ -70,7 +85,11 @@ std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
   std::vector<MacroRow> existing;
   store.GetMacros(existing);
   std::set<std::pair<int, std::string>> held;
-  for (MacroRow& m : existing) held.emplace(m.macro_id, std::move(m.name));
+  std::vector<std::string> names;
+  for (MacroRow& m : existing) {
+    names.push_back(m.name);
+    held.emplace(m.macro_id, std::move(m.name));
+  }
   MacroIds ids;
   while (doc.FindElement(kMacroInfo)) {
     MacroRow macro;
@@ -84,6 +103,12 @@ std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
     }
     ReadPlayback(doc, macro);
     macro.link_count = 0;
+    // A name the macro page would refuse is not taken: the macro gets a default one.
+    if (CheckName(macro.name) != NameProblem::kNone) {
+      macro.name = UniqueDefaultName(Text(kMacroNamePrefix.text), names, kMacroNamePrefix)
+                       .value_or(Text(kMacroNamePrefix.text));
+    }
+    names.push_back(macro.name);
     const int new_id = store.AddMacroWithSettings(macro);
     if (new_id <= 0) return std::nullopt;
     ids.added[file_id] = new_id;
@@ -99,12 +124,11 @@ std::optional<MacroIds> ImportMacros(ProfileStore& store, XmlDocument& doc,
   return ids;
 }
 
-// The file ids of the macros that the rows the store would keep play.
+// The file ids of the macros the rows play.
 std::set<int> UsedMacros(const std::vector<KeyAssignmentRow>& rows) {
   std::set<int> used;
   for (const KeyAssignmentRow& row : rows) {
-    if (row.macro_type == kMacroKind && ProfileStore::KeepsAssignment(row))
-      used.insert(row.macro_value);
+    if (row.macro_type == kMacroKind) used.insert(row.macro_value);
   }
   return used;
 }
@@ -122,16 +146,24 @@ std::vector<KeyAssignmentRow> ReadKeyRows(XmlDocument& doc) {
   return rows;
 }
 
-// The keys of rows the store would keep that are not among `known_keys`.
-std::vector<int> UnknownKeys(const std::vector<KeyAssignmentRow>& rows,
-                             const std::set<int>& known_keys) {
-  std::vector<int> unknown;
-  if (known_keys.empty()) return unknown;
-  for (const KeyAssignmentRow& row : rows) {
-    if (!ProfileStore::KeepsAssignment(row) || known_keys.contains(row.key_code)) continue;
-    AddOnce(unknown, row.key_code);
+// The rows the import may store, in file order: those the store keeps, for keys among
+// `known_keys` (every key when it is empty), that the program can carry out. The keys of the
+// others go to result.unknown_keys and result.unusable_keys.
+std::vector<KeyAssignmentRow> RowsThatFit(std::vector<KeyAssignmentRow> rows,
+                                          const std::set<int>& known_keys, ProfileImport& result) {
+  std::vector<KeyAssignmentRow> fit;
+  for (KeyAssignmentRow& row : rows) {
+    // Rows the store's rules leave out (no key, no function) are no loss.
+    if (!ProfileStore::KeepsAssignment(row)) continue;
+    if (!known_keys.empty() && !known_keys.contains(row.key_code)) {
+      AddOnce(result.unknown_keys, row.key_code);
+    } else if (!IsKnownAssignment(row)) {
+      AddOnce(result.unusable_keys, row.key_code);
+    } else {
+      fit.push_back(std::move(row));
+    }
   }
-  return unknown;
+  return fit;
 }
 
 // The second pass: the new profile and its key rows. False when the store
@@ -147,8 +179,6 @@ bool ImportKeyRows(ProfileStore& store, std::vector<KeyAssignmentRow> rows, cons
   const bool programs_allowed = ProgramStartConsent(store.DatabasePath()).Revoke(result.profile);
   for (KeyAssignmentRow& row : rows) {
     row.profile = result.profile;
-    // Rows the store's rules leave out (no key, no function) are no failure.
-    if (!ProfileStore::KeepsAssignment(row)) continue;
     if (row.macro_type == kMacroKind) {
       const auto mapped = ids.added.find(row.macro_value);
       if (mapped != ids.added.end()) {
@@ -205,7 +235,7 @@ bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
 }
 
 ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language,
-                              const std::set<int>& known_keys) {
+                              const std::set<int>& known_keys, UnknownKeys unknown) {
   ProfileImport result;
   std::string bytes;
   if (ReadWholeFile(path, XmlDocument::kMaxFileBytes, bytes) != FileReadStatus::kOk) {
@@ -213,9 +243,11 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
     return result;
   }
   std::string diagnostics;
+  const std::string text = DecodeXmlBytes(bytes, LegacyEncodingFor(language), diagnostics);
   XmlDocument macros_pass;
-  if (!macros_pass.SetText(DecodeXmlBytes(bytes, LegacyEncodingFor(language), diagnostics))) {
-    result.problem = ProfileFileProblem::kDamaged;
+  if (!macros_pass.SetText(text)) {
+    result.problem =
+        LooksLikeProfile(text) ? ProfileFileProblem::kDamaged : ProfileFileProblem::kNotAProfile;
     return result;
   }
   if (!EnterRoot(macros_pass, kProfileRoot)) {
@@ -223,22 +255,30 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
     return result;
   }
   result.readable = true;
-  result.name = NameFromFileName(path);
-  result.name_problem = CheckName(result.name);
+  result.file_name = NameFromFileName(path);
+  result.name_problem = CheckName(result.file_name);
   if (result.name_problem != NameProblem::kNone) return result;
   // The second pass reads the same text again from its start.
   XmlDocument rows_pass;
   rows_pass.SetText(macros_pass.GetText());
   EnterRoot(rows_pass, kProfileRoot);
-  std::vector<KeyAssignmentRow> rows = ReadKeyRows(rows_pass);
-  result.unknown_keys = UnknownKeys(rows, known_keys);
-  if (!result.unknown_keys.empty()) return result;
+  std::vector<KeyAssignmentRow> rows = RowsThatFit(ReadKeyRows(rows_pass), known_keys, result);
+  result.fitting_keys = static_cast<int>(rows.size());
+  if (!result.unknown_keys.empty() && unknown == UnknownKeys::kRefuse) return result;
+
+  // Profile names are unique as the list shows them: a taken one gets a number.
+  std::vector<ProfileRow> profiles;
+  store.GetProfiles(profiles);
+  std::vector<std::string> taken;
+  for (ProfileRow& profile : profiles) taken.push_back(std::move(profile.name));
+  const std::optional<std::string> name = FreeName(result.file_name, taken, kProfileNamePrefix);
+  result.name = name.value_or(std::string());
 
   // One transaction: a refusal, a full disk or a kill anywhere in the import
   // leaves the store as it was, never a profile with part of its keys or a
   // macro no profile uses.
   ProfileStore::Batch batch(store);
-  if (batch.Started()) {
+  if (name && batch.Started()) {
     const std::optional<MacroIds> ids = ImportMacros(store, macros_pass, UsedMacros(rows), result);
     if (ids && ImportKeyRows(store, std::move(rows), *ids, result) && batch.Commit()) {
       return result;
@@ -246,6 +286,7 @@ ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int 
   }
   ProfileImport nothing;
   nothing.readable = true;
+  nothing.file_name = result.file_name;
   nothing.name = result.name;
   return nothing;
 }

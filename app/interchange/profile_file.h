@@ -15,7 +15,7 @@ namespace interchange {
 // Writes the profile file of `profile`, shown in the list as `name`, to
 // `path` (replacing it atomically). False when the file could not be written.
 [[nodiscard]] bool WriteProfileFile(ProfileStore& store, int profile, const std::string& name,
-                      const std::string& path);
+                                    const std::string& path);
 
 struct ImportedMacro {
   int macro_id = 0;
@@ -26,8 +26,14 @@ struct ImportedMacro {
 enum class ProfileFileProblem {
   kNone,
   kCannotRead,   // missing, unreadable or too large
-  kDamaged,      // not well-formed XML: cut off, or not XML at all
-  kNotAProfile,  // well-formed, but its root is not "profile"
+  kDamaged,      // a profile file that is not well-formed XML: cut off or damaged
+  kNotAProfile,  // another kind of file: its root is not "profile", or it is no XML
+};
+
+// What an import does with assignments for keys the keyboard does not have.
+enum class UnknownKeys {
+  kRefuse,   // nothing is imported
+  kLeaveOut  // the profile is imported without them
 };
 
 struct ProfileImport {
@@ -39,8 +45,16 @@ struct ProfileImport {
   // rules of a rename); when anything is, nothing was imported.
   NameProblem name_problem = NameProblem::kNone;
   // Key codes of the file's assignments that the keyboard does not have, in
-  // file order without repeats; when there are any, nothing was imported.
+  // file order without repeats: refused, nothing was imported; left out, the
+  // profile came without them.
   std::vector<int> unknown_keys;
+  // How many of the file's assignments the keyboard can take: what an import
+  // that leaves out the unknown keys would store.
+  int fitting_keys = 0;
+  // Key codes of assignments the program cannot carry out (a kind it does not
+  // know, a value that kind does not take, another Fn layer), left out, in
+  // file order without repeats.
+  std::vector<int> unusable_keys;
   // Key codes of macro keys whose macro the file does not hold, in file
   // order without repeats: the profile was imported without them, since
   // they would play whichever macro has that id here, or nothing.
@@ -50,6 +64,9 @@ struct ProfileImport {
   // The new profile; 0 when the store refused any part of the import, which
   // then added nothing at all.
   int profile = 0;
+  // The name the file's name gives, and the name stored: the same, or with a
+  // number when another profile already shows that name (see FreeName).
+  std::string file_name;
   std::string name;
   // Key rows the store took.
   int assignments = 0;
@@ -60,11 +77,15 @@ struct ProfileImport {
 
 // Imports the file at `path` as a new profile named after the file (see
 // NameFromFileName), in two passes: first the macros, then the key rows.
-// A name that breaks the rules of a rename (CheckName) imports nothing.
+// A name that breaks the rules of a rename (CheckName) imports nothing; a
+// name another profile shows gets the first free number (FreeName).
 // `language` (the program language) reads an undeclared 8-bit file.
 // `known_keys` are the key codes of the keyboard the profile is for; a file
-// with an assignment for any other key imports nothing. Empty: every key is
-// taken.
+// with an assignment for any other key imports nothing, or the profile
+// without those keys, as `unknown` says. Empty: every key is taken.
+// Assignments the program cannot carry out are left out (unusable_keys);
+// macro settings and records are brought within the limits of typed ones, and
+// a macro whose name a rename would refuse gets the first free default name.
 // Only the macros the imported keys use are taken. A macro is reused only
 // when the store holds one with the file's name and id; any other is added
 // as new, and the key rows that point at its file id are rewritten to the
@@ -73,6 +94,7 @@ struct ProfileImport {
 // hold is left out (see left_out_keys). The import is one transaction: the
 // store gains all of it or nothing.
 ProfileImport ReadProfileFile(ProfileStore& store, const std::string& path, int language,
-                              const std::set<int>& known_keys = {});
+                              const std::set<int>& known_keys = {},
+                              UnknownKeys unknown = UnknownKeys::kRefuse);
 
 }  // namespace interchange

@@ -10,9 +10,9 @@
 
 #include "device/clock.h"
 #include "jobs/job_table.h"
-#include "macros/macro_player.h"
 #include "jobs/thread_basic.h"
 #include "jobs/worker_queues.h"
+#include "macros/macro_player.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "vkeyboard/key_handler.h"

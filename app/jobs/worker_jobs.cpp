@@ -60,8 +60,8 @@ class LightModeSends {
     if (!s.store.GetLight(profile, s.store.GetActiveLightMode(profile), row)) return;
     const int choice = s.state.LightModeChoices();
     const bool parameters_only = !choose && choice == m_sent_choice;
-    s.light.SendLightMode(s.state.DeviceType(), s.state.ConnectionMode(), row,
-                          s.state.CustomSlot(), parameters_only);
+    s.light.SendLightMode(s.state.DeviceType(), s.state.ConnectionMode(), row, s.state.CustomSlot(),
+                          parameters_only);
     m_sent_choice = choice;
   }
 

@@ -2,6 +2,7 @@
 #include "keys/key_assignment.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "keys/assignment_kind.h"
@@ -50,6 +51,35 @@ KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_da
                                          std::string desc) {
   return Row(profile, key_code, AssignmentKind::kSwitchProfile, other_data_id, 0, 0,
              std::move(desc));
+}
+
+bool IsKnownAssignment(const KeyAssignmentRow& row) {
+  const std::optional<AssignmentKind> kind = AssignmentKindFromValue(row.macro_type);
+  if (row.fn_layer != kBaseLayer || !kind) return false;
+  const int value = row.macro_value;
+  switch (*kind) {
+    case AssignmentKind::kFactory:
+      return false;
+    case AssignmentKind::kDisabled:
+      return value == 1;
+    case AssignmentKind::kFunction:
+      return value > 0 && value < kHighFunctionItemData;
+    case AssignmentKind::kFunctionHigh:
+      return value >= kHighFunctionItemData;
+    case AssignmentKind::kMouseButton:
+      return IsMouseButtonValue(value);
+    case AssignmentKind::kReserved:
+      return true;
+    case AssignmentKind::kShortcut:
+      return IsShortcutValue(value);
+    case AssignmentKind::kMacro:
+    case AssignmentKind::kOpenProgram:
+    case AssignmentKind::kOpenLink:
+    case AssignmentKind::kTypeText:
+    case AssignmentKind::kSwitchProfile:
+      return value > 0;
+  }
+  return false;
 }
 
 std::vector<int> ProfileCycleAfter(const std::vector<int>& listed, int current) {

@@ -30,6 +30,12 @@ KeyAssignmentRow ShortcutAssignment(int profile, int key_code, int shortcut, std
 KeyAssignmentRow SwitchProfileAssignment(int profile, int key_code, int other_data_id,
                                          std::string desc);
 
+// Whether a row read from a profile file is one the program can carry out and show: on the base
+// layer, of a kind it knows, with a value that kind takes (disabled 1, a function below 500 or
+// from 500 on as its kind says, a macro or an action by a positive id, a mouse button 1, 2, 3, 7
+// or 8, a shortcut 1 to 15; kind 6 is kept as it comes).
+bool IsKnownAssignment(const KeyAssignmentRow& row);
+
 // The listed profiles in the order "next profile" visits them from `current`: the one below it
 // first, from the top again after the bottom, `current` itself last. The list as it is when
 // `current` is not in it.

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "QorUI/text.h"
+#include "language/list_names.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 15> kForbiddenNames = {
-    "fuck", "shit", "cunt", "twat", "wank", "piss",
-    "傻逼", "他妈", "婊子", "贱人", "屌", "鸡巴", "王八", "操你", "滚蛋",
+    "fuck", "shit", "cunt", "twat", "wank", "piss", "傻逼", "他妈",
+    "婊子", "贱人", "屌",   "鸡巴", "王八", "操你", "滚蛋",
 };
+
+// Numbers a taken name is given before it counts as having no free one.
+constexpr int kMaxNameNumber = 1000;
 
 // Language texts.
 constexpr int kEmptyNameText = 330;
@@ -52,6 +56,24 @@ int NameProblemText(NameProblem problem) {
       break;
   }
   return kNotAllowedText;
+}
+
+std::optional<std::string> FreeName(const std::string& name, const std::vector<std::string>& taken,
+                                    const DefaultNamePrefix& prefix) {
+  if (!ShownNameTaken(name, taken, prefix)) return name;
+  const std::u32string points = text::ToCodePoints(name);
+  for (int n = 2; n <= kMaxNameNumber; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    // Whole characters only: the base loses its last ones until the suffix fits.
+    std::u32string base = points;
+    std::string candidate = text::FromCodePoints(base) + suffix;
+    while (candidate.size() > kMaxNameBytes && !base.empty()) {
+      base.pop_back();
+      candidate = text::FromCodePoints(base) + suffix;
+    }
+    if (!ShownNameTaken(candidate, taken, prefix)) return candidate;
+  }
+  return std::nullopt;
 }
 
 bool ContainsForbiddenName(std::string_view name) {

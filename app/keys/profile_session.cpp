@@ -9,9 +9,9 @@
 #include "keys/assignment_kind.h"
 #include "keys/key_assignment.h"
 #include "keys/key_table_target.h"
+#include "keys/name_rules.h"
 #include "keys/program_start_consent.h"
 #include "language/language_text.h"
-#include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
@@ -40,6 +40,14 @@ std::vector<int> ProfileSession::ProfileIds() const {
   ids.reserve(m_profiles.size());
   for (const ProfileRow& row : m_profiles) ids.push_back(row.profile);
   return ids;
+}
+
+std::vector<std::string> ProfileSession::NamesBut(int except) const {
+  std::vector<std::string> names;
+  for (const ProfileRow& row : m_profiles) {
+    if (row.profile != except) names.push_back(row.name);
+  }
+  return names;
 }
 
 const ProfileRow* ProfileSession::Find(int profile) const {
@@ -121,10 +129,8 @@ void ProfileSession::Follow(int linked) {
 
 ProfileSession::Result ProfileSession::Add(int* added) {
   if (static_cast<int>(m_profiles.size()) >= kMaxProfiles) return Result::kTooMany;
-  std::vector<std::string> names;
-  for (const ProfileRow& row : m_profiles) names.push_back(row.name);
   const std::optional<std::string> name =
-      UniqueDefaultName(Text(kProfileNamePrefix.text), names, kProfileNamePrefix);
+      UniqueDefaultName(Text(kProfileNamePrefix.text), NamesBut(0), kProfileNamePrefix);
   if (!name) return Result::kNoFreeName;
   ProfileRow row;
   row.name = *name;
@@ -170,6 +176,7 @@ ProfileSession::Result ProfileSession::Delete(int profile) {
 ProfileSession::Result ProfileSession::Rename(int profile, const std::string& name) {
   if (!Find(profile)) return Result::kNoSuchProfile;
   if (CheckName(name) != NameProblem::kNone) return Result::kBadName;
+  if (ShownNameTaken(name, NamesBut(profile), kProfileNamePrefix)) return Result::kNameTaken;
   if (!m_services.store.RenameProfile(profile, name)) return Result::kNotStored;
   ReadProfiles();
   // Key tips name the profiles they switch to.
@@ -219,15 +226,15 @@ ProfileSession::Result ProfileSession::SaveAssignment(KeyAssignmentRow row) {
 }
 
 ProfileSession::Result ProfileSession::SaveProfileSwitch(int key_code, int target,
-                                                        const std::string& desc) {
+                                                         const std::string& desc) {
   ProfileStore& store = m_services.store;
   bool stored = false;
   {
     ProfileStore::Batch batch(store);
-    const int action =
-        batch.Started() ? store.AddKeyOtherData(desc, std::to_string(target),
-                                                static_cast<int>(AssignmentKind::kSwitchProfile))
-                        : 0;
+    const int action = batch.Started()
+                           ? store.AddKeyOtherData(desc, std::to_string(target),
+                                                   static_cast<int>(AssignmentKind::kSwitchProfile))
+                           : 0;
     KeyAssignmentRow row = SwitchProfileAssignment(Current(), key_code, action, desc);
     row.fn_layer = Layer();
     stored = action > 0 && store.SaveKeyAssignment(row) >= 1 && batch.Commit();
@@ -248,5 +255,6 @@ void ProfileSession::AssignmentsChanged() {
 }
 
 bool ProfileSession::MayStartProgram(const std::string& program, ProgramStartQuestion& question) {
-  return ProgramStartConsent(m_services.store.DatabasePath()).MayStart(Current(), program, question);
+  return ProgramStartConsent(m_services.store.DatabasePath())
+      .MayStart(Current(), program, question);
 }

@@ -40,11 +40,12 @@ class ProfileSession {
   enum class Result {
     kDone,
     kNoSuchProfile,
-    kBadName,       // the name breaks a rule of CheckName
-    kNoFreeName,    // every default name is taken
-    kTooMany,       // the list holds kMaxProfiles
-    kLastProfile,   // the last profile stays
-    kNotStored,     // the store refused the change; nothing changed
+    kBadName,      // the name breaks a rule of CheckName
+    kNameTaken,    // another profile is shown with that name
+    kNoFreeName,   // every default name is taken
+    kTooMany,      // the list holds kMaxProfiles
+    kLastProfile,  // the last profile stays
+    kNotStored,    // the store refused the change; nothing changed
   };
 
   struct Services {
@@ -97,9 +98,13 @@ class ProfileSession {
   // entry before it (or the new first one) becomes the choice and the key map goes to the
   // keyboard.
   Result Delete(int profile);
+  // Names are unique as the list shows them (ShownNameTaken): a name another profile has is
+  // refused.
   Result Rename(int profile, const std::string& name);
   // `profile` is linked to exactly `ids`; any other profile linked to one of them loses it.
   Result LinkApps(int profile, const std::vector<std::string>& ids);
+  // The stored names of every profile but `except`.
+  std::vector<std::string> NamesBut(int except) const;
   // A profile an import stored: listed and chosen.
   Result Imported(int profile);
 

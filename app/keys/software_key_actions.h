@@ -1,8 +1,8 @@
 // The software actions of keys of kinds 8 to 11: open a program or document,
 // open a web link, type a text, switch the profile. The key filter hands a
 // pressed key's t_key_otherdata id to the UI thread, which runs the
-// action here; a profile switch goes through the profile session. Such keys only come with imported profiles, from files of
-// unknown origin, so a program starts only after the user's yes.
+// action here; a profile switch goes through the profile session. Such keys only come with imported
+// profiles, from files of unknown origin, so a program starts only after the user's yes.
 #pragma once
 
 #include <set>

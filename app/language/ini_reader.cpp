@@ -49,12 +49,15 @@ void ForEachIniEntry(std::string_view text, const IniVisitor& visit) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      section = TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      section =
+          TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       continue;
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (!visit(section, TrimIniBlanks(line.substr(0, eq)), Unquoted(TrimIniBlanks(line.substr(eq + 1))))) return;
+    if (!visit(section, TrimIniBlanks(line.substr(0, eq)),
+               Unquoted(TrimIniBlanks(line.substr(eq + 1)))))
+      return;
   }
 }
 

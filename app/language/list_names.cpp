@@ -22,6 +22,14 @@ std::string DisplayName(std::string_view stored, const DefaultNamePrefix& prefix
   return LoadText(kTextSection, prefix.text) + std::string(stored.substr(other.size()));
 }
 
+bool ShownNameTaken(std::string_view name, const std::vector<std::string>& stored_names,
+                    const DefaultNamePrefix& prefix) {
+  const std::string shown = DisplayName(name, prefix);
+  return std::any_of(stored_names.begin(), stored_names.end(), [&](const std::string& stored) {
+    return DisplayName(stored, prefix) == shown;
+  });
+}
+
 std::optional<std::string> UniqueDefaultName(const std::string& base,
                                              const std::vector<std::string>& stored_names,
                                              const DefaultNamePrefix& prefix) {

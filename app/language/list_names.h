@@ -23,6 +23,11 @@ inline constexpr DefaultNamePrefix kMacroNamePrefix{"Macro", "宏", 331};
 // other name is shown as stored.
 std::string DisplayName(std::string_view stored, const DefaultNamePrefix& prefix);
 
+// True when one of `stored_names` is shown as `name` is: names are told apart as the lists show
+// them, so "Profile 1" and "配置方案 1" are the same name in either language.
+bool ShownNameTaken(std::string_view name, const std::vector<std::string>& stored_names,
+                    const DefaultNamePrefix& prefix);
+
 // The first "<base> n" (n = 1 ... 1000) whose shown name none of `stored_names` shows;
 // nothing when every one is taken.
 std::optional<std::string> UniqueDefaultName(const std::string& base,

@@ -46,10 +46,30 @@ enum ShellText : int {
   kTextMacroNotSaved = 965,
   kTextNoFreeName = 966,
   kTextDatabaseNotDeleted = 967,
+  // The lighting page's note on a keyboard that is offered no screen lighting.
+  kTextScreenModeWithheld = 970,
+  // Names, imports, macro deletion and recording: what was refused or left out, and why.
+  kTextNameTaken = 980,
+  kTextImportFittingKeys = 981,
+  kTextUnusableKeys = 982,
+  kTextNumpadKey = 983,
+  kTextMacroKeysQuestion = 984,
+  kTextMacroKeyQuestion = 985,
+  kTextNoKeyInput = 986,
+  kTextKeyInputDenied = 987,
+  kTextNoApplications = 988,
+  kTextUnusableMacroName = 989,
+  // The close button where the desktop shows no tray icon to bring a hidden window back.
+  kTextMinimiseWindow = 1000,
+  kTextNoTrayIcon = 1001,
 };
 
 inline constexpr int kFirstShellText = kTextTrayShow;
 inline constexpr int kLastShellText = kTextOpenDownloadPage;
+inline constexpr int kFirstLimitsText = kTextNameTaken;
+inline constexpr int kLastLimitsText = kTextUnusableMacroName;
+inline constexpr int kFirstCloseText = kTextMinimiseWindow;
+inline constexpr int kLastCloseText = kTextNoTrayIcon;
 
 // The language text `number` with `value` put in place of its first "%s".
 std::string TextWith(int number, const std::string& value);

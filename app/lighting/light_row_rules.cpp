@@ -26,6 +26,13 @@ int Family2Value(DirectionPair pair, DirectionRadio radio) {
   return first ? 2 : 1;
 }
 
+// Group B starts with black where A and C have their multicolour button.
+constexpr std::optional<COLORREF> kGroupButtonColours[kColourGroups][kGroupColours] = {
+    {std::nullopt, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
+    {kBlack, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
+    {std::nullopt, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
+};
+
 }  // namespace
 
 LightRow NewLightRow(const LightModeTemplate& mode, const LightSettings& light, int profile) {
@@ -49,9 +56,14 @@ bool SendsMode(int config_func) {
   return (config_func & kMaskCustom) || !(config_func & (kMusicLightMask | kScreenLightMask));
 }
 
-bool IsListed(const LightRow& row, int connection_mode) {
+bool IsListed(const LightRow& row, CommandFamily family, int connection_mode) {
   const bool receiver = connection_mode == 1 || connection_mode == 2;
-  return !(receiver && row.config_func == kMusicLightMask);
+  if (receiver && row.config_func == kMusicLightMask) return false;
+  return family == CommandFamily::kFamily1 || !IsScreenMode(row.config_func);
+}
+
+bool IsScreenMode(int config_func) {
+  return (config_func & kScreenLightMask) != 0;
 }
 
 int DirectionValue(CommandFamily family, DirectionPair pair, DirectionRadio radio) {
@@ -78,8 +90,23 @@ void SetAreaChoice(LightRow& row, int area, int choice) {
   field = (field & ~(0xF << f.shift)) | ((choice & 0xF) << f.shift);
 }
 
-COLORREF EditorColour(const LightRow& row) {
-  return row.colorful == 1 ? kRed : static_cast<COLORREF>(row.color_value);
+bool OffersColourful(int config_func, CommandFamily family) {
+  return (config_func & kMaskSwatch) && !(config_func & kMaskCustom) &&
+         family == CommandFamily::kFamily1;
+}
+
+bool IsColourful(const LightRow& row, CommandFamily family) {
+  return row.colorful == 1 && family == CommandFamily::kFamily1;
+}
+
+COLORREF EditorColour(const LightRow& row, CommandFamily family) {
+  return IsColourful(row, family) ? kRed : static_cast<COLORREF>(row.color_value);
+}
+
+std::optional<COLORREF> GroupColour(int group, int index) {
+  if (group < 0 || group >= kColourGroups || index < 0 || index >= kGroupColours)
+    return std::nullopt;
+  return kGroupButtonColours[group][static_cast<std::size_t>(index)];
 }
 
 int ClampComponent(int value) {

@@ -4,6 +4,8 @@
 // the editor shows. Pure: rows in, values out.
 #pragma once
 
+#include <optional>
+
 #include "QorUI/types.h"
 #include "device/command_family.h"
 #include "store/store_rows.h"
@@ -43,8 +45,11 @@ LightRow NewLightRow(const LightModeTemplate& mode, const LightSettings& light, 
 // carry custom colours.
 bool SendsMode(int config_func);
 
-// On connection modes 1 and 2 a mode that is music lighting and nothing else is not listed.
-bool IsListed(const LightRow& row, int connection_mode);
+// On connection modes 1 and 2 a mode that is music lighting and nothing else is not listed. A
+// family 2 keyboard takes no streamed key colours, so it is offered no screen lighting.
+bool IsListed(const LightRow& row, CommandFamily family, int connection_mode);
+// A screen lighting mode, which only family 1 keyboards can show.
+bool IsScreenMode(int config_func);
 
 // The two radio pairs: left/right and up/down.
 enum class DirectionPair { kLeftRight, kUpDown };
@@ -68,8 +73,21 @@ int AreaChoice(const LightRow& row, int area);
 // Stores the choice in the area's field and leaves the field's other four bits.
 void SetAreaChoice(LightRow& row, int area, int choice);
 
+// Whether the colourful box is offered: with the swatch of a mode that is not per-key custom,
+// on family 1 keyboards, whose parameter report carries the choice (the family 2 light command
+// has no place for it: its colour bytes always carry one colour).
+bool OffersColourful(int config_func, CommandFamily family);
+// Whether the keyboard shows the row's mode in many colours instead of its one colour.
+bool IsColourful(const LightRow& row, CommandFamily family);
 // The colour the editor and the brush start from: red while the mode is multicoloured.
-COLORREF EditorColour(const LightRow& row);
+COLORREF EditorColour(const LightRow& row, CommandFamily family);
+
+// The colour groups A, B and C (index 0..7); index 0 of A and C is the multicolour button.
+inline constexpr int kColourGroups = 3;
+inline constexpr int kGroupColours = 8;
+inline constexpr int kGroupMasks[kColourGroups] = {kMaskGroupA, kMaskGroupB, kMaskGroupC};
+// The colour of a group's button, or nothing for a multicolour button or an index outside.
+std::optional<COLORREF> GroupColour(int group, int index);
 
 // Colour components, red in the low byte.
 inline constexpr int Red(COLORREF c) {

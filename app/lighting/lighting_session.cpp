@@ -9,7 +9,6 @@
 #include "language/language_text.h"
 #include "lighting/light_row_rules.h"
 #include "lighting/lighting_engines.h"
-#include "lighting/six_areas.h"
 #include "state/job_code.h"
 #include "state/settings_store.h"
 #include "state/shared_state.h"
@@ -80,8 +79,24 @@ int LightingSession::CustomSet() const {
   return ProfileStore::kCustomLightSet + slot;
 }
 
-std::vector<KeyColour> LightingSession::SixAreaColours(const LightRow& row) const {
-  return lighting::SixAreaKeyColours(m_services.layout, row);
+std::optional<lighting::LightPreview> LightingSession::Preview() const {
+  if (m_mode == 0) return std::nullopt;
+  return lighting::PreviewOf(m_services.layout, m_row, Family());
+}
+
+bool LightingSession::IsColourful() const {
+  return lighting::IsColourful(m_row, Family());
+}
+
+bool LightingSession::OffersColourful() const {
+  return m_mode != 0 && lighting::OffersColourful(Mask(), Family());
+}
+
+bool LightingSession::WithholdsScreenMode() const {
+  if (Family() == CommandFamily::kFamily1) return false;
+  return std::any_of(
+      m_services.layout.light_modes.begin(), m_services.layout.light_modes.end(),
+      [](const LightModeTemplate& mode) { return lighting::IsScreenMode(mode.attribute); });
 }
 
 std::string LightingSession::DatabasePath() const {
@@ -138,7 +153,7 @@ LightingSession::Result LightingSession::Reload(SlotAfterReload slot) {
   m_modes.clear();
   const int connection_mode = m_services.state.ConnectionMode();
   for (const LightRow& row : rows) {
-    if (lighting::IsListed(row, connection_mode)) m_modes.push_back(row);
+    if (lighting::IsListed(row, Family(), connection_mode)) m_modes.push_back(row);
   }
   LightRow row;
   const int active = store.GetActiveLightMode(Profile());
@@ -225,7 +240,7 @@ LightingSession::Result LightingSession::ChooseMode(int mode, bool* queued) {
     for (const LightModeTemplate& offered : m_services.layout.light_modes) {
       if (offered.mode == mode &&
           lighting::IsListed(lighting::NewLightRow(offered, m_services.layout.light, Profile()),
-                             connection_mode))
+                             Family(), connection_mode))
         return Result::kNotStored;
     }
     return Result::kNotOffered;
@@ -288,6 +303,8 @@ LightingSession::Result LightingSession::SetColour(COLORREF colour, bool* queued
 }
 
 LightingSession::Result LightingSession::SetColourful(bool colourful, bool* queued) {
+  if (queued) *queued = false;
+  if (!OffersColourful()) return Result::kNotOffered;
   return Edit(
       [colourful](LightRow& r) {
         r.colorful = colourful ? 1 : 0;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/command_family.h"
 #include "lighting/key_colour_sink.h"
+#include "lighting/light_preview.h"
 #include "lighting/music_level_settings.h"
 #include "state/listeners.h"
 #include "store/store_rows.h"
@@ -28,10 +30,10 @@ class LightingSession {
  public:
   // What changed, as a set of bits.
   enum Change : unsigned {
-    kModes = 1,       // the modes listed (a model was loaded or reset)
-    kMode = 2,        // the current mode or a value of its row
-    kSlot = 4,        // the custom slot
-    kKeyLights = 8,   // the per-key colours of the shown set
+    kModes = 1,      // the modes listed (a model was loaded or reset)
+    kMode = 2,       // the current mode or a value of its row
+    kSlot = 4,       // the custom slot
+    kKeyLights = 8,  // the per-key colours of the shown set
     kMusicLayer = 16,
     kMusicLevel = 32,  // the family 2 music choices
   };
@@ -48,8 +50,8 @@ class LightingSession {
     kNotOffered,    // the connected model's list has no such mode
     kNoBrightness,  // the current mode has no brightness
     kOutOfRange,
-    kNoMode,        // no mode is shown (no keyboard, or its row cannot be read)
-    kNotStored,     // the store refused the change; nothing changed
+    kNoMode,     // no mode is shown (no keyboard, or its row cannot be read)
+    kNotStored,  // the store refused the change; nothing changed
   };
   // Whether a change of a mode's row goes to the keyboard: the custom mode's colour is the
   // painting brush and is not sent.
@@ -106,8 +108,14 @@ class LightingSession {
   std::vector<KeyLightRow> KeyLights() const;
   const MusicLayerRow& MusicLayer() const { return m_layer; }
   const MusicLevelValues& MusicLevel() const { return m_level; }
-  // The six-area mode's key colours for `row`, each key in its area's chosen colour.
-  std::vector<KeyColour> SixAreaColours(const LightRow& row) const;
+  // What the picture shows of the current mode, when the keyboard draws it by itself.
+  std::optional<lighting::LightPreview> Preview() const;
+  // Whether the keyboard shows the current mode in many colours instead of its one.
+  bool IsColourful() const;
+  // Whether the colourful choice is offered in the current mode on this keyboard.
+  bool OffersColourful() const;
+  // The layout has a screen lighting mode that this keyboard cannot show, so it is not listed.
+  bool WithholdsScreenMode() const;
   // The profile database, for messages that name it.
   std::string DatabasePath() const;
 
@@ -120,7 +128,7 @@ class LightingSession {
   Result SetBrightness(int brightness);
   // The mode's colour (the brush in the custom mode); a colour clears the colourful choice.
   Result SetColour(COLORREF colour, bool* queued = nullptr);
-  // Colourful on, or off from red.
+  // Colourful on, or off from red; kNotOffered where the keyboard has no such choice.
   Result SetColourful(bool colourful, bool* queued = nullptr);
   // Family 1: the slot, which the keyboard shows at once while the custom mode is current.
   Result SelectSlot(int slot);

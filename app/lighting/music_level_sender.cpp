@@ -14,7 +14,9 @@ bool MusicLevelSender::OnLevel(int level, bool capturing) {
   if (m_state.CurrentTab() != kLightingTabIndex) return false;
   if (!(m_state.LightModeMask() & kMusicLightMask)) return false;
   m_picture.ShowSoundAvailable(capturing);
-  if (!m_state.HasKeyboard()) return false;
+  // Without sound to follow (no sound server, or a capture still connecting) the level says
+  // nothing, so the keyboard is not written to.
+  if (!capturing || !m_state.HasKeyboard()) return false;
   m_picture.ShowAllKeys(kPictureColour);
   return m_protocol.SendMusicLevel(m_choice.effect, m_choice.colour,
                                    MusicLevelByte(level, m_choice.sensitivity));

@@ -32,8 +32,8 @@ class MusicLevelSender {
                    const MusicLevelChoice& choice, KeyColourSink& picture);
 
   // Capture thread, once per period: a family 2 keyboard in music mode on the
-  // lighting tab gets the level; `capturing` tells whether sound arrives at all.
-  // True when a report was sent.
+  // lighting tab gets the level while sound arrives (`capturing`); without it
+  // nothing is sent. True when a report was sent.
   bool OnLevel(int level, bool capturing);
 
  private:

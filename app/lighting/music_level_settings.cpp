@@ -30,8 +30,8 @@ std::optional<int> Stored(SettingsStore& settings, const char* name) {
 
 bool IsValidMusicLevel(const MusicLevelValues& v) {
   return OneOf(kMusicEffects, v.effect) && v.sensitivity >= 0 &&
-         v.sensitivity <= kMaxMusicSensitivity && OneOf(kMusicPeriods, v.period) &&
-         v.colour >= 0 && v.colour < kMusicLevelColours;
+         v.sensitivity <= kMaxMusicSensitivity && OneOf(kMusicPeriods, v.period) && v.colour >= 0 &&
+         v.colour < kMusicLevelColours;
 }
 
 MusicLevelValues ReadMusicLevel(SettingsStore& settings) {
@@ -40,9 +40,8 @@ MusicLevelValues ReadMusicLevel(SettingsStore& settings) {
   const int effect = Stored(settings, kEffectSetting).value_or(defaults.effect);
   values.effect = OneOf(kMusicEffects, effect) ? effect : defaults.effect;
   const int sensitivity = Stored(settings, kSensitivitySetting).value_or(defaults.sensitivity);
-  values.sensitivity = sensitivity >= 0 && sensitivity <= kMaxMusicSensitivity
-                           ? sensitivity
-                           : defaults.sensitivity;
+  values.sensitivity =
+      sensitivity >= 0 && sensitivity <= kMaxMusicSensitivity ? sensitivity : defaults.sensitivity;
   const int period = Stored(settings, kPeriodSetting).value_or(defaults.period);
   values.period = OneOf(kMusicPeriods, period) ? period : defaults.period;
   const int colour = Stored(settings, kColourSetting).value_or(defaults.colour);
@@ -53,8 +52,7 @@ MusicLevelValues ReadMusicLevel(SettingsStore& settings) {
 bool WriteMusicLevel(SettingsStore& settings, const MusicLevelValues& before,
                      const MusicLevelValues& after) {
   const auto write = [&settings](const char* name, int old_value, int new_value) {
-    return old_value == new_value ||
-           settings.WriteSettingString(name, std::to_string(new_value));
+    return old_value == new_value || settings.WriteSettingString(name, std::to_string(new_value));
   };
   return write(kEffectSetting, before.effect, after.effect) &&
          write(kSensitivitySetting, before.sensitivity, after.sensitivity) &&

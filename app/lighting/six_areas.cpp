@@ -10,14 +10,10 @@
 namespace lighting {
 namespace {
 
-constexpr std::array<COLORREF, kAreaChoices> kAreaColours[kAreas] = {
-    {kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kMagenta, kYellow, 16769280, kWhite},
-    {kRed, kGreen, 14745600, kMagenta, 57825, kCyan, kWhite},
-    {kRed, kGreen, 14745600, kMagenta, kYellow, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kMagenta, kYellow, kCyan, kWhite},
-    {kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite},
-};
+// One palette for every area, in the order of the areas the page has always placed (2 to 5), so
+// their stored choices keep their colours.
+constexpr std::array<COLORREF, kAreaChoices> kAreaColours = {kRed,    kGreen, kBlue, kMagenta,
+                                                             kYellow, kCyan,  kWhite};
 
 // Area 1..6 of a key whose centre lies `twice_offset` / 2 right of the bands' left edge.
 int AreaAt(int twice_offset, int width) {
@@ -29,7 +25,7 @@ int AreaAt(int twice_offset, int width) {
 
 COLORREF AreaColour(int area, int choice) {
   if (area < 1 || area > kAreas || choice < 0 || choice >= kAreaChoices) return 0;
-  return kAreaColours[area - 1][static_cast<std::size_t>(choice)];
+  return kAreaColours[static_cast<std::size_t>(choice)];
 }
 
 std::vector<KeyColour> SixAreaKeyColours(const KeyboardLayout& layout, const LightRow& row) {

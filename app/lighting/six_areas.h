@@ -11,7 +11,8 @@
 
 namespace lighting {
 
-// The colour of choice 0..6 of area 1..6, as its button shows it; black outside.
+// The colour of choice 0..6 of area 1..6, as its button shows it (one palette for all six);
+// black outside.
 COLORREF AreaColour(int area, int choice);
 
 // Every key of the layout in the colour its area's stored choice shows. The

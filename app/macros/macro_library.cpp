@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "keys/macro_limits.h"
+#include "keys/name_rules.h"
 #include "keys/profile_session.h"
 #include "language/language_text.h"
-#include "keys/name_rules.h"
 #include "language/list_names.h"
-#include "macros/macro_recorder.h"
 #include "store/profile_store.h"
 
 MacroLibrary::MacroLibrary(ProfileStore& store, ProfileSession& profiles)
@@ -71,8 +71,8 @@ MacroLibrary::Result MacroLibrary::Create(int* added) {
 MacroLibrary::Result MacroLibrary::Copy(int macro_id, int* added) {
   MacroRow macro;
   if (!m_store.GetMacro(macro_id, macro)) return Result::kNoSuchMacro;
-  const std::optional<std::string> name = UniqueDefaultName(macro.name + " -", Names(),
-                                                            kMacroNamePrefix);
+  const std::optional<std::string> name =
+      UniqueDefaultName(macro.name + " -", Names(), kMacroNamePrefix);
   if (!name) return Result::kNoFreeName;
   std::vector<MacroRecordRow> records;
   m_store.GetMacroRecords(macro_id, records);
@@ -101,6 +101,20 @@ MacroLibrary::Result MacroLibrary::Rename(int macro_id, const std::string& name)
   return stored ? Result::kDone : Result::kNotStored;
 }
 
+MacroLibrary::Users MacroLibrary::UsersOf(int macro_id) const {
+  std::vector<KeyAssignmentRow> rows;
+  m_store.GetMacroAssignments(macro_id, rows);
+  Users users;
+  users.keys = static_cast<int>(rows.size());
+  for (const ProfileRow& profile : m_profiles.Profiles()) {
+    if (std::any_of(rows.begin(), rows.end(), [&profile](const KeyAssignmentRow& row) {
+          return row.profile == profile.profile;
+        }))
+      users.profiles.push_back(profile.name);
+  }
+  return users;
+}
+
 MacroLibrary::Result MacroLibrary::Delete(int macro_id) {
   if (!Find(macro_id)) return Result::kNoSuchMacro;
   if (!m_store.DeleteMacro(macro_id)) return Result::kNotStored;
@@ -116,11 +130,10 @@ MacroLibrary::Result MacroLibrary::SetPlayback(int macro_id, int play_times, int
   if (!Find(macro_id)) return Result::kNoSuchMacro;
   MacroRow macro;
   macro.macro_id = macro_id;
-  macro.play_times = std::clamp(play_times, kMinPlayTimes, kMaxPlayTimes);
-  macro.delay_type =
-      delay_type >= kDelayRecorded && delay_type <= kDelayFixed ? delay_type : kDelayRecorded;
-  macro.delay_time =
-      macro.delay_type == kDelayFixed ? std::clamp(fixed_delay, 0, kMaxFixedDelay) : kDefaultDelay;
+  macro.play_times = play_times;
+  macro.delay_type = delay_type;
+  macro.delay_time = fixed_delay;
+  macro = PlaybackWithinLimits(macro);
   const bool stored = m_store.UpdateMacroPlayback(macro);
   ReadMacros();
   if (stored) m_profiles.ApplyToKeyFilter();
@@ -131,6 +144,7 @@ MacroLibrary::Result MacroLibrary::SetPlayback(int macro_id, int play_times, int
 MacroLibrary::Result MacroLibrary::SetRecords(int macro_id, std::vector<MacroRecordRow> records) {
   if (!Find(macro_id)) return Result::kNoSuchMacro;
   for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i] = RecordWithinLimits(std::move(records[i]));
     records[i].macro_id = macro_id;
     records[i].record_index = static_cast<int>(i);
   }

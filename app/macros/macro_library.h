@@ -35,13 +35,6 @@ class MacroLibrary {
 
   enum class Result { kDone, kNoSuchMacro, kBadName, kNoFreeName, kNotStored };
 
-  // Limits of the playback settings, wherever they come from.
-  static constexpr int kMinPlayTimes = 1;
-  static constexpr int kMaxPlayTimes = 99;
-  static constexpr int kMaxFixedDelay = 9999;
-  // The delay stored when no fixed delay applies.
-  static constexpr int kDefaultDelay = 10;
-
   // `profiles` hears when a deleted macro took key assignments with it, and takes the key filter
   // table again after a change.
   MacroLibrary(ProfileStore& store, ProfileSession& profiles);
@@ -63,12 +56,18 @@ class MacroLibrary {
   // A copy named "<name> - n" with the macro's settings and records, all or nothing.
   Result Copy(int macro_id, int* added = nullptr);
   Result Rename(int macro_id, const std::string& name);
+  // The keys assigned to the macro, which deleting it gives their factory function back: how
+  // many, and the stored names of the profiles they belong to, in list order.
+  struct Users {
+    int keys = 0;
+    std::vector<std::string> profiles;
+  };
+  Users UsersOf(int macro_id) const;
   // The macro, its records and every key assigned to it.
   Result Delete(int macro_id);
-  // Play count (clamped to 1..99), delay type (1 recorded, 2 none, 3 fixed; others read 1) and
-  // the fixed delay (clamped to 0..9999; 10 stored for the other types).
+  // Play count, delay type and fixed delay, brought within their limits (keys/macro_limits.h).
   Result SetPlayback(int macro_id, int play_times, int delay_type, int fixed_delay);
-  // Replaces the records, whole, in the given order.
+  // Replaces the records, whole, in the given order, each brought within its limits.
   Result SetRecords(int macro_id, std::vector<MacroRecordRow> records);
   // Macros an import stored; `last` is the one to show.
   void Imported(int last);

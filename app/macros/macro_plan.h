@@ -5,14 +5,12 @@
 #include <chrono>
 #include <vector>
 
+#include "keys/macro_limits.h"
 #include "store/store_rows.h"
 #include "vkeyboard/virtual_action.h"
 
 // No record is followed by a shorter pause than this.
 inline constexpr std::chrono::milliseconds kMinRecordDelay{5};
-// The record types that are key events.
-inline constexpr int kRecordPressed = 2;
-inline constexpr int kRecordReleased = 3;
 
 // Records of types 2 and 3 become key events of their virtual-key value's key code (program
 // functions through the consumer report); every record, of any type, is followed by its delay

@@ -1,6 +1,8 @@
 // Playing macros, and typing and pasting texts.
 #include "macros/macro_player.h"
 
+#include <span>
+
 #include "keys/key_codes.h"
 #include "macros/macro_plan.h"
 #include "vkeyboard/text_keystrokes.h"
@@ -23,10 +25,19 @@ bool MacroPlayer::PlayMacro(int macro_id) {
   MacroRow macro;
   if (!m_store.GetMacro(macro_id, macro)) return false;
   const int passes = MacroPasses(macro.play_times);
+  std::vector<MacroRecordRow> records;
+  m_store.GetMacroRecords(macro_id, records);
+  // Each pass starts when the last one was due to end, not when its last write was done: late
+  // wake-ups never add up, however many passes. The records of the next pass are read during the
+  // delay before the closing release, so that reading them never holds up its first key.
+  std::chrono::microseconds start = m_player.GetClock().Now();
   for (int pass = 0; pass < passes; ++pass) {
-    std::vector<MacroRecordRow> records;
-    m_store.GetMacroRecords(macro_id, records);
-    m_player.Play(PlanMacroPass(records, m_player.GetClock().Now()));
+    const std::vector<VirtualAction> actions = PlanMacroPass(records, start);
+    const std::span<const VirtualAction> keys(actions.data(), actions.size() - 1);
+    m_player.Play(keys);
+    if (pass + 1 < passes) m_store.GetMacroRecords(macro_id, records);
+    m_player.Play(std::span<const VirtualAction>(&actions.back(), 1));
+    start = actions.back().due;
   }
   return true;
 }

@@ -28,7 +28,7 @@ RecorderStep MacroRecorder::Add(const RecordedKey& key) {
   long long elapsed = 0;
   if (m_previous) {
     elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(key.time - *m_previous).count();
-    elapsed = std::clamp<long long>(elapsed, 0, kMaxDelay);
+    elapsed = std::clamp<long long>(elapsed, 0, kMaxRecordDelay);
   }
   m_previous = key.time;
   if (m_settings.type != kDelayNone) {

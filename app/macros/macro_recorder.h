@@ -9,12 +9,7 @@
 #include <set>
 #include <string>
 
-// How a macro's records are given their delays.
-enum MacroDelayType : int {
-  kDelayRecorded = 1,
-  kDelayNone = 2,
-  kDelayFixed = 3,
-};
+#include "keys/macro_limits.h"
 
 struct DelaySettings {
   int type = kDelayRecorded;
@@ -44,9 +39,6 @@ struct RecorderStep {
 
 class MacroRecorder {
  public:
-  // The longest delay a record keeps.
-  static constexpr int kMaxDelay = 31000;
-
   void Start(const DelaySettings& settings);
   void Stop();
   bool IsRecording() const { return m_recording; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/tray.h"
+#include "platform/tray_host_watch.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ class AppIndicatorTray final : public Tray {
  public:
   AppIndicatorTray(const TrayIcon& icon, const std::vector<TrayMenuItem>& items,
                    int activate_command, CommandHandler handler)
-      : m_handler(std::move(handler)) {
+      : m_handler(std::move(handler)), m_host([this] {
+          if (m_reach_handler) m_reach_handler();
+        }) {
     m_indicator = app_indicator_new_with_path(icon.id.c_str(), icon.icon_name.c_str(),
                                               APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                               icon.icon_folder.c_str());
@@ -55,6 +58,7 @@ class AppIndicatorTray final : public Tray {
   }
 
   void Remove() override {
+    m_reach_handler = nullptr;
     if (!m_indicator) return;
     app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
     for (GtkWidget* item : m_items) {
@@ -69,6 +73,8 @@ class AppIndicatorTray final : public Tray {
   }
 
   bool IsShown() const override { return m_indicator != nullptr; }
+  bool IsReachable() const override { return m_indicator && m_host.HostShown(); }
+  void SetReachHandler(ReachHandler handler) override { m_reach_handler = std::move(handler); }
 
  private:
   static constexpr const char* kCommandKey = "tervane-command";
@@ -80,6 +86,8 @@ class AppIndicatorTray final : public Tray {
   }
 
   CommandHandler m_handler;
+  ReachHandler m_reach_handler;
+  TrayHostWatch m_host;
   AppIndicator* m_indicator = nullptr;
   GtkMenu* m_menu = nullptr;
   std::vector<GtkWidget*> m_items;

@@ -176,7 +176,8 @@ class EvdevKeySource final : public KeyEventSource {
   // Blocks until a node or the wake-up descriptor is readable, copying lock lights meanwhile;
   // true for a wake-up.
   bool WaitReadable() {
-    std::vector<pollfd> fds;
+    std::vector<pollfd>& fds = m_poll_fds;
+    fds.clear();
     fds.push_back({m_wake.Get(), POLLIN, 0});
     // Asked each time: the virtual device may have been made again since.
     fds.push_back({m_forwarder.LightsFd(), POLLIN, 0});
@@ -192,12 +193,11 @@ class EvdevKeySource final : public KeyEventSource {
   }
 
   // Reads the node's events until it has none left or a frame with keys of the table ended, so
-  // that those keys are handled before anything the keyboard sent after them.
+  // that those keys are handled before anything the keyboard sent after them. The node is read
+  // until it has nothing left (it is non-blocking) rather than asked first whether it has
+  // anything: asking is one more system call before every key.
   void ReadNode(EvdevNode& node, std::vector<FilteredKey>& keys) {
     for (;;) {
-      const int pending = libevdev_has_event_pending(node.dev.get());
-      if (pending < 0) node.dead = true;
-      if (pending <= 0) return;
       input_event ev{};
       const unsigned flags = node.syncing ? LIBEVDEV_READ_FLAG_SYNC : LIBEVDEV_READ_FLAG_NORMAL;
       const int rc = libevdev_next_event(node.dev.get(), flags, &ev);
@@ -336,6 +336,8 @@ class EvdevKeySource final : public KeyEventSource {
   std::vector<std::unique_ptr<EvdevNode>> m_nodes;
   // The last node went away and Wait has not told so yet.
   bool m_all_gone = false;
+  // What WaitReadable polls, kept so that no key waits on an allocation.
+  std::vector<pollfd> m_poll_fds;
   UniqueFd m_wake;
 };
 

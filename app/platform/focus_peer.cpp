@@ -28,19 +28,18 @@ VariantPtr CallSync(GDBusConnection* bus, const char* name, const char* path, co
 }
 
 bool HasOwner(GDBusConnection* bus, const char* name) {
-  const VariantPtr reply = CallSync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus", "NameHasOwner",
-                                    g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"));
+  const VariantPtr reply =
+      CallSync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+               "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"));
   gboolean owned = FALSE;
   if (reply) g_variant_get(reply.get(), "(b)", &owned);
   return owned;
 }
 
 bool GnomeExtensionEnabled(GDBusConnection* bus) {
-  const VariantPtr reply = CallSync(bus, kGnomeShell, "/org/gnome/Shell",
-                                    "org.gnome.Shell.Extensions", "GetExtensionInfo",
-                                    g_variant_new("(s)", kGnomeExtensionUuid),
-                                    G_VARIANT_TYPE("(a{sv})"));
+  const VariantPtr reply = CallSync(
+      bus, kGnomeShell, "/org/gnome/Shell", "org.gnome.Shell.Extensions", "GetExtensionInfo",
+      g_variant_new("(s)", kGnomeExtensionUuid), G_VARIANT_TYPE("(a{sv})"));
   if (!reply) return false;
   const VariantPtr info(g_variant_get_child_value(reply.get(), 0));
   double state = 0;

@@ -85,8 +85,8 @@ ArgbIcon ToArgb(GdkPixbuf* image) {
 // told by their first bytes here instead; SVG, which may begin with any XML, is left to GdkPixbuf.
 GdkPixbufLoader* NewLoader(std::string_view head) {
   const char* type = head.starts_with("\x89PNG\r\n\x1a\n") ? "png"
-                     : head.starts_with("\xFF\xD8\xFF")     ? "jpeg"
-                                                             : nullptr;
+                     : head.starts_with("\xFF\xD8\xFF")    ? "jpeg"
+                                                           : nullptr;
   GdkPixbufLoader* loader = type ? gdk_pixbuf_loader_new_with_type(type, nullptr) : nullptr;
   return loader ? loader : gdk_pixbuf_loader_new();
 }
@@ -122,16 +122,15 @@ ArgbIcon DecodeIconFile(const std::string& path, int size) {
   std::size_t total = 0;
   bool fed = true;
   for (;;) {
-    const ssize_t n =
-        ::read(fd.Get(), buffer.data(), fitting.prepared ? kPiece : kHeaderPiece);
+    const ssize_t n = ::read(fd.Get(), buffer.data(), fitting.prepared ? kPiece : kHeaderPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fed = n == 0;
       break;
     }
     if (!loader) {
-      loader = NewLoader({reinterpret_cast<const char*>(buffer.data()),
-                          static_cast<std::size_t>(n)});
+      loader =
+          NewLoader({reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n)});
       g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &fitting);
     }
     total += static_cast<std::size_t>(n);

@@ -38,7 +38,7 @@ class ModuleHttpClient final : public HttpClient {
   HttpClient* Client() {
     std::call_once(m_loaded, [this] {
       if (auto* make = FindEntry<decltype(TervaneMakeHttpClient)>(m_folder, kHttpModule,
-                                                                   "TervaneMakeHttpClient"))
+                                                                  "TervaneMakeHttpClient"))
         m_client.reset(make());
     });
     return m_client.get();
@@ -58,14 +58,14 @@ std::unique_ptr<HttpClient> MakeModuleHttpClient(const std::string& module_folde
 std::unique_ptr<AudioLoopback<float>> CreateModuleFloatLoopback(const std::string& module_folder,
                                                                 const std::string& client_name) {
   auto* make = FindEntry<decltype(TervaneMakeFloatLoopback)>(module_folder, kSoundModule,
-                                                              "TervaneMakeFloatLoopback");
+                                                             "TervaneMakeFloatLoopback");
   return std::unique_ptr<AudioLoopback<float>>(make ? make(client_name.c_str()) : nullptr);
 }
 
 std::unique_ptr<AudioLoopback<std::int16_t>> CreateModulePcmLoopback(
     const std::string& module_folder, const std::string& client_name) {
   auto* make = FindEntry<decltype(TervaneMakePcmLoopback)>(module_folder, kSoundModule,
-                                                            "TervaneMakePcmLoopback");
+                                                           "TervaneMakePcmLoopback");
   return std::unique_ptr<AudioLoopback<std::int16_t>>(make ? make(client_name.c_str()) : nullptr);
 }
 
@@ -77,8 +77,8 @@ std::unique_ptr<ScreenCapture> CreateModulePortalScreenCapture(const std::string
 }
 
 std::unique_ptr<Tray> CreateModuleTray(const std::string& module_folder, const TrayIcon& icon,
-                                       const std::vector<TrayMenuItem>& items,
-                                       int activate_command, Tray::CommandHandler handler) {
+                                       const std::vector<TrayMenuItem>& items, int activate_command,
+                                       Tray::CommandHandler handler) {
   auto* make = FindEntry<decltype(TervaneMakeTray)>(module_folder, kTrayModule, "TervaneMakeTray");
   return std::unique_ptr<Tray>(make ? make(&icon, &items, activate_command, &handler) : nullptr);
 }

@@ -24,5 +24,5 @@ std::unique_ptr<AudioLoopback<std::int16_t>> CreateModulePcmLoopback(
 std::unique_ptr<ScreenCapture> CreateModulePortalScreenCapture(const std::string& module_folder,
                                                                const ScreenShareGrant& grant);
 std::unique_ptr<Tray> CreateModuleTray(const std::string& module_folder, const TrayIcon& icon,
-                                       const std::vector<TrayMenuItem>& items,
-                                       int activate_command, Tray::CommandHandler handler);
+                                       const std::vector<TrayMenuItem>& items, int activate_command,
+                                       Tray::CommandHandler handler);

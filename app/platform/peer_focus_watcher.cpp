@@ -70,13 +70,20 @@ std::string CutUtf8(const char* text, std::size_t max) {
 std::optional<gint64> NumberOf(GVariant* value) {
   if (!value) return std::nullopt;
   switch (g_variant_classify(value)) {
-    case G_VARIANT_CLASS_INT16: return g_variant_get_int16(value);
-    case G_VARIANT_CLASS_UINT16: return g_variant_get_uint16(value);
-    case G_VARIANT_CLASS_INT32: return g_variant_get_int32(value);
-    case G_VARIANT_CLASS_UINT32: return g_variant_get_uint32(value);
-    case G_VARIANT_CLASS_INT64: return g_variant_get_int64(value);
-    case G_VARIANT_CLASS_DOUBLE: return static_cast<gint64>(g_variant_get_double(value));
-    default: return std::nullopt;
+    case G_VARIANT_CLASS_INT16:
+      return g_variant_get_int16(value);
+    case G_VARIANT_CLASS_UINT16:
+      return g_variant_get_uint16(value);
+    case G_VARIANT_CLASS_INT32:
+      return g_variant_get_int32(value);
+    case G_VARIANT_CLASS_UINT32:
+      return g_variant_get_uint32(value);
+    case G_VARIANT_CLASS_INT64:
+      return g_variant_get_int64(value);
+    case G_VARIANT_CLASS_DOUBLE:
+      return static_cast<gint64>(g_variant_get_double(value));
+    default:
+      return std::nullopt;
   }
 }
 
@@ -127,9 +134,13 @@ void Unref(gpointer data) {
   auto* target = static_cast<CallbackTarget*>(data);
   if (--target->refs == 0) delete target;
 }
-void UnrefClosure(gpointer data, GClosure*) { Unref(data); }
+void UnrefClosure(gpointer data, GClosure*) {
+  Unref(data);
+}
 
-PeerFocusWatcher* WatcherOf(gpointer data) { return static_cast<CallbackTarget*>(data)->watcher; }
+PeerFocusWatcher* WatcherOf(gpointer data) {
+  return static_cast<CallbackTarget*>(data)->watcher;
+}
 
 class PeerFocusWatcher final : public FocusWatcher {
  public:
@@ -168,12 +179,12 @@ class PeerFocusWatcher final : public FocusWatcher {
 
  private:
   void Follow(GDBusConnection* bus) {
-    static const GDBusInterfaceVTable vtable = {&PeerFocusWatcher::OnMethodCall, nullptr, nullptr,
-                                                {}};
+    static const GDBusInterfaceVTable vtable = {
+        &PeerFocusWatcher::OnMethodCall, nullptr, nullptr, {}};
     m_bus = bus;
     m_target = new CallbackTarget{this, 1};
-    m_registration = g_dbus_connection_register_object(
-        bus, kFocusObjectPath, FocusInterfaceInfo(), &vtable, Ref(m_target), &Unref, nullptr);
+    m_registration = g_dbus_connection_register_object(bus, kFocusObjectPath, FocusInterfaceInfo(),
+                                                       &vtable, Ref(m_target), &Unref, nullptr);
     m_closed = g_signal_connect_data(bus, "closed", G_CALLBACK(&PeerFocusWatcher::OnClosed),
                                      Ref(m_target), &UnrefClosure, GConnectFlags{});
     // The shell's owner is asked for before the name is taken, so that it is

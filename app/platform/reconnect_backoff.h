@@ -44,9 +44,7 @@ class ReconnectBackoff {
   }
 
  private:
-  void Schedule() {
-    m_timeout = g_timeout_add(m_wait_ms, &ReconnectBackoff::OnTimeout, this);
-  }
+  void Schedule() { m_timeout = g_timeout_add(m_wait_ms, &ReconnectBackoff::OnTimeout, this); }
 
   static gboolean OnTimeout(gpointer self) {
     auto* backoff = static_cast<ReconnectBackoff*>(self);

@@ -32,6 +32,5 @@ enum class FileSignatureCheck { kValid, kInvalid, kUnreadable };
 
 // The same for the whole contents of the file at `path`, which is mapped
 // rather than read, so an archive of any size costs no memory.
-FileSignatureCheck VerifyFileSignature(const std::string& path,
-                                       const DetachedSignature& signature,
+FileSignatureCheck VerifyFileSignature(const std::string& path, const DetachedSignature& signature,
                                        const SignaturePublicKey& key);

@@ -35,8 +35,8 @@ bool DecodeExactly(std::string_view text, std::array<unsigned char, N>& out) {
   text = Trimmed(text);
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
-                        &end, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
     return false;
   }
   return length == N && end == text.data() + text.size();
@@ -68,8 +68,7 @@ class MappedFile {
 
   bool Readable() const { return m_readable; }
   std::string_view Bytes() const {
-    return m_data ? std::string_view(static_cast<const char*>(m_data), m_size)
-                  : std::string_view();
+    return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : std::string_view();
   }
 
  private:
@@ -100,8 +99,7 @@ bool VerifySignature(std::string_view message, const DetachedSignature& signatur
                                      message.size(), key.bytes.data()) == 0;
 }
 
-FileSignatureCheck VerifyFileSignature(const std::string& path,
-                                       const DetachedSignature& signature,
+FileSignatureCheck VerifyFileSignature(const std::string& path, const DetachedSignature& signature,
                                        const SignaturePublicKey& key) {
   const MappedFile file(path);
   if (!file.Readable()) return FileSignatureCheck::kUnreadable;

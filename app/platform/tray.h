@@ -16,6 +16,8 @@ class Tray {
  public:
   // Called on the UI thread with the command of the chosen item.
   using CommandHandler = std::function<void(int command)>;
+  // Called on the UI thread when IsReachable may have changed.
+  using ReachHandler = std::function<void()>;
 
   virtual ~Tray() = default;
   // Replaces the labels of the menu's items, in order (after a language switch).
@@ -23,6 +25,11 @@ class Tray {
   // Takes the icon away for good; nothing is reported afterwards.
   virtual void Remove() = 0;
   virtual bool IsShown() const = 0;
+  // Whether the desktop shows the icon, so that a window hidden to the tray can be brought back
+  // from it: a StatusNotifier host is registered with the session's watcher, or, with no watcher,
+  // an XEmbed tray takes the icon. A watcher's host that comes or goes is told to the handler.
+  virtual bool IsReachable() const = 0;
+  virtual void SetReachHandler(ReachHandler handler) = 0;
 };
 
 struct TrayIcon {

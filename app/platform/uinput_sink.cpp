@@ -8,6 +8,7 @@
 #include <linux/input-event-codes.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,6 +28,8 @@ struct UinputDeleter {
 
 class UinputSink final : public InputEventSink {
  public:
+  static constexpr std::size_t kMaxBatch = 64;
+
   UinputSink(int fd, std::unique_ptr<libevdev_uinput, UinputDeleter> uidev)
       : m_fd(fd), m_uidev(std::move(uidev)) {}
   ~UinputSink() override {
@@ -34,9 +37,21 @@ class UinputSink final : public InputEventSink {
     close(m_fd);
   }
 
+  // One write for the whole batch rather than one for each event: each is a system call on the
+  // path of every key the filter passes on or remaps.
   bool Emit(std::span<const InputEvent> events) override {
-    for (const InputEvent& e : events) {
-      if (libevdev_uinput_write_event(m_uidev.get(), e.type, e.code, e.value) != 0) return false;
+    input_event batch[kMaxBatch];
+    while (!events.empty()) {
+      const std::size_t count = std::min(events.size(), kMaxBatch);
+      for (std::size_t i = 0; i < count; ++i) {
+        batch[i] = {};
+        batch[i].type = events[i].type;
+        batch[i].code = events[i].code;
+        batch[i].value = events[i].value;
+      }
+      const auto bytes = static_cast<ssize_t>(count * sizeof(input_event));
+      if (write(m_fd, batch, static_cast<std::size_t>(bytes)) != bytes) return false;
+      events = events.subspan(count);
     }
     return true;
   }

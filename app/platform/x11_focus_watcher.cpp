@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "platform/reconnect_backoff.h"
-#include "platform/x11_focus_watcher.h"
 #include "platform/x11_error_watch.h"
+#include "platform/x11_focus_watcher.h"
 #include "platform/x11_handles.h"
 #include "platform/x11_window_props.h"
 
@@ -118,9 +118,8 @@ class X11FocusWatcher final : public FocusWatcher {
     auto* source = reinterpret_cast<ConnectionSource*>(m_source);
     source->watcher = this;
     source->display = display;
-    source->fd_tag = g_source_add_unix_fd(
-        m_source, ConnectionNumber(display),
-        static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+    source->fd_tag = g_source_add_unix_fd(m_source, ConnectionNumber(display),
+                                          static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
     g_source_attach(m_source, nullptr);
     m_first_read = g_idle_add(&X11FocusWatcher::OnFirstRead, this);
   }

@@ -92,8 +92,8 @@ InstancePaths ChooseInstancePaths(const Environment& env) {
   const std::string socket_name = Manager::GetDeviceName() + ".sock";
   const RuntimeDirectory runtime = GetRuntimeDirectory(env, socket_name);
   if (runtime.path.empty()) return {{}, {}, runtime.problem};
-  InstancePaths paths{runtime.path + Manager::GetDeviceName() + ".lock",
-                      runtime.path + socket_name, {}};
+  InstancePaths paths{
+      runtime.path + Manager::GetDeviceName() + ".lock", runtime.path + socket_name, {}};
   if (paths.socket.size() > kMaxSocketPathBytes) {
     paths.problem = "the socket path " + paths.socket + " is longer than the " +
                     std::to_string(kMaxSocketPathBytes) + " bytes a socket name may have";
@@ -301,8 +301,8 @@ int Run(bool simulate) {
     return RefuseUnreachableStart(instance.socket, socket_problem);
   }
   exit_sequence.AddStep([&server] { server.reset(); });
-  InstanceCommands commands(program.Profiles(), program.LightingSettings(), program.State(),
-                            window, exit_sequence, program.Models());
+  InstanceCommands commands(program.Profiles(), program.LightingSettings(), program.State(), window,
+                            exit_sequence, program.Models());
   if (simulator) {
     // The notices stand in for the hot-plug monitor's, which sees no simulated keyboard.
     commands.SetSimulatedPlug([simulator, &program](bool plugged) {

@@ -1,6 +1,9 @@
 // The close button, the tray icon and its menu, and the window's way between shown, hidden to
 // the tray and the exit sequence. The close button asks once (CloseWindowTipDlg) and then does
-// what "exit_mode" says; the tray's menu shows the window, asks again, or quits.
+// what "exit_mode" says; the tray's menu shows the window, asks again, or quits. A window is
+// hidden only while the desktop shows the tray icon: without one (no session bus, no tray host)
+// keeping the program running minimises the window, and a hidden window whose tray icon goes
+// away is shown again.
 #pragma once
 
 #include <memory>
@@ -35,6 +38,10 @@ class CloseAndTray final : public FrameActions {
   // FrameActions.
   void OnCloseRequest() override;
   void Relabel() override;
+  bool IsTrayShown() const override;
+
+  // Asks what the close button does (the tray's item and the settings page's button).
+  void ChooseCloseBehaviour();
 
   // A tray menu command, run on the UI thread after the tray's own handling has returned.
   void OnTrayCommand(int command);
@@ -42,9 +49,12 @@ class CloseAndTray final : public FrameActions {
   void RemoveTray();
 
  private:
-  // Asks with the close dialog over the main window; the answer, stored or not.
+  // Asks with the close dialog over the main window; the answer, stored or not
+  // (kExitModeNotChosen when cancelled).
   int AskExitMode();
-  void HideWindow();
+  // Hidden to the tray, or minimised where the desktop shows no tray icon.
+  void HideOrMinimise();
+  void OnTrayReachChanged();
 
   Settings& m_settings;
   std::string m_settings_path;

@@ -7,9 +7,9 @@
 
 #include "QorUI/manager.h"
 #include "QorUI/text.h"
+#include "language/current_language.h"
 #include "xml/xml_document.h"
 #include "xml/xml_encoding.h"
-#include "language/current_language.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "device/device_filter_sink.h"
 #include "keys/keyboard_model.h"
-#include "platform/keyboard_nodes.h"
 #include "pages/home/device_list_sink.h"
+#include "platform/keyboard_nodes.h"
 
 // The device type whose layout is loaded at start-up.
 inline constexpr int kStartupDeviceType = 201;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "language/list_names.h"
 #include "lighting/light_row_rules.h"
 #include "shell/exit_sequence.h"
 #include "shell/instance_protocol.h"
@@ -51,24 +52,31 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
   return Refuse("unknown request");
 }
 
+// A profile is named as it is stored (what --list-profiles prints) or as the window shows it:
+// "Profile 1" and "配置方案 1" are the same name in either language.
 InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
   // Every loaded database has a profile: none yet means the layout and its database are still
   // being loaded.
   if (m_profiles.Profiles().empty())
     return Refuse("the profiles are not loaded yet (the program is still starting); try again");
+  std::vector<int> named;
   for (const ProfileRow& row : m_profiles.Profiles()) {
-    if (row.name != name) continue;
-    switch (m_profiles.Choose(row.profile)) {
-      case ProfileSession::Result::kDone:
-        return {OkAnswer({}), {}};
-      case ProfileSession::Result::kNotStored:
-        return Refuse("the profile \"" + name + "\" could not be stored as the active one in " +
-                      m_profiles.DatabasePath() + "; nothing changed");
-      default:
-        break;
-    }
+    if (ShownNameTaken(name, {row.name}, kProfileNamePrefix)) named.push_back(row.profile);
   }
-  return Refuse("there is no profile named \"" + name + "\"");
+  if (named.empty()) return Refuse("there is no profile named \"" + name + "\"");
+  // Names are unique; only a database from before that may hold one twice.
+  if (named.size() > 1)
+    return Refuse(std::to_string(named.size()) + " profiles are named \"" + name +
+                  "\"; rename all but one of them in the window");
+  switch (m_profiles.Choose(named.front())) {
+    case ProfileSession::Result::kDone:
+      return {OkAnswer({}), {}};
+    case ProfileSession::Result::kNotStored:
+      return Refuse("the profile \"" + name + "\" could not be stored as the active one in " +
+                    m_profiles.DatabasePath() + "; nothing changed");
+    default:
+      return Refuse("there is no profile named \"" + name + "\"");
+  }
 }
 
 InstanceAnswer InstanceCommands::ListProfiles() {

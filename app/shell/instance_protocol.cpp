@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "keys/name_rules.h"
+
 namespace {
 
 using Verb = InstanceRequest::Verb;
@@ -34,13 +36,6 @@ ParsedRequest Refused(std::string error) {
   return {std::nullopt, std::move(error)};
 }
 
-bool HasControlCharacter(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 ParsedRequest ParseInstanceRequest(std::string_view line) {
@@ -57,12 +52,21 @@ ParsedRequest ParseInstanceRequest(std::string_view line) {
         if (has_argument) return Refused(what + " takes no value");
         return {request, {}};
       case Argument::kName:
-        if (argument.empty()) return Refused(what + " needs a profile name");
-        if (argument.size() > kMaxRequestNameBytes)
-          return Refused("a profile name has at most " + std::to_string(kMaxRequestNameBytes) +
-                         " bytes");
-        if (HasControlCharacter(argument))
-          return Refused("a profile name cannot hold control characters");
+        // The rules of the window's names: what they refuse no profile can be called.
+        switch (CheckName(argument)) {
+          case NameProblem::kEmpty:
+            return Refused(what + " needs a profile name");
+          case NameProblem::kTooLong:
+            return Refused("a profile name has at most " + std::to_string(kMaxNameBytes) +
+                           " bytes");
+          case NameProblem::kNotAllowed:
+            return Refused(
+                "a profile name cannot hold control characters or bytes that are "
+                "not UTF-8");
+          case NameProblem::kNone:
+          case NameProblem::kForbiddenWord:
+            break;
+        }
         request.name = std::string(argument);
         return {request, {}};
       case Argument::kNumber: {

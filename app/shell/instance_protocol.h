@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// The longest profile name a request may carry.
-inline constexpr std::size_t kMaxRequestNameBytes = 200;
 // Light mode numbers and brightness values a request may carry.
 inline constexpr int kMaxRequestNumber = 9999;
 

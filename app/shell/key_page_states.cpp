@@ -5,13 +5,13 @@
 #include "QorUI/headless_host.h"
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
-#include "pages/keys/app_link_dlg.h"
 #include "keys/assignment_kind.h"
-#include "pages/keys/custom_key_dlg.h"
 #include "keys/profile_session.h"
-#include "pages/keys/key_page_ids.h"
 #include "language/language_text.h"
 #include "language/list_names.h"
+#include "pages/keys/app_link_dlg.h"
+#include "pages/keys/custom_key_dlg.h"
+#include "pages/keys/key_page_ids.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/window_dialogs.h"
 #include "shell/render_rig.h"
@@ -55,8 +55,8 @@ void Assign(RenderRig& rig, int profile, int key, AssignmentKind kind, int value
 int AddMacro(RenderRig& rig) {
   ProfileStore& store = rig.Store();
   const int macro = store.AddMacro("Macro 1");
-  rig.Check(macro > 0 && store.AddMacroRecords({{0, macro, 2, 0, 0x41, 0, "A"},
-                                                {0, macro, 3, 1, 0x41, 40, "A"}}),
+  rig.Check(macro > 0 && store.AddMacroRecords(
+                             {{0, macro, 2, 0, 0x41, 0, "A"}, {0, macro, 3, 1, 0x41, 40, "A"}}),
             "a macro");
   return macro;
 }
@@ -126,15 +126,26 @@ std::unique_ptr<MWindow> AppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, Headles
   // too long for its row.
   const std::vector<AppWindow> windows = {
       WindowWithIcon("steam_app_1172470", "Apex Legends", 0xC03030, 48),
-      WindowWithIcon("org.gimp.GIMP", "[Untitled]-1.0 (RGB color 8-bit gamma integer, GIMP "
-                                      "built-in sRGB, 1 layer) 1920x1080 – GIMP",
+      WindowWithIcon("org.gimp.GIMP",
+                     "[Untitled]-1.0 (RGB color 8-bit gamma integer, GIMP "
+                     "built-in sRGB, 1 layer) 1920x1080 – GIMP",
                      0x7A6A50, 32),
       WindowWithIcon("firefox", "Mozilla Firefox", 0xE06A10, 16),
       AppWindow{"xterm", "xterm", 0, 0, {}, {}},
   };
-  auto link = std::make_unique<AppLinkDlg>(
-      DisplayName(rows[1].name, kProfileNamePrefix),
-      AppLinkRows(windows, rows, rows[1].profile));
+  auto link = std::make_unique<AppLinkDlg>(DisplayName(rows[1].name, kProfileNamePrefix),
+                                           AppLinkRows(windows, rows, rows[1].profile));
+  if (!link->Open(&dlg)) return nullptr;
+  link->ShowWindow(SW_SHOW);
+  return link;
+}
+
+std::unique_ptr<MWindow> EmptyAppLinkDialog(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost&) {
+  std::vector<ProfileRow> rows;
+  rig.Store().GetProfiles(rows);
+  if (rows.empty()) return nullptr;
+  auto link = std::make_unique<AppLinkDlg>(DisplayName(rows[0].name, kProfileNamePrefix),
+                                           AppLinkRows({}, rows, rows[0].profile));
   if (!link->Open(&dlg)) return nullptr;
   link->ShowWindow(SW_SHOW);
   return link;
@@ -170,8 +181,7 @@ std::unique_ptr<MWindow> ProfileSwitchChooser(KeyboardDlg& dlg, RenderRig& rig,
   return custom;
 }
 
-std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, RenderRig& rig,
-                                             HeadlessHost& host) {
+std::unique_ptr<MWindow> AssignedKeysWithTip(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host) {
   const int profile = rig.Profiles().Current();
   const int macro = AddMacro(rig);
   Assign(rig, profile, kKeyEsc, AssignmentKind::kDisabled, 1, "");
@@ -191,7 +201,6 @@ std::unique_ptr<MWindow> CustomKeyMacro(KeyboardDlg& dlg, RenderRig& rig, Headle
   return CustomKey(dlg, rig, host, kKeyF2, AssignmentKind::kMacro);
 }
 
-std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, RenderRig& rig,
-                                           HeadlessHost& host) {
+std::unique_ptr<MWindow> CustomKeyShortcut(KeyboardDlg& dlg, RenderRig& rig, HeadlessHost& host) {
   return CustomKey(dlg, rig, host, kKeyF2, AssignmentKind::kShortcut);
 }

@@ -3,9 +3,9 @@
 
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_dialogs.h"
 #include "shell/configuration.h"
-#include "language/program_texts.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
 #include "update/update_state.h"

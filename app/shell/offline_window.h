@@ -10,13 +10,13 @@
 
 #include "device/device_filter_sink.h"
 #include "keys/layout_view.h"
+#include "pages/home/device_list_sink.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/file_dialogs.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
-#include "pages/home/device_list_sink.h"
 #include "shell/main_window/frame_actions.h"
 #include "shell/main_window/keyboard_dlg.h"
-#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/settings_store.h"
 
@@ -38,6 +38,8 @@ class OfflineWindowServices final : public ShellOpen,
   void EnqueueJob(JobCode) override {}
   void OnCloseRequest() override {}
   void Relabel() override {}
+  bool IsTrayShown() const override { return true; }
+  void ChooseCloseBehaviour() override {}
   bool SetLanguage(int) override { return false; }
   bool IsAutostartEnabled() const override { return false; }
   bool SetAutostart(bool) override { return false; }

@@ -27,6 +27,10 @@ bool ProgramSettingsActions::SetAutostart(bool enabled) {
   return enabled ? m_s.autostart.Enable() : m_s.autostart.Disable();
 }
 
+void ProgramSettingsActions::ChooseCloseBehaviour() {
+  if (m_s.ask_close_behaviour) m_s.ask_close_behaviour();
+}
+
 std::string ProgramSettingsActions::AutostartPath() const {
   return m_s.autostart.EntryPath();
 }

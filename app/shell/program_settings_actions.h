@@ -2,10 +2,11 @@
 // entry, the sessions over the profile database, and the model loaded into the window.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "platform/environment.h"
 #include "pages/settings/settings_actions.h"
+#include "platform/environment.h"
 
 class Autostart;
 class LightingSession;
@@ -21,6 +22,8 @@ class ProgramSettingsActions final : public SettingsActions {
     Settings& settings;
     std::string settings_path;
     Autostart& autostart;
+    // The close dialog over the window, whose answer the close button follows.
+    std::function<void()> ask_close_behaviour;
     ProfileSession& profiles;
     LightingSession& lighting;
     MacroLibrary& macros;
@@ -35,6 +38,7 @@ class ProgramSettingsActions final : public SettingsActions {
   bool SetLanguage(int language) override;
   bool IsAutostartEnabled() const override;
   bool SetAutostart(bool enabled) override;
+  void ChooseCloseBehaviour() override;
   bool ResetKeyAssignments() override;
   bool RestoreFactorySettings() override;
   std::string SettingsPath() const override { return m_s.settings_path; }

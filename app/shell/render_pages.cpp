@@ -8,16 +8,20 @@
 #include <memory>
 #include <mutex>
 
+#include "QorUI/combo_box.h"
 #include "QorUI/controls.h"
 #include "QorUI/headless_host.h"
 #include "QorUI/manager.h"
+#include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
 #include "macros/macro_library.h"
 #include "page/page_dialogs.h"
 #include "pages/macros/macro_page_ids.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/key_event_source.h"
@@ -37,8 +41,6 @@
 #include "shell/paths.h"
 #include "shell/render_rig.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
-#include "language/program_texts.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "store/profile_store.h"
@@ -66,6 +68,15 @@ std::function<void(RenderContext&)> ConnectedOn(int tab) {
     ConnectSimulated(c.dlg, c.config);
     c.dlg.SelectTab(tab);
   };
+}
+
+// The settings page after Tab took the keyboard focus to its language drop-down: the focus mark.
+void LanguageFocused(RenderContext& c) {
+  ConnectedOn(kTabIndexSettings)(c);
+  for (int presses = 0; presses < 32; ++presses) {
+    c.dlg.SendMessageW(WM_KEYDOWN, VK_TAB, 1);
+    if (dynamic_cast<MComboBox*>(c.dlg.GetPaintManager().GetFocusControl())) return;
+  }
 }
 
 // --- The lighting page ---------------------------------------------------------------------
@@ -182,12 +193,32 @@ std::function<void(RenderContext&)> Then(std::function<void(RenderContext&)> fir
   };
 }
 
-
 // A message box of two language texts over the window.
 std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageBox(int caption, int text,
                                                                             int type) {
   return [caption, text, type](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
     auto box = std::make_unique<CUIMessageBox>(Text(caption), Text(text), type);
+    if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return box;
+  };
+}
+
+// "numpad 7, numpad 8" in the language of the picture.
+std::string KeyList(std::initializer_list<int> keys) {
+  std::string list;
+  for (int key : keys) list += (list.empty() ? "" : ", ") + KeyName(key);
+  return list;
+}
+
+// A message whose text names things: `values`, asked in the language of the picture, fill its
+// "%s" in order.
+std::function<std::unique_ptr<MDialog>(KeyboardDlg&, Settings&)> MessageWith(
+    int caption, int text, std::function<std::vector<std::string>()> values, int type) {
+  return [=](KeyboardDlg& dlg, Settings&) -> std::unique_ptr<MDialog> {
+    std::vector<std::string> filled = values();
+    filled.resize(3);  // the most any of these texts has
+    const std::string message = FillText(Text(text), {filled[0], filled[1], filled[2]});
+    auto box = std::make_unique<CUIMessageBox>(Text(caption), message, type);
     if (!box->CreateOver(dlg.GetSafeHwnd())) return nullptr;
     return box;
   };
@@ -199,10 +230,13 @@ std::unique_ptr<MDialog> WaitDialog(KeyboardDlg& dlg, Settings&) {
   return wait;
 }
 
-std::unique_ptr<MDialog> CloseDialog(KeyboardDlg& dlg, Settings& settings) {
-  auto close = std::make_unique<CloseWindowTipDlg>(settings);
-  if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
-  return close;
+// The close question where the desktop shows the tray icon, or none.
+auto CloseDialog(KeepRunning keep) {
+  return [keep](KeyboardDlg& dlg, Settings& settings) -> std::unique_ptr<MDialog> {
+    auto close = std::make_unique<CloseWindowTipDlg>(settings, keep);
+    if (!close->CreateOver(dlg.GetSafeHwnd())) return nullptr;
+    return close;
+  };
 }
 
 // The main window's picture with every window shown over it (menus, tips,
@@ -341,14 +375,40 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-custom-shortcut", ConnectedOn(kTabIndexKeys), nullptr, CustomKeyShortcut},
       {"key-page-profile-menu", ConnectedOn(kTabIndexKeys), nullptr, ProfileMenuOpen},
       {"key-page-link-dialog", ConnectedOn(kTabIndexKeys), nullptr, AppLinkDialog},
+      {"key-page-link-dialog-empty", ConnectedOn(kTabIndexKeys), nullptr, EmptyAppLinkDialog},
+      {"key-page-name-taken", ConnectedOn(kTabIndexKeys),
+       MessageWith(
+           33, kTextNameTaken, [] { return std::vector<std::string>{"Profile 1"}; },
+           kMessageBoxOk)},
+      {"key-page-import-fitting-keys", ConnectedOn(kTabIndexKeys),
+       MessageWith(
+           26, kTextImportFittingKeys,
+           [] {
+             return std::vector<std::string>{"full size.xml", KeyList({0x5F, 0x60, 0x61})};
+           },
+           kMessageBoxYesNo)},
       {"macro-page", ShowMacroPage, nullptr, nullptr, SeedMacros},
       {"macro-page-empty", ShowMacroPage},
       {"macro-page-recording", ShowRecording, nullptr, nullptr, SeedMacros},
       {"macro-page-paste-menu", ShowPasteMenu, nullptr, nullptr, SeedMacros},
+      {"macro-page-delete-question", ShowMacroPage,
+       MessageWith(
+           312, kTextMacroKeysQuestion,
+           [] {
+             return std::vector<std::string>{"Jump", "3", "Profile 1, Game"};
+           },
+           kMessageBoxYesNo),
+       nullptr, SeedMacros},
+      {"macro-page-cannot-record", ShowMacroPage,
+       MessageWith(
+           321, kTextNoKeyInput, [] { return std::vector<std::string>{}; }, kMessageBoxOk),
+       nullptr, SeedMacros},
       {"lighting-page", LightingIn(kK201, 3)},
       {"lighting-up-down", LightingIn(kK201, 7)},
       {"lighting-group-b", LightingIn(kK201, 6)},
       {"lighting-group-c", LightingIn(kK201, 5)},
+      {"lighting-static", LightingIn(kK201, 4, Coloured(4, 0x00FF00))},
+      {"lighting-off", LightingIn(kK201, 15)},
       {"lighting-colour-editor", LightingIn(kK101, 2, Coloured(2, 0x0080FF))},
       {"lighting-six-areas", LightingIn(kK201, 14)},
       {"lighting-custom", LightingIn(kK101, 8, PaintSomeKeys)},
@@ -357,11 +417,13 @@ const std::vector<RenderState>& RenderStates() {
       {"lighting-music-level", Then(LightingIn(kK201, 12), ShowLevelKeys)},
       {"lighting-screen", Then(LightingIn(kK101, 10), ShowTheScreen)},
       {"settings-page", ConnectedOn(kTabIndexSettings)},
+      {"settings-page-focus", LanguageFocused},
       {"message-box", ConnectedOn(kTabIndexHome),
        MessageBox(kTextUpdateCaption, kTextSignatureInvalid, kMessageBoxOk)},
       {"question-box", ConnectedOn(kTabIndexSettings), MessageBox(166, 165, kMessageBoxYesNo)},
       {"wait-dialog", ConnectedOn(kTabIndexLighting), WaitDialog},
-      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog},
+      {"close-dialog", ConnectedOn(kTabIndexKeys), CloseDialog(KeepRunning::kInTray)},
+      {"close-dialog-no-tray", ConnectedOn(kTabIndexKeys), CloseDialog(KeepRunning::kMinimised)},
   };
   return states;
 }

@@ -20,8 +20,8 @@ constexpr std::string_view kSection = "settings";
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
   std::string_view current;
-  bool seen = false;     // the first section of that name was reached
-  bool inside = false;   // and the lines read now belong to it
+  bool seen = false;    // the first section of that name was reached
+  bool inside = false;  // and the lines read now belong to it
   std::size_t insert_at = 0;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t eol = std::min(text.find('\n', start), text.size());
@@ -30,7 +30,8 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     const std::size_t eq = line.find('=');
     if (!line.empty() && line.front() == '[') {
       const std::size_t close = line.find(']');
-      current = TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      current =
+          TrimIniBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       inside = !seen && text::EqualsIgnoreAsciiCase(current, section);
       if (inside) insert_at = end;
       seen = seen || inside;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "state/settings_store.h"
 #include "platform/settings_file.h"
+#include "state/settings_store.h"
 
 class Settings final : public SettingsStore {
  public:

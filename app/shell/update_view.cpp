@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_dialogs.h"
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_dialogs.h"
-#include "language/program_texts.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ void UpdateView::AnnouncePackagedUpdate(const std::string& version,
       return;
     }
     text += "\n" + download_page + "\n" + LoadText(kTextSection, kTextOpenDownloadPage);
-    if (window->Dialogs().ShowMessageText(text, caption, kMessageBoxYesNo) ==
-        kMessageBoxResultOk) {
+    if (window->Dialogs().ShowMessageText(text, caption, kMessageBoxYesNo) == kMessageBoxResultOk) {
       links->OpenUri(download_page);
     }
   });

@@ -3,11 +3,11 @@
 #pragma once
 
 enum class JobCode : int {
-  kFirstSetup = 1,     // scan and set up the keyboard, start the music capture; once per run
-  kDeviceArrival = 2,  // a configured keyboard was plugged in: scan and set up
-  kDeviceRemoval = 3,  // a present keyboard was unplugged: scan and set up
-  kSwitchModel = 4,    // another model was chosen on the home page: it becomes the current one
-  kReloadSessions = 5, // the sessions of the pages the model supports read the store again
+  kFirstSetup = 1,      // scan and set up the keyboard, start the music capture; once per run
+  kDeviceArrival = 2,   // a configured keyboard was plugged in: scan and set up
+  kDeviceRemoval = 3,   // a present keyboard was unplugged: scan and set up
+  kSwitchModel = 4,     // another model was chosen on the home page: it becomes the current one
+  kReloadSessions = 5,  // the sessions of the pages the model supports read the store again
   kSendKeyMap = 6,
   kSendLightMode = 7,
   kSendCustomColours = 8,

@@ -35,14 +35,16 @@ class ProfileStore {
   // (see SetAsideFile) and a new database is made in its place. A database that opens but cannot
   // be written is not kept open, since every change would be lost (see OpenProblem). The result is
   // the open flag.
-  [[nodiscard]] bool OpenForDevice(const std::string& base_folder, const std::string& database_name);
+  [[nodiscard]] bool OpenForDevice(const std::string& base_folder,
+                                   const std::string& database_name);
   // Creates the file of the path OpenForDevice chose and its tables; true without doing anything
   // when a connection is already open.
   [[nodiscard]] bool CreateSchema();
   // Deletes the database file of that model together with its write-ahead log; true when none of
   // them remains. A store open on that file is closed first; while a statement keeps the file
   // open nothing is deleted and the result is false.
-  [[nodiscard]] bool DeleteDatabaseFile(const std::string& base_folder, const std::string& database_name);
+  [[nodiscard]] bool DeleteDatabaseFile(const std::string& base_folder,
+                                        const std::string& database_name);
   // Closes the connection, with its log written into the database file first, and clears the open
   // flag; false when a statement still keeps the file open (it closes once that statement ends).
   bool Close();
@@ -114,6 +116,8 @@ class ProfileStore {
   static bool KeepsAssignment(const KeyAssignmentRow& row);
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);
   int GetKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignmentRow>& list);
+  // The assignments that play the macro, of every profile and layer, in table order.
+  int GetMacroAssignments(int macro_id, std::vector<KeyAssignmentRow>& list);
   [[nodiscard]] bool DeleteProfileKeyAssignments(int profile);
   // The text data of a software key action; the new macro_value, 0 on failure.
   [[nodiscard]] int AddKeyOtherData(const std::string& desc, const std::string& param, int type);

@@ -171,8 +171,8 @@ bool ProfileStore::UpdateMusicLayer(int layer_id, const MusicLayerRow& row) {
 bool ProfileStore::SelectMusicLayer(int profile, int layer_id) {
   Lock lock(m_db_lock);
   return InTransaction(m_db, [&] {
-    return IsDone(Run(m_db, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?", 0,
-                      profile)) &&
+    return IsDone(
+               Run(m_db, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?", 0, profile)) &&
            IsDone(Run(m_db,
                       "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?", 1,
                       profile, layer_id));

@@ -116,9 +116,9 @@ int ProfileStore::SaveKeyAssignment(const KeyAssignmentRow& row) {
 
 bool ProfileStore::ClearKeyAssignment(int profile, int fn_layer, int key_code) {
   Lock lock(m_db_lock);
-  return IsDone(Run(
-      m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
-      profile, fn_layer, key_code));
+  return IsDone(
+      Run(m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+          profile, fn_layer, key_code));
 }
 
 bool ProfileStore::GetKeyAssignment(int profile, int fn_layer, int key_code,
@@ -136,6 +136,13 @@ int ProfileStore::GetKeyAssignments(int profile, int fn_layer,
   return ReadRows(m_db, list, ReadKeyAssignment,
                   "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", profile,
                   fn_layer);
+}
+
+int ProfileStore::GetMacroAssignments(int macro_id, std::vector<KeyAssignmentRow>& list) {
+  Lock lock(m_db_lock);
+  return ReadRows(m_db, list, ReadKeyAssignment,
+                  "SELECT * FROM t_key_macro_data WHERE macro_type = ? and macro_value = ?",
+                  kMacroAssignment, macro_id);
 }
 
 bool ProfileStore::DeleteProfileKeyAssignments(int profile) {

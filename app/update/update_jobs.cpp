@@ -140,7 +140,8 @@ void UpdateJobs::CheckFirmwareVersion() {
 }
 
 bool UpdateJobs::IsNewer(UpdateTarget target, const std::string& version) const {
-  if (target == UpdateTarget::kProgram) return CompareVersions(m_state.CurrentVersion(), version) == 1;
+  if (target == UpdateTarget::kProgram)
+    return CompareVersions(m_state.CurrentVersion(), version) == 1;
   // A keyboard that did not tell its version is never offered one.
   const int installed = m_state.InstalledFirmware();
   return installed >= 0 && FirmwareVersionAsDecimal(installed) < text::ParseDecimal(version);
@@ -157,7 +158,8 @@ UpdateOutcome UpdateJobs::Download(UpdateTarget target) {
   const std::string link = m_state.Link(target);
   // A download asked for by a button checks again: an older or equal version
   // is never installed, whatever marked the button.
-  if (version.empty() || link.empty() || !IsNewer(target, version)) return UpdateOutcome::kNoVersion;
+  if (version.empty() || link.empty() || !IsNewer(target, version))
+    return UpdateOutcome::kNoVersion;
   if (target == UpdateTarget::kProgram && m_policy.install == ProgramInstall::kPackageManager) {
     m_host.AnnouncePackagedUpdate(version, m_state.DownloadPage());
     return UpdateOutcome::kLeftToPackageManager;

@@ -1,8 +1,7 @@
 // Locked access to the update strings.
 #include "update/update_state.h"
 
-void UpdateState::SetProgramInfo(const std::string& current_version,
-                                 const std::string& update_link,
+void UpdateState::SetProgramInfo(const std::string& current_version, const std::string& update_link,
                                  const std::string& download_page) {
   const std::lock_guard lock(m_strings_lock);
   m_current_version = current_version;

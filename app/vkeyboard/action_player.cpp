@@ -3,8 +3,7 @@
 
 void ActionPlayer::Play(std::span<const VirtualAction> actions) {
   for (const VirtualAction& action : actions) {
-    const std::chrono::microseconds wait = action.due - m_clock.Now();
-    if (wait.count() > 0) m_clock.SleepFor(wait);
+    m_clock.SleepUntil(action.due);
     Perform(action);
   }
 }

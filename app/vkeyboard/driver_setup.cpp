@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-
 namespace {
 constexpr const char* kInstallScript = "install.sh";
 constexpr const char* kElevate = "pkexec";

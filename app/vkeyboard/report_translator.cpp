@@ -18,6 +18,8 @@ std::vector<InputEvent> ReportTranslator::Translate(const VhidevFrame& frame) {
   std::vector<InputEvent> out;
   const std::optional<VhidevReport> report = ParseVhidevFrame(frame);
   if (!report) return out;
+  // A key and its SYN_REPORT, mostly: one allocation for what a remapped key sends.
+  out.reserve(4);
   switch (report->id) {
     case kKeyReportId:
       TranslateKeys(report->data, out);
@@ -41,6 +43,7 @@ void ReportTranslator::TranslateKeys(std::span<const std::uint8_t> data,
   for (std::size_t i = 0; i < m_key_bits.size(); ++i) {
     const std::uint8_t now = data[1 + i];
     const std::uint8_t changed = now ^ m_key_bits[i];
+    if (changed == 0) continue;
     for (int bit = 0; bit < 8; ++bit) {
       if ((changed & (1u << bit)) == 0) continue;
       const int usage = static_cast<int>(i * 8) + bit;

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
 #include "xml/xml_encoding.h"
 #include "xml/xml_entities.h"
-#include "platform/file_io.h"
 
 namespace {
 

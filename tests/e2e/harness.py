@@ -19,6 +19,7 @@ import socket
 import sqlite3
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -333,7 +334,7 @@ class Session:
     """Private X server, folders and optional services for one scenario."""
 
     def __init__(self, folder, bin_dir, language="en", pulse=False, session_bus=False,
-                 system_bus=False):
+                 system_bus=False, window_manager=False):
         self.folder = os.path.abspath(folder)
         self.bin_dir = bin_dir
         self.programs = []
@@ -341,6 +342,8 @@ class Session:
         self._clipboard = None
         self._rendered = None
         self._logind = None
+        self._watcher = None
+        self._watcher_lines = []
         self.shots = os.path.join(self.folder, "shots")
         home = os.path.join(self.folder, "home")
         for sub in ("shots", "home/.config/pulse", "home/.local/share", "home/.cache"):
@@ -373,6 +376,8 @@ class Session:
         }
         try:
             self._start_x_server()
+            if window_manager:
+                self._start_window_manager()
             if pulse:
                 self._start_pulseaudio()
             if session_bus:
@@ -402,6 +407,22 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start; see xvfb.log")
         self.env["DISPLAY"] = ":" + number
+
+    def _start_window_manager(self):
+        """openbox on the session's X server; returns once it manages the screen (it names
+        itself on the root window, as window managers do for the programs that ask)."""
+        log = open(os.path.join(self.folder, "openbox.log"), "wb")
+        self._services.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=log, stderr=log))
+        log.close()
+
+        def managing():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            return "window id" in out
+
+        if not poll(managing, DEFAULT_TIMEOUT):
+            raise RuntimeError("openbox did not start; see openbox.log")
 
     def _start_pulseaudio(self):
         log = os.path.join(self.folder, "pulseaudio.log")
@@ -439,6 +460,37 @@ class Session:
         self._logind.stdin.flush()
         if self._logind.stdout.readline().strip() != "sent":
             raise RuntimeError("fake_logind could not send PrepareForSleep")
+
+    def tray_host(self, shown):
+        """The desktop's StatusNotifierWatcher on the private session bus (session made with
+        session_bus=True), with a panel that shows tray icons registered (shown) or none;
+        returns once the watcher was told. The first call starts the watcher."""
+        if self._watcher is None:
+            self._watcher = subprocess.Popen(
+                [os.path.join(self.bin_dir, "fake_sni_watcher"),
+                 self.env["DBUS_SESSION_BUS_ADDRESS"]],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            self._services.append(self._watcher)
+            threading.Thread(target=self._read_watcher, daemon=True).start()
+            self._wait_watcher_line("ready", 0)
+        start = len(self._watcher_lines)
+        self._watcher.stdin.write("host\n" if shown else "nohost\n")
+        self._watcher.stdin.flush()
+        self._wait_watcher_line("done", start)
+        self._host_told = len(self._watcher_lines)
+
+    def wait_tray_host_read(self):
+        """Waits until a program read, since the last tray_host(), whether a host is
+        registered."""
+        self._wait_watcher_line("read", self._host_told)
+
+    def _read_watcher(self):
+        for line in self._watcher.stdout:
+            self._watcher_lines.append(line.strip())
+
+    def _wait_watcher_line(self, line, start):
+        if not poll(lambda: line in self._watcher_lines[start:], DEFAULT_TIMEOUT):
+            self.fail_wait(f"the tray watcher to say '{line}'", DEFAULT_TIMEOUT)
 
     def play_sound(self, seconds=2, frequency=440):
         """Plays a sine into the private PulseAudio server (session made with pulse=True)."""
@@ -626,25 +678,28 @@ class Scenario(unittest.TestCase):
     at the first start), pulse (a private PulseAudio server), session_bus (a
     private D-Bus session bus; without it, there is none, as on CI machines), system_bus (a
     private bus the program takes for the system bus, where session.wake_from_sleep() plays
-    logind).
+    logind), window_manager (openbox manages the windows; without it there is none, and the
+    keyboard goes to the window under the pointer).
     """
 
     language = "en"
     pulse = False
     session_bus = False
     system_bus = False
+    window_manager = False
 
     def setUp(self):
         needed = list(NEEDED_TOOLS)
         needed += ["pulseaudio", "paplay", "sox"] if self.pulse else []
         needed += ["dbus-daemon"] if self.session_bus or self.system_bus else []
+        needed += ["openbox", "xprop"] if self.window_manager else []
         missing = missing_tools(needed)
         if missing:
             raise unittest.SkipTest("not installed: " + ", ".join(missing))
         folder = os.environ.get("TERVANE_E2E_FOLDER") or tempfile.mkdtemp(prefix="e2e-")
         bin_dir = os.environ.get("TERVANE_BIN_DIR", os.path.join(os.getcwd(), "build", "bin"))
         self.session = Session(folder, bin_dir, self.language, self.pulse, self.session_bus,
-                               self.system_bus)
+                               self.system_bus, self.window_manager)
         self.addCleanup(self.session.close)
 
     def start_simulated(self, *args):

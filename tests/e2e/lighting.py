@@ -19,7 +19,10 @@ K101_ROW = (646, 393)             # the home page's second model row
 K101_MUSIC, K101_SCREEN = 9, 10
 STREAM_FRAME = r"^aux-write 00f1"
 K201_MODES = range(1, 16)
-STREAMED = (12, 13)               # music and screen: nothing is sent on a selection
+K201_SCREEN = 13                  # not listed: a K201 takes no streamed key colours
+K201_LISTED = [mode for mode in K201_MODES if mode != K201_SCREEN]
+K101_LISTED = list(range(1, 12))
+STREAMED = (12,)                  # music: nothing is sent on a selection
 STATIC, CUSTOM, SCAN = 4, 11, 9
 KEYS = {"Q": (418, 220), "W": (458, 220), "E": (498, 220)}
 K101_CUSTOM = 8
@@ -70,6 +73,7 @@ class LightingScenario(Scenario):
     def open_lighting(self, k101=False):
         program, window = self.start_simulated()
         self.program = program
+        self.listed = K101_LISTED if k101 else K201_LISTED
         self.session.trace.wait_for(FIRMWARE_REPLY)
         if k101:
             # The home page has no title.
@@ -96,7 +100,7 @@ class LightingScenario(Scenario):
         if done is None:
             sent = len(self.session.trace.matching(light_feature(mode)))
             done = lambda: len(self.session.trace.matching(light_feature(mode))) > sent
-        window.click_until(x, y + (mode - 1) * step, done, f"mode {mode} chosen")
+        window.click_until(x, y + self.listed.index(mode) * step, done, f"mode {mode} chosen")
         self.wait_idle()
 
     def until(self, act, done, what):
@@ -125,7 +129,7 @@ class K201Lighting(LightingScenario):
 
     def test_each_mode_sends_its_stored_row(self):
         window = self.open_lighting()
-        for mode in K201_MODES:
+        for mode in K201_LISTED:
             if mode in STREAMED:
                 continue
             self.select(window, mode)
@@ -207,7 +211,7 @@ class K101CustomSlots(LightingScenario):
     def test_reset_keys_takes_the_slot_back_to_the_first_everywhere(self):
         window = self.open_lighting(k101=True)
         x, y, step = MODE_ROW
-        window.click_until(x, y + (K101_CUSTOM - 1) * step,
+        window.click_until(x, y + self.listed.index(K101_CUSTOM) * step,
                            lambda: self.active_mode() == K101_CUSTOM, "the custom mode chosen")
         self.wait_idle()
         selects = len(self.slot_selects())

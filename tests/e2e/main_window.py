@@ -1,17 +1,15 @@
 """The main window's wiring as a user meets it: choosing another keyboard on the
-home page, the first close and hiding to the tray, switching the language."""
+home page, switching the language. The close button and the tray: close_and_tray.py."""
 
 from harness import Scenario
 
 # Window coordinates of the layout for the 1280 x 720 client area.
 HOME_TAB = (40, 100)
 SETTINGS_TAB = (40, 639)
-CLOSE_BUTTON = (1245, 35)        # the close button at (W - 50, 20, W - 20, 50)
 DEVICE_LIST = (460, 318, 832, 580)
 DEVICE_ROW_HEIGHT = 50           # K201 in the first row, K101 in the second
 LANGUAGE_COMBO = (200, 169)
 CHINESE_ITEM = (60, 20)          # the first item of the combo box's drop-down window
-CLOSE_DIALOG_APPLY = (290, 165)  # button 33 of the 360 x 200 close dialog
 TAB_STRIP = (1, 60, 79, 710)
 CAPTION_BAND = (1, 1, 1279, 50)
 FIRMWARE_REPLY = r"^get-feature 070106"
@@ -75,30 +73,6 @@ class MainWindow(Scenario):
         self.firmware_read_of(K201, count=3)
         self.home_list_marks(window, 0, "home-k201-again")
         self.assertTrue(program.running())
-
-    def test_first_close_asks_hide_keeps_running_and_a_start_shows_the_window(self):
-        program, window = self.start_simulated()
-        self.session.trace.wait_for(FIRMWARE_REPLY)
-        window.click_until(*CLOSE_BUTTON, lambda: program.visible_windows("^CloseWindowTipDlg$"),
-                           "the close dialog")
-        dialog = program.window(title="^CloseWindowTipDlg$")
-        dialog.click(*CLOSE_DIALOG_APPLY)   # the first choice, hide, is checked
-        window.wait_mapped(False)
-        self.assertTrue(program.running())
-        self.assertEqual(self.session.settings().get("exit_mode"), "1")
-
-        second = self.session.start()
-        self.assertEqual(second.wait_exit(), 0, second.stderr())
-        window.wait_mapped(True)
-
-        window.click(*CLOSE_BUTTON)          # chosen once: hides without asking
-        window.wait_mapped(False)
-        self.assertTrue(program.running())
-        self.assertEqual(program.visible_windows("^CloseWindowTipDlg$"), [])
-
-        code, _, err = self.session.run("--quit")
-        self.assertEqual(code, 0, err)
-        self.assertEqual(program.wait_exit(), 0, program.stderr())
 
     def test_language_switch_to_chinese_relabels_the_tab_captions_and_title(self):
         program, window = self.start_simulated()

@@ -11,7 +11,10 @@ tervane_fuzz_target(interchange_import_fuzz SEEDS interchange_files
           app/keys/program_start_consent.cpp
           app/xml/xml_document.cpp app/xml/xml_index.cpp
           app/xml/xml_entities.cpp app/xml/xml_encoding.cpp
-          app/keys/name_rules.cpp
+          app/keys/name_rules.cpp app/keys/key_assignment.cpp app/keys/macro_limits.cpp
+          app/language/list_names.cpp app/language/language_text.cpp
+          app/language/current_language.cpp app/language/ini_reader.cpp
+          app/platform/environment.cpp
           app/store/database_file.cpp app/store/profile_store.cpp
           app/store/profile_store_lighting.cpp app/store/profile_store_macros.cpp
           app/store/profile_store_profiles.cpp app/store/sqlite_auto_transaction.cpp

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "QorUI/text.h"
-#include "xml/xml_encoding.h"
 #include "state/language_id.h"
 #include "support/temp_dir.h"
+#include "xml/xml_encoding.h"
 
 namespace {
 

@@ -99,14 +99,22 @@ TEST_F(InterchangeCommandsTest, ImportsOfNothingChangeNothing) {
   std::vector<ProfileRow> profiles;
   EXPECT_EQ(m_store.GetProfiles(profiles), 0) << "nothing was stored";
   m_dialogs.path = Write("wrong.xml", "<profile/>");
-  int macro_id = 0;
-  EXPECT_EQ(m_commands.ImportMacro(&macro_id), ImportResult::kUnreadable);
-  EXPECT_EQ(macro_id, 0);
+  MacroImportOutcome imported = m_commands.ImportMacro();
+  EXPECT_EQ(imported.result, ImportResult::kUnreadable);
+  EXPECT_EQ(imported.macro_id, 0);
+
+  m_dialogs.path = Write(std::string(201, 'm') + ".xml", "<macro/>");
+  imported = m_commands.ImportMacro();
+  EXPECT_EQ(imported.result, ImportResult::kUnusableName);
+  EXPECT_EQ(imported.name_problem, NameProblem::kTooLong);
+  std::vector<MacroRow> macros;
+  EXPECT_EQ(m_store.GetMacros(macros), 0) << "a name a rename would refuse imports nothing";
 
   m_dialogs.path = Write("tap.xml", "<macro><macroinfo times=\"1\"/></macro>");
-  EXPECT_EQ(m_commands.ImportMacro(&macro_id), ImportResult::kImported);
+  imported = m_commands.ImportMacro();
+  EXPECT_EQ(imported.result, ImportResult::kImported);
   MacroRow macro;
-  ASSERT_TRUE(m_store.GetMacro(macro_id, macro));
+  ASSERT_TRUE(m_store.GetMacro(imported.macro_id, macro));
   EXPECT_EQ(macro.name, "tap");
   EXPECT_EQ(m_dialogs.filters.back(), "Macros (*.xml)");
 }

@@ -1,8 +1,9 @@
 #include "interchange/profile_file.h"
 
 #include "interchange/interchange_names.h"
-#include "keys/program_start_consent.h"
 #include "interchange_files/interchange_fixture.h"
+#include "keys/program_start_consent.h"
+#include "language/current_language.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAr
       "<item desc=\"A\" type=\"2\" value=\"65\" delay_time=\"0\"/></macroitems></macroinfo>";
   for (int id = 1000; id < 6000; ++id) {
     file += "<macroinfo name=\"Unused " + std::to_string(id) + "\" macro_id=\"" +
-            std::to_string(id) + "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
+            std::to_string(id) +
+            "\"><macroitems><item type=\"2\" value=\"66\"/></macroitems>"
             "</macroinfo>";
   }
   file += "</profile>";
@@ -212,6 +214,28 @@ TEST_F(ProfileFileTest, OnlyTheMacrosOfItsKeysAreTakenAndKeysWithoutTheirMacroAr
   EXPECT_EQ(keys[0].key_code, 5);
   EXPECT_EQ(keys[0].macro_value, imported.macros[0].macro_id);
   EXPECT_EQ(keys[1].key_code, 9);
+}
+
+TEST_F(ProfileFileTest, AMacroNameTheMacroPageWouldRefuseGetsADefaultName) {
+  SetCurrentLanguage(kLanguageEnglish);
+  std::string file = "<profile><keyitems>";
+  for (int key = 7; key <= 9; ++key) {
+    file += "<item key_code=\"" + std::to_string(key) + "\" macro_type=\"3\" macro_value=\"" +
+            std::to_string(key + 50) + "\"/>";
+  }
+  file += "</keyitems>";
+  const std::string names[] = {std::string(201, 'x'), "tab\tname", "Fine"};
+  for (int i = 0; i < 3; ++i) {
+    file += "<macroinfo name=\"" + names[i] + "\" macro_id=\"" + std::to_string(57 + i) + "\"/>";
+  }
+  file += "</profile>";
+  const interchange::ProfileImport imported =
+      ReadProfileFile(m_store, Write("names.xml", file), kLanguageEnglish);
+  ASSERT_GT(imported.profile, 0);
+  ASSERT_EQ(imported.macros.size(), 3u);
+  EXPECT_EQ(imported.macros[0].name, "Macro 2") << "Macro 1 is taken";
+  EXPECT_EQ(imported.macros[1].name, "Macro 3");
+  EXPECT_EQ(imported.macros[2].name, "Fine");
 }
 
 TEST_F(ProfileFileTest, FilesThatAreNotProfilesImportNothing) {
@@ -255,7 +279,7 @@ TEST_F(ProfileFileTest, OddButWellFormedFilesImportWhatTheyHold) {
       {"missing attributes read as 0: not stored",
        "<profile><keyitems><item/></keyitems></profile>", 0},
       {"numbers read like _wtoi",
-       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"2\" macro_value=\"99999999999\""
+       "<profile><keyitems><item key_code=\" 12abc\" macro_type=\"12\" macro_value=\"99999999999\""
        " macro_value2=\"-3\"/></keyitems></profile>",
        1},
       {"entities are not expanded",

@@ -2,10 +2,10 @@
 // application without being stored as the active one, comes back to the
 // user's choice, waits under dialogs, and the link dialog stores the links.
 #include "key_page_fixture.h"
-#include "pages/keys/app_link_dlg.h"
 #include "keys/app_links.h"
-#include "pages/keys/profile_list_panel.h"
 #include "language/list_names.h"
+#include "pages/keys/app_link_dlg.h"
+#include "pages/keys/profile_list_panel.h"
 #include "support/fake_focus_watcher.h"
 #include "support/main_context_turns.h"
 
@@ -78,8 +78,8 @@ TEST_F(AppFocusTest, TheProfileFollowsTheLinkedApplicationAndTheUsersChoiceStays
     const char* table;
   };
   const Step steps[] = {
-      {"game", 1, "table 4"},     {"EDITOR", 2, "table 58"}, {"other-editor", 2, "table 58"},
-      {"browser", 0, "table"},     {"game", 1, "table 4"},   {"", 0, "table"},
+      {"game", 1, "table 4"},  {"EDITOR", 2, "table 58"}, {"other-editor", 2, "table 58"},
+      {"browser", 0, "table"}, {"game", 1, "table 4"},    {"", 0, "table"},
       {"tervane", 0, "table"},
   };
   ClickRow(0);
@@ -100,7 +100,8 @@ TEST_F(AppFocusTest, AChoiceTheUserMakesWhileALinkedProfileIsShownBecomesTheirCh
   };
   const Case cases[] = {
       {"a click in the list", [&] { ClickRow(2); }},
-      {"a later start's --profile", [&] { ASSERT_EQ(Session().Choose(Id(2)), ProfileSession::Result::kDone); }},
+      {"a later start's --profile",
+       [&] { ASSERT_EQ(Session().Choose(Id(2)), ProfileSession::Result::kDone); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -193,17 +194,47 @@ TEST_F(AppFocusTest, TheLinkDialogStoresWhatIsMarkedOnOkAndNothingOtherwise) {
     const char* second_note;
   };
   const Case cases[] = {
-      {"linking a running application", 1, {0}, AppLinkDlg::kOkButton, "editor\nold-tool", "game",
-       "editor +1", "game"},
-      {"moving one from another profile", 1, {1, 0}, AppLinkDlg::kOkButton, "old-tool",
-       "game\neditor", "old-tool", "game +1"},
-      {"unlinking one that is not running", 0, {2}, AppLinkDlg::kOkButton, "editor", "", "editor",
+      {"linking a running application",
+       1,
+       {0},
+       AppLinkDlg::kOkButton,
+       "editor\nold-tool",
+       "game",
+       "editor +1",
+       "game"},
+      {"moving one from another profile",
+       1,
+       {1, 0},
+       AppLinkDlg::kOkButton,
+       "old-tool",
+       "game\neditor",
+       "old-tool",
+       "game +1"},
+      {"unlinking one that is not running",
+       0,
+       {2},
+       AppLinkDlg::kOkButton,
+       "editor",
+       "",
+       "editor",
        ""},
-      {"a click twice changes nothing", 0, {0, 0}, AppLinkDlg::kOkButton, "editor\nold-tool", "",
-       "editor +1", ""},
+      {"a click twice changes nothing",
+       0,
+       {0, 0},
+       AppLinkDlg::kOkButton,
+       "editor\nold-tool",
+       "",
+       "editor +1",
+       ""},
       {"cancel", 1, {0, 1}, AppLinkDlg::kCancelButton, "editor\nold-tool", "", "editor +1", ""},
-      {"the close button", 0, {1, 2}, AppLinkDlg::kCloseButton, "editor\nold-tool", "",
-       "editor +1", ""},
+      {"the close button",
+       0,
+       {1, 2},
+       AppLinkDlg::kCloseButton,
+       "editor\nold-tool",
+       "",
+       "editor +1",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,6 +286,26 @@ TEST_F(AppFocusTest, WithoutAWatcherTheMenuItemSaysTheDesktopDoesNotTellTheFocus
   m_host->Pump();
   EXPECT_EQ(m_boxes, std::vector{Box(654, 650, kMessageBoxOk)});
   EXPECT_FALSE(FindWindow<AppLinkDlg>());
+}
+
+TEST_F(AppFocusTest, WithNothingOpenAndNothingLinkedTheDialogSaysWhyItsListIsEmpty) {
+  auto hint = [](AppLinkDlg& dlg) {
+    auto* text = dynamic_cast<MText*>(dlg.GetControl(AppLinkDlg::kHint));
+    return text ? text->GetTitle() : std::string("<no hint>");
+  };
+  m_watcher.windows.clear();
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    EXPECT_TRUE(dlg.List()->Rows().empty());
+    EXPECT_EQ(hint(dlg), Text(988));
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
+  // A linked application that is not running is a row to unmark: the usual hint.
+  Link(0, "editor");
+  OpenLinkDialog(0, [&](AppLinkDlg& dlg) {
+    EXPECT_EQ(dlg.List()->Rows().size(), 1u);
+    EXPECT_EQ(hint(dlg), Text(652));
+    ClickIn(dlg, AppLinkDlg::kCancelButton);
+  });
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "key_page_fixture.h"
+#include "language/list_names.h"
 #include "pages/keys/key_assign_panel.h"
 #include "pages/keys/profile_list_panel.h"
-#include "language/list_names.h"
 #include "vkeyboard/key_handler.h"
 
 namespace {
@@ -32,9 +32,8 @@ class KeyActionsTest : public KeyPageTest {
  protected:
   void SetUp() override {
     KeyPageTest::SetUp();
-    m_actions = std::make_unique<SoftwareKeyActions>(Store(), Session(), m_program,
-                                                     m_rig.programs, m_rig.typing,
-                                                     m_dlg->Dialogs());
+    m_actions = std::make_unique<SoftwareKeyActions>(Store(), Session(), m_program, m_rig.programs,
+                                                     m_rig.typing, m_dlg->Dialogs());
     m_rig.filter.GetMonitor().RegisterProxy(&m_handler);
   }
   void TearDown() override {
@@ -119,7 +118,7 @@ TEST_F(KeyActionsTest, AProgramStartsOnlyAfterTheUsersYesForItsProfile) {
   EXPECT_EQ(m_boxes, (std::vector(2, Box(question, 210, kMessageBoxYesNo))))
       << "asked until the yes, then not again";
   EXPECT_EQ(m_rig.programs.started, (std::vector<std::pair<std::string, std::string>>(
-                                         2, {program, m_rig.dir.File("bin")})));
+                                        2, {program, m_rig.dir.File("bin")})));
 
   // Another profile asks again; a document opens with its handler.
   ClickRow(1);

@@ -64,7 +64,6 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   };
   std::string foreign =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
-      "<item fn_layer=\"0\" key_code=\"4\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
       "<item fn_layer=\"0\" key_code=\"104\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
       "<item fn_layer=\"0\" key_code=\"240\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
       "</keyitems>\r\n<macroinfo name=\"New\" macro_id=\"77\"/>\r\n</profile>\r\n";
@@ -73,8 +72,16 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
        "macro.xml is not a profile file. Nothing was imported."},
       {"cut.xml", foreign.substr(0, foreign.size() / 2),
        "cut.xml is damaged or incomplete. Nothing was imported."},
+      // Files of another kind altogether, which no XML reader takes.
+      {"notes.xml", "Shopping: milk, bread <3",
+       "notes.xml is not a profile file. Nothing was imported."},
+      {"picture.xml", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       "picture.xml is not a profile file. Nothing was imported."},
+      {"page.xml", "<html><body><p>Profile<br></body></html>",
+       "page.xml is not a profile file. Nothing was imported."},
+      // Not one key of it fits, so there is nothing to offer.
       {"foreign.xml", foreign,
-       "foreign.xml assigns keys this keyboard does not have (0x68, 0xF0). Nothing was imported."},
+       "foreign.xml assigns keys this keyboard does not have (F13, 0xF0). Nothing was imported."},
       {".xml", "<profile/>",
        ".xml cannot name the profile: The name cannot be empty. Rename the file (its name up to "
        "the first dot names the profile) and import it again. Nothing was imported."},
@@ -102,13 +109,63 @@ TEST_F(KeyPageTest, FilesThatImportNothingAreNamedWithTheirReason) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(KeyPageTest, AProfileForALargerKeyboardOffersTheKeysThatFit) {
+  m_rig.files.path = m_rig.dir.Write("big.xml",
+                                     "<profile><keyitems>"
+                                     "<item key_code=\"4\" macro_type=\"1\" macro_value=\"1\"/>"
+                                     "<item key_code=\"104\" macro_type=\"1\" macro_value=\"1\"/>"
+                                     "<item key_code=\"105\" macro_type=\"2\" macro_value=\"5\"/>"
+                                     "</keyitems></profile>");
+  const auto question =
+      Box("big.xml assigns keys this keyboard does not have: F13, F14. Import the profile without "
+          "them?",
+          26, kMessageBoxYesNo);
+  m_answer = kMessageBoxResultNo;
+  ClickControl(kProfileImport);
+  EXPECT_EQ(m_boxes, std::vector{question});
+  EXPECT_EQ(Profiles().size(), 3u) << "no: nothing imported";
+
+  m_boxes.clear();
+  m_answer = kMessageBoxResultOk;
+  ClickControl(kProfileImport);
+  EXPECT_EQ(m_boxes, std::vector{question}) << "yes: nothing more to say";
+  ASSERT_EQ(Profiles().size(), 4u);
+  EXPECT_EQ(Profiles().back().name, "big");
+  ExpectProfileEverywhere(Profiles().back().profile);
+  const std::vector<KeyAssignmentRow> rows = Assignments(Profiles().back().profile);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].key_code, kKeyA);
+  EXPECT_EQ(CheckedKeys(), std::vector<int>{kKeyA});
+}
+
+TEST_F(KeyPageTest, AssignmentsTheProgramCannotCarryOutAreLeftOutAndNamed) {
+  m_rig.files.path =
+      m_rig.dir.Write("odd.xml",
+                      "<profile><keyitems>"
+                      "<item key_code=\"4\" macro_type=\"99\" macro_value=\"1\"/>"
+                      "<item key_code=\"5\" macro_type=\"7\" macro_value=\"16\"/>"
+                      "<item key_code=\"6\" fn_layer=\"1\" macro_type=\"1\" macro_value=\"1\"/>"
+                      "<item key_code=\"7\" macro_type=\"5\" macro_value=\"4\"/>"
+                      "<item key_code=\"8\" macro_type=\"1\" macro_value=\"1\"/>"
+                      "</keyitems></profile>");
+  ClickControl(kProfileImport);
+  EXPECT_EQ(m_boxes, std::vector{Box("odd.xml was imported without the keys A, B, C, D: the "
+                                     "file gives them functions this program does not have, so "
+                                     "they keep their own function.",
+                                     26, kMessageBoxOk)});
+  ExpectProfileEverywhere(Profiles().back().profile);
+  const std::vector<KeyAssignmentRow> rows = Assignments(Profiles().back().profile);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].key_code, 8);
+  EXPECT_EQ(CheckedKeys(), std::vector<int>{8});
+}
+
 TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
-  m_rig.files.path = m_rig.dir.Write(
-      "partly.xml",
-      "<profile><keyitems>"
-      "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
-      "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
-      "</keyitems></profile>");
+  m_rig.files.path = m_rig.dir.Write("partly.xml",
+                                     "<profile><keyitems>"
+                                     "<item key_code=\"4\" macro_type=\"3\" macro_value=\"12\"/>"
+                                     "<item key_code=\"5\" macro_type=\"2\" macro_value=\"4\"/>"
+                                     "</keyitems></profile>");
   ClickControl(kProfileImport);
   EXPECT_EQ(m_boxes, std::vector{Box("partly.xml was imported without the keys A: the file does "
                                      "not hold the macros they play, so they keep their own "
@@ -122,8 +179,7 @@ TEST_F(KeyPageTest, KeysWhoseMacroTheFileLacksAreLeftOutAndNamed) {
 TEST_F(KeyPageTest, AnExportThatCannotBeWrittenIsTold) {
   m_rig.files.path = m_rig.dir.File("no/such/folder/p.xml");
   ClickControl(kProfileExport);
-  EXPECT_EQ(m_boxes,
-            std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
+  EXPECT_EQ(m_boxes, std::vector{Box(FillText(Text(641), {*m_rig.files.path}), 27, kMessageBoxOk)});
 }
 
 TEST_F(KeyPageTest, TheListMenuImportsAFileWithItsMacros) {

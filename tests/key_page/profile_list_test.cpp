@@ -3,8 +3,8 @@
 // every step the list's selection, the current profile and the store's
 // active profile name the same profile, and the key filter holds its keys.
 #include "key_page_fixture.h"
-#include "pages/keys/profile_list_panel.h"
 #include "pages/keys/key_page_ids.h"
+#include "pages/keys/profile_list_panel.h"
 #include "state/job_code.h"
 
 namespace {
@@ -24,8 +24,8 @@ TEST_F(KeyPageTest, ANewDatabaseHasThreeDefaultProfilesAndTheFirstIsActive) {
 
 TEST_F(KeyPageTest, StoredNamesAreShownWithTheDefaultPrefixOfTheLanguage) {
   const int first = FirstProfile();
-  ASSERT_EQ(Session().Rename(first, "配置方案 2"), ProfileSession::Result::kDone);
   ASSERT_EQ(Session().Rename(Profiles()[1].profile, "Mine"), ProfileSession::Result::kDone);
+  ASSERT_EQ(Session().Rename(first, "配置方案 2"), ProfileSession::Result::kDone);
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Profile 2", "Mine", "Profile 3"}));
   SetCurrentLanguage(kLanguageChinese);
   m_dlg->Relabel();
@@ -47,6 +47,32 @@ TEST_F(KeyPageTest, AddingMakesTheNewProfileCurrentAndActive) {
   ExpectProfileEverywhere(added);
   EXPECT_EQ(m_rig.LastTable(), "table") << "the new profile has no keys";
   EXPECT_TRUE(CheckedKeys().empty());
+}
+
+TEST_F(KeyPageTest, ANewProfileIsScrolledIntoViewAndARenameKeepsTheListWhereItWas) {
+  while (Profiles().size() < 40) {
+    ProfileRow row;
+    row.name = "Extra";
+    ASSERT_GT(Store().AddProfile(row), 0);
+  }
+  Session().Reload();
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  const CRect view = List().GetRect();
+  ClickControl(kProfileAdd);
+  ASSERT_EQ(Profiles().size(), 41u);
+  const CRect row = List().GetItemRect(List().GetCurSel());
+  EXPECT_EQ(List().GetCurSel(), 40);
+  EXPECT_TRUE(row.top >= view.top && row.bottom <= view.bottom) << "the new profile is shown";
+
+  // Scrolled back a little, a profile chosen and renamed leaves the rows where they are.
+  List().SetTopOffset(List().GetTopOffset() - 100);
+  ClickRow(35);
+  ASSERT_EQ(Session().Current(), Profiles()[35].profile);
+  const int offset = List().GetTopOffset();
+  ASSERT_EQ(Session().Rename(Profiles()[35].profile, "Mine"), ProfileSession::Result::kDone);
+  EXPECT_EQ(List().GetItemText(35), "Mine");
+  EXPECT_EQ(List().GetTopOffset(), offset);
+  EXPECT_EQ(List().GetScrollVertical()->GetPos(), offset) << "the bar shows the same place";
 }
 
 TEST_F(KeyPageTest, TheTwoHundredthProfileIsTheLast) {
@@ -116,9 +142,12 @@ TEST_F(KeyPageTest, RenamingStoresTheNameOrPutsTheStoredOneBack) {
     int refusal;         // the text of the message box, 0 for none
   };
   const Case cases[] = {
-      {"Gaming", "Gaming", 0},         {"", "Gaming", 330},
-      {"My Shit list", "Gaming", 621}, {"MY SHIT LIST", "Gaming", 621},
-      {"游戏 滚蛋", "Gaming", 621},    {"游戏", "游戏", 0},
+      {"Gaming", "Gaming", 0},
+      {"", "Gaming", 330},
+      {"My Shit list", "Gaming", 621},
+      {"MY SHIT LIST", "Gaming", 621},
+      {"游戏 滚蛋", "Gaming", 621},
+      {"游戏", "游戏", 0},
       {std::string(240, 'n'), "游戏", 672},
       {"tab\there", "游戏", 621},
   };

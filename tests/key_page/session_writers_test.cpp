@@ -9,15 +9,13 @@
 #include "keys/software_key_actions.h"
 #include "pages/lighting/light_control_ids.h"
 #include "shell/exit_sequence.h"
-#include "shell/main_window/frame_ids.h"
 #include "shell/instance_commands.h"
+#include "shell/main_window/frame_ids.h"
 
 namespace {
 
 // Counts the notices of each session.
-struct Notices final : ProfileSession::Listener,
-                       LightingSession::Listener,
-                       MacroLibrary::Listener {
+struct Notices final : ProfileSession::Listener, LightingSession::Listener, MacroLibrary::Listener {
   void OnProfilesChanged(unsigned changes) override { profiles.push_back(changes); }
   void OnLightingChanged(unsigned changes) override { lighting.push_back(changes); }
   void OnMacrosChanged(unsigned changes, int) override { macros.push_back(changes); }
@@ -30,9 +28,8 @@ class SessionWritersTest : public KeyPageTest {
  protected:
   void SetUp() override {
     KeyPageTest::SetUp();
-    m_actions = std::make_unique<SoftwareKeyActions>(Store(), Session(), m_program,
-                                                     m_rig.programs, m_rig.typing,
-                                                     m_dlg->Dialogs());
+    m_actions = std::make_unique<SoftwareKeyActions>(Store(), Session(), m_program, m_rig.programs,
+                                                     m_rig.typing, m_dlg->Dialogs());
     m_commands = std::make_unique<InstanceCommands>(Session(), m_rig.lighting, m_state, *m_dlg,
                                                     m_exit, m_config.models);
     m_rig.profiles.AddListener(m_notices);
@@ -50,8 +47,8 @@ class SessionWritersTest : public KeyPageTest {
   int Hotkey(int target) {
     const int action = Store().AddKeyOtherData("switch", std::to_string(target),
                                                static_cast<int>(AssignmentKind::kSwitchProfile));
-    SaveAssignment(FirstProfile(), kKeyF1, static_cast<int>(AssignmentKind::kSwitchProfile),
-                   action, "switch");
+    SaveAssignment(FirstProfile(), kKeyF1, static_cast<int>(AssignmentKind::kSwitchProfile), action,
+                   "switch");
     return action;
   }
 
@@ -120,16 +117,20 @@ TEST_F(SessionWritersTest, EveryWayOfChangingTheLightModeStoresItOnceAndShowsItO
     int mode;
   };
   const Case cases[] = {
-      {"the page's list", [&] { m_dlg->SelectTab(kTabIndexLighting);
-                                m_host->Pump();
-                                m_host->Click(Hwnd(), list->GetItemRect(list->FindItemData(5))
-                                                          .CenterPoint()); },
+      {"the page's list",
+       [&] {
+         m_dlg->SelectTab(kTabIndexLighting);
+         m_host->Pump();
+         m_host->Click(Hwnd(), list->GetItemRect(list->FindItemData(5)).CenterPoint());
+       },
        5},
       {"the command line", [&] { EXPECT_EQ(m_commands->Answer("light-mode 6").line, "ok"); }, 6},
-      {"the worker's reload after a connection", [&] {
+      {"the worker's reload after a connection",
+       [&] {
          ASSERT_TRUE(Store().SetActiveLight(1, 2));
          m_rig.lighting.Reload();
-       }, 2},
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);

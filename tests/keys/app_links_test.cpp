@@ -49,8 +49,14 @@ TEST(AppLinks, AnApplicationIsFoundInItsProfileWhateverTheAsciiCase) {
     const char* app_id;
     int profile;
   };
-  const Case cases[] = {{"firefox", 2}, {"FIREFOX", 2}, {"steam_app_570", 2}, {"Gimp", 3},
-                        {"", 0},        {"tervane", 0}, {"fire", 0},          {"firefox ", 0},
+  const Case cases[] = {{"firefox", 2},
+                        {"FIREFOX", 2},
+                        {"steam_app_570", 2},
+                        {"Gimp", 3},
+                        {"", 0},
+                        {"tervane", 0},
+                        {"fire", 0},
+                        {"firefox ", 0},
                         // Only ASCII letters fold: a different letter is a different id.
                         {"fİrefox", 0}};
   for (const Case& c : cases) {
@@ -70,12 +76,16 @@ TEST(AppLinks, LinkingMovesAnApplicationFromTheProfileThatHadIt) {
     Changes changes;
   };
   const Case cases[] = {
-      {"an application of another profile moves", 2, {"steam", "Firefox"},
+      {"an application of another profile moves",
+       2,
+       {"steam", "Firefox"},
        {{1, "gimp"}, {2, "steam\nFirefox"}}},
       {"unlinking the last one empties the column", 2, {}, {{2, ""}}},
       {"nothing changed, nothing written", 1, {"gimp", "firefox"}, {}},
       {"an untouched untidy row stays as it is", 1, {"gimp"}, {{1, "gimp"}}},
-      {"every application moves to one profile", 3, {"gimp", "firefox", "steam"},
+      {"every application moves to one profile",
+       3,
+       {"gimp", "firefox", "steam"},
        {{1, ""}, {2, ""}, {3, "gimp\nfirefox\nsteam"}}},
   };
   for (const Case& c : cases) {

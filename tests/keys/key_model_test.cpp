@@ -4,9 +4,11 @@
 #include <map>
 
 #include "keys/assignment_kind.h"
+#include "keys/key_assignment.h"
 #include "keys/key_codes.h"
 #include "keys/key_label.h"
 #include "keys/virtual_key.h"
+#include "language/current_language.h"
 
 TEST(KeyCodeFromVirtualKey, MapsRangesAndNamedKeys) {
   struct Case {
@@ -152,6 +154,35 @@ TEST(KeyLabel, LabelsRangesAndTheNamedKeys) {
   for (const Case& c : cases) EXPECT_EQ(KeyLabel(c.code), c.label) << c.code;
 }
 
+TEST(KeyName, MessagesNameKeysAsTheUserFindsThem) {
+  struct Case {
+    int code;
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {0x04, "A", "A"},
+      {0x5F, "numpad 7", "小键盘 7"},
+      {0x62, "numpad 0", "小键盘 0"},
+      {0x58, "numpad Enter", "小键盘 Enter"},
+      {0x55, "numpad *", "小键盘 *"},
+      {0x1E, "1", "1"},
+      {0x68, "F13", "F13"},
+      {0x73, "F24", "F24"},
+      {0x4B, "Page Up", "Page Up"},
+      {0x2D, "-", "-"},
+      {0xE4, "Right Ctrl", "Right Ctrl"},
+      {0xF0, "0xF0", "0xF0"},
+  };
+  for (const Case& c : cases) {
+    SetCurrentLanguage(kLanguageEnglish);
+    EXPECT_EQ(KeyName(c.code), c.english) << c.code;
+    SetCurrentLanguage(kLanguageChinese);
+    EXPECT_EQ(KeyName(c.code), c.chinese) << c.code;
+  }
+  SetCurrentLanguage(kLanguageEnglish);
+}
+
 TEST(AssignmentKind, PickerItemDataChoosesTheKindAndStoredValuesMapBack) {
   EXPECT_EQ(FunctionAssignmentKind(0x04), AssignmentKind::kFunction);
   EXPECT_EQ(FunctionAssignmentKind(kFuncMyComputer), AssignmentKind::kFunction);
@@ -163,4 +194,27 @@ TEST(AssignmentKind, PickerItemDataChoosesTheKindAndStoredValuesMapBack) {
     EXPECT_EQ(static_cast<int>(*AssignmentKindFromValue(v)), v);
   }
   for (int v : {-1, 4, 13, 255}) EXPECT_FALSE(AssignmentKindFromValue(v).has_value()) << v;
+}
+
+TEST(AssignmentKind, RowsFromFilesAreKnownOnlyWithAValueTheirKindTakes) {
+  struct Case {
+    int layer, kind, value;
+    bool known;
+  };
+  const Case cases[] = {
+      {0, 1, 1, true},    {0, 1, 2, false},   {0, 2, 4, true},     {0, 2, 499, true},
+      {0, 2, 500, false}, {0, 12, 500, true}, {0, 12, 499, false}, {0, 3, 7, true},
+      {0, 3, -7, false},  {0, 5, 8, true},    {0, 5, 4, false},    {0, 6, 123, true},
+      {0, 7, 15, true},   {0, 7, 16, false},  {0, 8, 3, true},     {0, 11, 0, false},
+      {0, 0, 1, false},   {0, 4, 1, false},   {0, 99, 1, false},   {0, -1, 1, false},
+      {1, 1, 1, false},  // another Fn layer: the program shows and plays only the base one
+  };
+  for (const Case& c : cases) {
+    KeyAssignmentRow row;
+    row.key_code = 0x04;
+    row.fn_layer = c.layer;
+    row.macro_type = c.kind;
+    row.macro_value = c.value;
+    EXPECT_EQ(IsKnownAssignment(row), c.known) << c.layer << " " << c.kind << " " << c.value;
+  }
 }

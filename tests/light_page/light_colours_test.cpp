@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr int kStatic = 4;  // K201: brightness, colour editor, swatch and colourful box
+constexpr int kStatic = 1;  // K101: brightness, colour editor, swatch and colourful box
 
 class LightColoursTest : public LightPageTest {
  protected:
   void SetUp() override {
     LightPageTest::SetUp();
-    OpenOn(kK201);
+    OpenOn(kK101);
     SelectMode(kStatic);
     TakeJobs();
     wait_dialogs = 0;
@@ -42,12 +42,14 @@ TEST_F(LightColoursTest, APresetWhileColourfulClearsTheBoxKeepsTheColourAndSends
   EXPECT_EQ(wait_dialogs, 0) << "colour changes send without a wait dialog";
 }
 
-TEST_F(LightColoursTest, ClearingTheBoxByHandStartsFromRedAndTickingItShowsWhite) {
+TEST_F(LightColoursTest, ClearingTheBoxByHandStartsFromRedAndTickingItShowsManyColours) {
   ClickOn(kLightPresets + 3);  // blue
+  EXPECT_EQ(Picture().GetKeyColor(0x04), 0xFF0000u) << "blue keys";
   ClickOn(kLightColourful);
   EXPECT_TRUE(Colourful());
   EXPECT_EQ(Row(kStatic).colorful, 1);
-  EXPECT_EQ(Picture().GetKeyColor(0x04), 0xFFFFFFu) << "a multicoloured mode shows white keys";
+  EXPECT_NE(Picture().GetKeyColor(0x04), Picture().GetKeyColor(0x4F))
+      << "a multicoloured mode shows a spectrum across the keys";
   ClickOn(kLightColourful);
   const LightRow row = Row(kStatic);
   EXPECT_EQ(row.colorful, 0);

@@ -28,7 +28,7 @@ TEST_F(LightPageTest, FirstDisplayCreatesOneRowPerModeWithTheLayoutDefaults) {
   }
   EXPECT_EQ(Store().GetActiveLightMode(1), layout.light.default_mode);
   auto* list = ControlAs<DListBox>(kLightModeList);
-  EXPECT_EQ(list->GetItemCount(), static_cast<int>(rows.size()));
+  EXPECT_EQ(list->GetItemCount(), static_cast<int>(rows.size()) - 1) << "all but screen sync";
   EXPECT_EQ(list->GetCurData(), layout.light.default_mode);
   EXPECT_EQ(list->GetItemText(list->FindItemData(1)), "Spectrum cycle");
   EXPECT_EQ(m_state.LightModeMask(), Row(layout.light.default_mode).config_func);
@@ -38,8 +38,8 @@ TEST_F(LightPageTest, OnAReceiverTheMusicOnlyModeIsNotListed) {
   OpenOn(kK201, 1);
   auto* list = ControlAs<DListBox>(kLightModeList);
   EXPECT_EQ(list->FindItemData(12), -1) << "music alone (0x200)";
-  EXPECT_GE(list->FindItemData(13), 0) << "screen with brightness (0x401)";
-  EXPECT_EQ(list->GetItemCount(), 14);
+  EXPECT_GE(list->FindItemData(14), 0) << "six zones with brightness (0x801)";
+  EXPECT_EQ(list->GetItemCount(), 13) << "nor screen lighting, on any connection";
 }
 
 TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
@@ -53,13 +53,12 @@ TEST_F(LightPageTest, SelectingAModeSendsItUnlessItStreamsAndShowsItsControls) {
   const Case cases[] = {
       {1, true, {kLightBrightness, kLightSpeed}, {kLightLeft, kLightGroupA, kLightWheel}},
       {3, true, {kLightLeft, kLightRight, kLightGroupA + 1}, {kLightUp, kLightGroupC}},
-      {4, true, {kLightWheel, kLightRedEdit, kLightSwatch, kLightColourful}, {kLightSpeed}},
+      {4, true, {kLightWheel, kLightRedEdit, kLightSwatch}, {kLightSpeed, kLightColourful}},
       {6, true, {kLightGroupB + 1}, {kLightGroupA + 1}},
       {7, true, {kLightUp, kLightDown, kLightGroupA}, {kLightLeft}},
       {5, true, {kLightGroupC, kLightGroupC + 7}, {kLightGroupB + 1}},
       {11, true, {kLightBrightness, kLightWheel, kLightSwatch}, {kLightSlotBox, kLightColourful}},
       {12, false, {kMusicEffectBox, kMusicColours}, {kMusicForeBox, kLightBrightness}},
-      {13, false, {kLightBrightness}, {kMusicEffectBox}},
       {14, true, {kLightAreas + 1, kLightAreas + 8 * 5 + 7}, {kLightGroupA}},
       {15, true, {}, {kLightBrightness, kLightAreas + 1}},
   };
@@ -179,7 +178,7 @@ TEST_F(LightPageTest, SixAreaKeysShowTheirAreasColours) {
   OpenOn(kK201);
   LightRow row = Row(14);
   row.speed = 0x61;       // area 1 green, area 6 white
-  row.direction = 0x20;   // area 2 red, area 3 14745600
+  row.direction = 0x20;   // area 2 red, area 3 blue
   row.colorindex = 0x34;  // area 4 yellow, area 5 magenta
   ASSERT_TRUE(Store().UpdateLight(1, 14, row));
   SelectMode(14);
@@ -189,7 +188,7 @@ TEST_F(LightPageTest, SixAreaKeysShowTheirAreasColours) {
   EXPECT_EQ(Picture().GetKeyColor(kPadMinus), 16777215u) << "the rightmost in area 6";
   std::set<COLORREF> shown;
   for (const auto* key : Picture().GetKeyItems()) shown.insert(key->color);
-  EXPECT_EQ(shown, (std::set<COLORREF>{65280, 255, 14745600, 65535, 16711935, 16777215}));
+  EXPECT_EQ(shown, (std::set<COLORREF>{65280, 255, 16711680, 65535, 16711935, 16777215}));
 
   auto outline = [&](DWORD code) {
     for (const auto* key : Picture().GetKeyItems()) {

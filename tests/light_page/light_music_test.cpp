@@ -134,15 +134,12 @@ TEST_F(LightPageTest, TheFamily2PanelFeedsTheLevelReportAndIsKeptInTheSettings) 
   EXPECT_EQ(choice.colour, 3);
   EXPECT_EQ(choice.period, 99);
 
-  level.Step();  // one period: no capture, so level 0
+  // The tests' engines have no sound server: no period has sound to follow, so the keyboard
+  // gets no level report, the keys stay unlit and the panel says why.
+  for (int i = 0; i < StreamPicture::kReportsBeforeNoSound; ++i) level.Step();
   m_host->Pump();
-  const KeyboardState keyboard_state = m_rig.sim.sim->GetState(keyboard);
-  EXPECT_EQ(keyboard_state.music_reports, 1);
-  EXPECT_EQ(keyboard_state.music_effect, 2);
-  EXPECT_EQ(keyboard_state.music_colour, 3);
-  EXPECT_EQ(Picture().GetKeyColor(kKeyA), MusicLevelSender::kPictureColour);
-  for (int i = 1; i < StreamPicture::kReportsBeforeNoSound; ++i) level.Step();
-  m_host->Pump();
+  EXPECT_EQ(m_rig.sim.sim->GetState(keyboard).music_reports, 0);
+  EXPECT_EQ(Picture().GetKeyColor(kKeyA), 0u);
   EXPECT_TRUE(Visible(kLightSoundNotice));
 
   // A restart finds the choices again in the settings.

@@ -63,22 +63,51 @@ TEST(LightRowRules, NewRowsListingAndTheEditorsStartingColour) {
   const LightSettings light{true, 3, 4, 2, 5, 5};
   const LightRow row = NewLightRow({"402", 7, 0x4B}, light, 1);
   EXPECT_EQ(row, (LightRow{0, 1, "402", 7, 4, 2, 0, 1, 0, 255, 0x4B, 0, 0}));
-  EXPECT_EQ(EditorColour(row), 255u);
+  EXPECT_EQ(EditorColour(row, CommandFamily::kFamily1), 255u);
 
-  LightRow music = row;
-  music.config_func = kMusicLightMask;
-  EXPECT_TRUE(IsListed(music, 0));
-  EXPECT_FALSE(IsListed(music, 1));
-  EXPECT_FALSE(IsListed(music, 2));
-  music.config_func = kMusicLightMask | kMaskBrightness;
-  EXPECT_TRUE(IsListed(music, 2));
+  constexpr CommandFamily kOne = CommandFamily::kFamily1, kTwo = CommandFamily::kFamily2;
+  struct Case {
+    int mask;
+    CommandFamily family;
+    int connection_mode;
+    bool listed;
+  };
+  const Case cases[] = {
+      {kMusicLightMask, kOne, 0, true},
+      {kMusicLightMask, kTwo, 1, false},
+      {kMusicLightMask, kTwo, 2, false},
+      {kMusicLightMask | kMaskBrightness, kTwo, 2, true},
+      // Family 2 keyboards take no streamed colours: no screen lighting on any connection.
+      {kScreenLightMask, kOne, 0, true},
+      {kScreenLightMask | kMaskBrightness, kTwo, 0, false},
+      {kScreenLightMask, kTwo, 1, false},
+  };
+  for (const Case& c : cases) {
+    LightRow listed = row;
+    listed.config_func = c.mask;
+    EXPECT_EQ(IsListed(listed, c.family, c.connection_mode), c.listed)
+        << "mask " << c.mask << " connection mode " << c.connection_mode;
+  }
 
   LightRow single = row;
   single.colorful = 0;
   single.color_value = 0x123456;
-  EXPECT_EQ(EditorColour(single), 0x123456u);
+  EXPECT_EQ(EditorColour(single, kOne), 0x123456u);
+  LightRow colourful = single;
+  colourful.colorful = 1;
+  EXPECT_EQ(EditorColour(colourful, kOne), 255u) << "a multicoloured mode's editor starts at red";
+  EXPECT_EQ(EditorColour(colourful, kTwo), 0x123456u)
+      << "a family 2 keyboard always shows the one colour it is sent";
   EXPECT_EQ(ClampComponent(300), 255);
   EXPECT_EQ(ClampComponent(-5), 0);
+}
+
+TEST(LightRowRules, TheColourfulChoiceIsOfferedWhereTheKeyboardTakesIt) {
+  constexpr CommandFamily kOne = CommandFamily::kFamily1, kTwo = CommandFamily::kFamily2;
+  EXPECT_TRUE(OffersColourful(kMaskSwatch | kMaskColourEditor, kOne));
+  EXPECT_FALSE(OffersColourful(kMaskSwatch | kMaskColourEditor, kTwo));
+  EXPECT_FALSE(OffersColourful(kMaskColourEditor, kOne)) << "the box comes with the swatch";
+  EXPECT_FALSE(OffersColourful(kMaskSwatch | kMaskCustom, kOne)) << "a brush is one colour";
 }
 
 }  // namespace

@@ -36,14 +36,18 @@ TEST(MusicLevelSender, OnlyAFamily2KeyboardInMusicModeOnTheLightingTabGetsTheLev
     int tab;
     int mask;
     bool keyboard;
+    bool capturing;
     bool sends;
   };
   const Case cases[] = {
-      {"family 2, music, lighting tab", 201, kLightingTabIndex, kMusicLightMask | 1, true, true},
-      {"another tab", 201, 1, kMusicLightMask, true, false},
-      {"another mode", 201, kLightingTabIndex, kScreenLightMask, true, false},
-      {"family 1 streams instead", 101, kLightingTabIndex, kMusicLightMask, true, false},
-      {"no keyboard", 201, kLightingTabIndex, kMusicLightMask, false, false},
+      {"family 2, music, lighting tab", 201, kLightingTabIndex, kMusicLightMask | 1, true, true,
+       true},
+      {"another tab", 201, 1, kMusicLightMask, true, true, false},
+      {"another mode", 201, kLightingTabIndex, kScreenLightMask, true, true, false},
+      {"family 1 streams instead", 101, kLightingTabIndex, kMusicLightMask, true, true, false},
+      {"no keyboard", 201, kLightingTabIndex, kMusicLightMask, false, true, false},
+      {"no sound to follow (no sound server)", 201, kLightingTabIndex, kMusicLightMask, true,
+       false, false},
   };
   for (const Case& c : cases) {
     state.SetDeviceType(c.device_type);
@@ -52,7 +56,7 @@ TEST(MusicLevelSender, OnlyAFamily2KeyboardInMusicModeOnTheLightingTabGetsTheLev
     state.SetAttached(c.keyboard);
     state.SetConnected(c.keyboard);
     const int before = sim.sim->GetState(keyboard).music_reports;
-    EXPECT_EQ(sender.OnLevel(100, true), c.sends) << c.what;
+    EXPECT_EQ(sender.OnLevel(100, c.capturing), c.sends) << c.what;
     EXPECT_EQ(sim.sim->GetState(keyboard).music_reports - before, c.sends ? 1 : 0) << c.what;
   }
   const KeyboardState sent = sim.sim->GetState(keyboard);
@@ -60,6 +64,8 @@ TEST(MusicLevelSender, OnlyAFamily2KeyboardInMusicModeOnTheLightingTabGetsTheLev
   EXPECT_EQ(sent.music_colour, 5);
   EXPECT_EQ(sent.music_level, 200) << "sensitivity 100 doubles the level";
   EXPECT_EQ(picture.fills, std::vector<COLORREF>{MusicLevelSender::kPictureColour});
+  EXPECT_EQ(picture.sound, (std::vector<bool>{true, true, false}))
+      << "a family 2 music display is told whether sound arrives, sent or not";
 }
 
 }  // namespace

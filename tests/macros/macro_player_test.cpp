@@ -103,6 +103,28 @@ TEST_F(MacroPlayerTest, PassesWithRecordedDelaysAndEverythingReleasedAfterEach) 
   }
 }
 
+// A clock whose every sleep ends `late` after it was due, as on a busy machine.
+class LateClock final : public Clock {
+ public:
+  LateClock(Clock& base, std::chrono::microseconds late) : m_base(base), m_late(late) {}
+  std::chrono::microseconds Now() const override { return m_base.Now(); }
+  void SleepFor(std::chrono::microseconds duration) override { m_base.SleepFor(duration + m_late); }
+
+ private:
+  Clock& m_base;
+  std::chrono::microseconds m_late;
+};
+
+TEST_F(MacroPlayerTest, EveryKeyKeepsItsDeadlineFromTheMacrosStartHoweverLateTheWakeUps) {
+  LateClock late(rig.clock, std::chrono::microseconds(300));
+  MacroPlayer late_player(store, rig.vhidev, late, nullptr);
+  const int id = AddMacro(3, {Record(2, kVkA, 0), Record(3, kVkA, 20)});
+  const std::chrono::microseconds start = rig.clock.Now();
+  EXPECT_TRUE(late_player.PlayMacro(id));
+  // Each key is as late as one wake-up and no later: a pass starts when the last was due to end.
+  EXPECT_EQ(rig.log.KeyTimes(start), (std::vector<double>{0, 5.3, 25.3, 30.3, 50.3, 55.3}));
+}
+
 TEST_F(MacroPlayerTest, NothingIsTypedForAMissingMacroOrWithoutADevice) {
   const int id = AddMacro(1, {Record(2, kVkA, 0)});
   rig.can_open = false;

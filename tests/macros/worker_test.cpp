@@ -126,9 +126,8 @@ TEST_F(WorkerTest, OneJobAndOneMacroPerCycle) {
 
 TEST_F(WorkerTest, AJobWaitsUntilItStartsSoAChangeDuringItsRunIsQueuedAgain) {
   bool waiting_while_running = true;
-  jobs.Set(JobCode::kSendLightMode, {.run = [&] {
-             waiting_while_running = worker.IsJobWaiting(JobCode::kSendLightMode);
-           }});
+  jobs.Set(JobCode::kSendLightMode,
+           {.run = [&] { waiting_while_running = worker.IsJobWaiting(JobCode::kSendLightMode); }});
   EXPECT_FALSE(worker.IsJobWaiting(JobCode::kSendLightMode));
   worker.EnqueueJob(JobCode::kReloadSessions);
   worker.EnqueueJob(JobCode::kSendLightMode);

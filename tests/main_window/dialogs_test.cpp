@@ -4,6 +4,7 @@
 
 #include "QorUI/buttons.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_dialogs.h"
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/dialogs/ui_message_box.h"
@@ -129,49 +130,60 @@ TEST_F(DialogsTest, WaitDialogIsCentredOnTheMovedWindowAndAnimates) {
   EXPECT_FALSE(m_dlg->Dialogs().WaitDialog().IsOpen());
 }
 
-TEST_F(DialogsTest, CloseDialogStoresTheChoiceOnlyWhenApplied) {
+TEST_F(DialogsTest, CloseDialogStoresTheChoiceOnlyWhenAppliedAndCancelsOtherwise) {
   Open();
   struct Case {
     const char* what;
     const char* stored;  // "exit_mode" before
-    UINT radio;          // clicked before applying; 0: none
-    bool apply;
-    bool hide_checked;  // as the dialog opens
+    UINT radio;          // clicked before closing; 0: none
+    UINT close_by;       // the button that closes it; 0: the window is closed
+    bool hide_checked;   // as the dialog opens
     int choice;
     const char* after;
   };
+  using Dlg = CloseWindowTipDlg;
   const Case cases[] = {
-      {"first time, hide", nullptr, 0, true, true, kExitModeHide, "1"},
-      {"first time, quit", nullptr, CloseWindowTipDlg::kCtrlQuit, true, true, kExitModeQuit, "2"},
-      {"quit stored: quit checked", "2", 0, true, false, kExitModeQuit, "2"},
-      {"changed to hide", "2", CloseWindowTipDlg::kCtrlHide, true, false, kExitModeHide, "1"},
-      {"closed without applying", "0", CloseWindowTipDlg::kCtrlQuit, false, true,
-       kExitModeNotChosen, "0"},
+      {"first time, hide", nullptr, 0, Dlg::kCtrlApply, true, kExitModeHide, "1"},
+      {"first time, quit", nullptr, Dlg::kCtrlQuit, Dlg::kCtrlApply, true, kExitModeQuit, "2"},
+      {"quit stored: quit checked", "2", 0, Dlg::kCtrlApply, false, kExitModeQuit, "2"},
+      {"changed to hide", "2", Dlg::kCtrlHide, Dlg::kCtrlApply, false, kExitModeHide, "1"},
+      {"cancelled", "2", Dlg::kCtrlHide, Dlg::kCtrlCancel, false, kExitModeNotChosen, "2"},
+      {"closed without applying", "0", Dlg::kCtrlQuit, 0, true, kExitModeNotChosen, "0"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    m_backend.exists = false;
-    if (c.stored) {
-      ASSERT_TRUE(m_settings.WriteSettingString("exit_mode", c.stored));
-    }
-    bool hide_checked = false;
-    WhenShown(CloseWindowTipDlg::kTitle, [&](MSkinWindow& dlg) {
-      hide_checked =
-          dynamic_cast<CRadioButton*>(dlg.GetControl(CloseWindowTipDlg::kCtrlHide))->GetCheck() !=
-          0;
-      if (c.radio) ClickIn(dlg, c.radio);
-      if (c.apply) {
-        ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);
-      } else {
-        dlg.PostMessageW(WM_CLOSE, 0, 0);
+  for (KeepRunning keep : {KeepRunning::kInTray, KeepRunning::kMinimised}) {
+    const bool in_tray = keep == KeepRunning::kInTray;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (in_tray ? ", tray shown" : ", no tray"));
+      m_backend.exists = false;
+      if (c.stored) {
+        ASSERT_TRUE(m_settings.WriteSettingString("exit_mode", c.stored));
       }
-    });
-    const CloseChoice choice = ShowCloseWindowTipDlg(m_settings, Hwnd());
-    EXPECT_EQ(hide_checked, c.hide_checked);
-    EXPECT_EQ(choice.exit_mode, c.choice);
-    EXPECT_TRUE(choice.stored);
-    EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), std::stoi(c.after));
+      bool hide_checked = false;
+      std::string hide_text;
+      bool note_shown = false;
+      WhenShown(Dlg::Title(), [&](MSkinWindow& dlg) {
+        auto* hide = dynamic_cast<CRadioButton*>(dlg.GetControl(Dlg::kCtrlHide));
+        hide_checked = hide->GetCheck() != 0;
+        hide_text = hide->GetTitle();
+        note_shown = dlg.GetControl(Dlg::kCtrlNoTrayNote) != nullptr;
+        if (c.radio) ClickIn(dlg, c.radio);
+        if (c.close_by) {
+          ClickIn(dlg, c.close_by);
+        } else {
+          dlg.PostMessageW(WM_CLOSE, 0, 0);
+        }
+      });
+      const CloseChoice choice = ShowCloseWindowTipDlg(m_settings, keep, Hwnd());
+      EXPECT_EQ(hide_checked, c.hide_checked);
+      // Without a tray icon nothing offers to hide the window where nothing brings it back.
+      EXPECT_EQ(hide_text, Text(in_tray ? 171 : kTextMinimiseWindow));
+      EXPECT_EQ(note_shown, !in_tray);
+      EXPECT_EQ(choice.exit_mode, c.choice);
+      EXPECT_TRUE(choice.stored);
+      EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), std::stoi(c.after));
+    }
   }
+  EXPECT_EQ(Dlg::Title(), Text(10)) << "titled as the tray's item that opens it";
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "QorUI/menu_wnd.h"
 #include "QorUI/record_list.h"
 #include "QorUI/static_controls.h"
+#include "QorUI/text.h"
+#include "interchange/profile_file.h"
+#include "language/current_language.h"
 #include "language/language_text.h"
-#include "pages/macros/macro_page_ids.h"
 #include "main_window/main_window_fixture.h"
+#include "pages/macros/macro_insert_panel.h"
+#include "pages/macros/macro_page_ids.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/frame_ids.h"
 #include "tests/store/store_fixture.h"
@@ -65,6 +69,7 @@ class MacroPageTest : public MainWindowTest {
     Open();
     Connect();
     m_dlg->SelectTab(kTabIndexMacros);
+    m_rig.profiles.Reload();
     m_rig.macros.Reload();
     m_host->Pump();
   }
@@ -82,6 +87,7 @@ class MacroPageTest : public MainWindowTest {
   CRecordList& Records() const { return *ControlAs<CRecordList>(kRecordList); }
   MEdit& Field(UINT id) const { return *ControlAs<MEdit>(id); }
   bool Enabled(UINT id) const { return Control(id) && Control(id)->IsEnabled(); }
+  int SelectedMacro() const { return static_cast<int>(List().GetCurData()); }
 
   std::vector<std::string> ListTexts() const {
     std::vector<std::string> texts;
@@ -131,15 +137,16 @@ class MacroPageTest : public MainWindowTest {
     m_host->Send(Hwnd(), WM_INPUT, WM_KEYDOWN, evdev_code);
     m_host->Send(Hwnd(), WM_INPUT, WM_KEYUP, evdev_code);
   }
-  // (text, caption) of every message box `action` shows, each answered with OK.
-  Boxes BoxesOf(const std::function<void()>& action) {
+  // (text, caption) of every message box `action` shows, each answered with OK (yes to a
+  // question) or with `answer`.
+  Boxes BoxesOf(const std::function<void()>& action, UINT answer = CUIMessageBox::kCtrlOk) {
     Boxes boxes;
     m_host->SetIdleHandler([&] {
       MSkinWindow* box = FindWindow(CUIMessageBox::kTitle);
       if (!box) return false;
       boxes.emplace_back(TextIn(*box, CUIMessageBox::kCtrlMessage),
                          TextIn(*box, CUIMessageBox::kCtrlCaption));
-      ClickIn(*box, CUIMessageBox::kCtrlOk);
+      ClickIn(*box, box->GetControl(answer) ? answer : CUIMessageBox::kCtrlOk);
       return true;
     });
     action();
@@ -202,6 +209,56 @@ TEST_F(MacroPageTest, DefaultNamesShowInTheLanguageOfTheWindow) {
   ClickOn(kNewMacroButton);
   EXPECT_EQ(StoredNames().back(), "\xE5\xAE\x8F 3");
   EXPECT_EQ(StoredNames().front(), "Macro 1") << "only the shown name changes";
+}
+
+TEST_F(MacroPageTest, ANewOrCopiedMacroIsScrolledIntoViewAndARenameKeepsTheListInPlace) {
+  for (int i = 0; i < 30; ++i) AddMacro("Extra " + std::to_string(i));
+  OpenMacroPage();
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  const CRect view = List().GetRect();
+  const auto shown = [&] {
+    const CRect row = List().GetItemRect(List().GetCurSel());
+    return row.top >= view.top && row.bottom <= view.bottom;
+  };
+  ClickOn(kNewMacroButton);
+  EXPECT_EQ(List().GetCurSel(), 30);
+  EXPECT_TRUE(shown()) << "the new macro";
+  m_host->Wheel(Hwnd(), CPoint(200, 300), static_cast<int>(WHEEL_DELTA) * 40);
+  ASSERT_EQ(List().GetTopOffset(), 0);
+  ClickRow(5);
+  ClickOn(kCopyMacroButton);
+  EXPECT_EQ(List().GetCurSel(), 31);
+  EXPECT_TRUE(shown()) << "the copy";
+
+  // Renamed, the list is drawn anew where it was.
+  const int offset = List().GetTopOffset();
+  ASSERT_EQ(m_rig.macros.Rename(static_cast<int>(List().GetCurData()), "Copied"),
+            MacroLibrary::Result::kDone);
+  EXPECT_EQ(List().GetItemText(31), "Copied");
+  EXPECT_EQ(List().GetTopOffset(), offset);
+}
+
+TEST_F(MacroPageTest, ADelayRowIsNamedInTheWindowsLanguageAndItsStoredTextStays) {
+  const int macro = AddMacro("M", {Record(2, kVkA, 10, "A"), Record(kDelayRecord, 0, 500, "Delay"),
+                                   Record(3, kVkA, 20, "A")});
+  OpenMacroPage();
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, "Delay");
+  SetCurrentLanguage(kLanguageChinese);
+  m_dlg->Relabel();
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, Text(316));
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, "\xE5\xBB\xB6\xE6\x97\xB6");  // 延时
+  EXPECT_EQ(Records().GetRecordItems()[0]->text, "A") << "a key keeps its name";
+
+  // Its delay edited in place: the stored text is the one it was inserted with.
+  m_host->Click(Hwnd(), CPoint(750 + 350, 180 + 41 + 20));
+  HeadlessTextEntry* entry = OpenEntry();
+  ASSERT_NE(entry, nullptr);
+  entry->SetText("");
+  entry->Type("750");
+  m_host->Click(Hwnd(), CPoint(800, 180 + 20));
+  EXPECT_EQ(StoredRecords(macro),
+            (std::vector<std::string>{"A:2:65:10", "Delay:1:0:750", "A:3:65:20"}));
+  EXPECT_EQ(Records().GetRecordItems()[1]->text, Text(316));
 }
 
 TEST_F(MacroPageTest, CopiesKeepSettingsAndRecordsAndThePasteMenuMakesAnother) {
@@ -275,13 +332,20 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   ClickRow(1);
   m_rig.source->calls.clear();
 
-  ClickOn(kDeleteMacroButton);
+  const Boxes question = {
+      {"The macro \"Second\" is assigned to a key (in P 1). Deleting "
+       "it gives that key its own function back. Delete it?",
+       "Delete"}};
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }, CUIMessageBox::kCtrlNo), question);
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"First", "Second"})) << "no: kept";
+  EXPECT_TRUE(m_rig.source->calls.empty());
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }), question);
   EXPECT_EQ(StoredNames(), std::vector<std::string>{"First"});
   std::vector<KeyAssignmentRow> keys;
   m_rig.store.GetKeyAssignments(1, 0, keys);
   EXPECT_TRUE(keys.empty()) << "the key that played it lost its assignment";
   ASSERT_FALSE(m_rig.source->calls.empty());
-  EXPECT_EQ(m_rig.source->calls.back(), "table") << "the key filter was refreshed";
+  EXPECT_EQ(m_rig.LastTable(), "table") << "the key filter was refreshed";
   EXPECT_EQ(List().GetCurSel(), 0);
   ASSERT_EQ(Records().GetItemCount(), 1) << "the macro now selected is shown";
   EXPECT_EQ(Records().GetRecordItems()[0]->value, kVkB);
@@ -292,7 +356,7 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   EXPECT_TRUE(StoredRecords(first).empty());
 
   ClickOn(kDelayFixedRadio);
-  ClickOn(kDeleteMacroButton);
+  EXPECT_TRUE(BoxesOf([&] { ClickOn(kDeleteMacroButton); }).empty()) << "no key plays it";
   EXPECT_TRUE(StoredNames().empty());
   EXPECT_EQ(Records().GetItemCount(), 0);
   EXPECT_FALSE(Enabled(kDeleteMacroButton));
@@ -302,6 +366,113 @@ TEST_F(MacroPageTest, DeletingRemovesItsKeysShowsThePreviousMacroAndTheLastOneDi
   EXPECT_EQ(Field(kFixedDelayEdit).GetEditText(), "");
   for (UINT radio : {kDelayRecordedRadio, kDelayNoneRadio, kDelayFixedRadio})
     EXPECT_FALSE(ControlAs<CRadioButton>(radio)->GetCheck()) << radio;
+}
+
+TEST_F(MacroPageTest, AMacroKeysOfSeveralProfilesPlayNamesThemAll) {
+  const int macro = AddMacro("Macro 4");
+  for (auto [profile, key] : {std::pair{1, 0x04}, std::pair{1, 0x05}, std::pair{3, 0x04}}) {
+    KeyAssignmentRow row = Assignment(key, ProfileStore::kMacroAssignment, macro);
+    row.profile = profile;
+    ASSERT_GT(m_rig.store.SaveKeyAssignment(row), 0);
+  }
+  SetCurrentLanguage(kLanguageChinese);
+  OpenMacroPage();
+  EXPECT_EQ(
+      BoxesOf([&] { ClickOn(kDeleteMacroButton); }, CUIMessageBox::kCtrlNo),
+      (Boxes{{"宏“宏 4”已分配给 3 个按键（配置方案：P 1, P 3）。删除后这些按键将恢复原有功能。"
+              "确定删除吗？",
+              "删除"}}));
+  SetCurrentLanguage(kLanguageEnglish);
+  m_dlg->Relabel();
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kDeleteMacroButton); }),
+            (Boxes{{"The macro \"Macro 4\" is assigned to 3 keys (in P 1, P 3). Deleting it "
+                    "gives them their own function back. Delete it?",
+                    "Delete"}}));
+  EXPECT_TRUE(StoredNames().empty());
+  std::vector<KeyAssignmentRow> keys;
+  EXPECT_EQ(m_rig.store.GetMacroAssignments(macro, keys), 0);
+}
+
+// One set of limits for the playback settings and the records, wherever a value comes from: the
+// library the page stores through, a macro file and a profile file store the same, and the page
+// shows what is stored.
+TEST_F(MacroPageTest, MacroValuesKeepTheSameLimitsTypedAndImported) {
+  struct Playback {
+    int times, type, delay;
+    bool operator==(const Playback&) const = default;
+  };
+  struct PlaybackCase {
+    Playback given;
+    Playback stored;
+  };
+  const PlaybackCase playbacks[] = {
+      {{-5, 9, -100}, {1, 1, 10}}, {{0, 3, -100}, {1, 3, 0}},      {{150, 3, 99999}, {99, 3, 9999}},
+      {{7, 2, 500}, {7, 2, 10}},   {{99, 3, 9999}, {99, 3, 9999}}, {{1, 0, 0}, {1, 1, 10}},
+  };
+  struct RecordCase {
+    int type;
+    int value;
+    const char* delay;  // as a file holds it
+    const char* stored;
+  };
+  const RecordCase records[] = {
+      {2, 65, "999999999999", "A:2:65:31000"},
+      {3, 65, "-100", "A:3:65:0"},
+      {2, 65, "31000", "A:2:65:31000"},
+      {9, 65, "40", "A:1:0:40"},
+      {2, 999, "40", "A:1:0:40"},
+      {3, 0, "5", "A:1:0:5"},
+      {1, 0, "300", "A:1:0:300"},
+  };
+  std::string items;
+  std::vector<MacroRecordRow> typed_records;
+  std::vector<std::string> stored_records;
+  for (const RecordCase& r : records) {
+    items += "<item desc=\"A\" type=\"" + std::to_string(r.type) + "\" value=\"" +
+             std::to_string(r.value) + "\" delay_time=\"" + r.delay + "\"/>";
+    typed_records.push_back(Record(r.type, r.value, text::ParseDecimal(r.delay), "A"));
+    stored_records.push_back(r.stored);
+  }
+  const int typed = AddMacro("typed");
+  OpenMacroPage();
+  for (const PlaybackCase& c : playbacks) {
+    const std::string settings = "times=\"" + std::to_string(c.given.times) + "\" type=\"" +
+                                 std::to_string(c.given.type) + "\" delaytime=\"" +
+                                 std::to_string(c.given.delay) + "\"";
+    SCOPED_TRACE(settings);
+    ASSERT_EQ(m_rig.macros.SetPlayback(typed, c.given.times, c.given.type, c.given.delay),
+              MacroLibrary::Result::kDone);
+    ASSERT_EQ(m_rig.macros.SetRecords(typed, typed_records), MacroLibrary::Result::kDone);
+    m_rig.files.path =
+        m_rig.dir.Write("file.xml", "<macro><macroinfo name=\"x\" " + settings + "/><macroitems>" +
+                                        items + "</macroitems></macro>");
+    ClickOn(kImportMacroButton);
+    const int from_macro_file = SelectedMacro();
+    const interchange::ProfileImport profile = interchange::ReadProfileFile(
+        m_rig.store,
+        m_rig.dir.Write("profile.xml",
+                        "<profile><keyitems><item key_code=\"4\" macro_type=\"3\" "
+                        "macro_value=\"77\"/></keyitems><macroinfo name=\"p\" macro_id=\"77\" " +
+                            settings + "><macroitems>" + items +
+                            "</macroitems></macroinfo>"
+                            "</profile>"),
+        kLanguageEnglish);
+    ASSERT_EQ(profile.macros.size(), 1u);
+    for (int macro : {typed, from_macro_file, profile.macros[0].macro_id}) {
+      MacroRow row;
+      ASSERT_TRUE(m_rig.store.GetMacro(macro, row));
+      EXPECT_EQ((Playback{row.play_times, row.delay_type, row.delay_time}), c.stored) << macro;
+      EXPECT_EQ(StoredRecords(macro), stored_records) << macro;
+    }
+    // The page shows the imported macro as stored.
+    EXPECT_EQ(Field(kPlayTimesEdit).GetEditText(), std::to_string(c.stored.times));
+    const UINT radios[] = {kDelayRecordedRadio, kDelayNoneRadio, kDelayFixedRadio};
+    EXPECT_TRUE(ControlAs<CRadioButton>(radios[c.stored.type - 1])->GetCheck());
+    EXPECT_EQ(Field(kFixedDelayEdit).GetEditText(), std::to_string(c.stored.delay));
+    ASSERT_EQ(Records().GetItemCount(), static_cast<int>(std::size(records)));
+    EXPECT_EQ(Records().GetRecordItems()[0]->delay, 31000);
+    EXPECT_EQ(Records().GetRecordItems()[3]->event_type, 1);
+  }
 }
 
 TEST_F(MacroPageTest, PlaybackSettingsAreClampedAndStoredAsTheyChange) {
@@ -364,14 +535,25 @@ TEST_F(MacroPageTest, RecordEditsAreStoredInListOrder) {
   ClickOn(kDeleteRecordButton);
   EXPECT_EQ(StoredRecords(macro), (std::vector<std::string>{"A:3:65:20", "B:2:66:30"}));
 
-  // The delay edited in place.
-  m_host->Click(Hwnd(), CPoint(750 + 350, 180 + 20));
-  HeadlessTextEntry* entry = OpenEntry();
-  ASSERT_NE(entry, nullptr);
-  entry->SetText("");
-  entry->Type("500");
-  m_host->Click(Hwnd(), row_point(1));
-  EXPECT_EQ(StoredRecords(macro), (std::vector<std::string>{"A:3:65:500", "B:2:66:30"}));
+  // The delay edited in place, within the limits a recording has; the list shows what is stored.
+  struct Case {
+    const char* typed;
+    int stored;
+  };
+  const Case cases[] = {{"500", 500}, {"999999999999", 31000}, {"31001", 31000}, {"-20", 0},
+                        {"", 10},     {"31000", 31000}};
+  for (const Case& c : cases) {
+    m_host->Click(Hwnd(), CPoint(750 + 350, 180 + 20));
+    HeadlessTextEntry* entry = OpenEntry();
+    ASSERT_NE(entry, nullptr) << c.typed;
+    entry->SetText("");
+    entry->Type(c.typed);
+    m_host->Click(Hwnd(), row_point(1));
+    EXPECT_EQ(StoredRecords(macro),
+              (std::vector<std::string>{"A:3:65:" + std::to_string(c.stored), "B:2:66:30"}))
+        << c.typed;
+    EXPECT_EQ(Records().GetRecordItems()[0]->delay, c.stored) << c.typed;
+  }
 }
 
 TEST_F(MacroPageTest, TheInsertPanelPutsTheCaughtKeyOrADelayAfterTheSelectedRecord) {
@@ -462,11 +644,17 @@ TEST_F(MacroPageTest, ARecordingThatCannotReadTheKeyboardSaysSoInsteadOfRunning)
   const int macro = AddMacro("M", {Record(2, kVkB, 0, "B")});
   OpenMacroPage();
   m_rig.source->nodes = 0;
-  EXPECT_EQ(BoxesOf([&] { ClickOn(kStartRecordingButton); }), Numbered({{342, 321}}));
-  EXPECT_FALSE(m_rig.filter.IsRecording());
-  EXPECT_TRUE(Visible(kStartRecordingButton));
-  EXPECT_TRUE(Enabled(kDeleteMacroButton));
-  EXPECT_EQ(StoredRecords(macro), std::vector<std::string>{"B:2:66:0"});
+  // Why no key node could be taken, and what to do about it.
+  const std::pair<NodeAccess, int> cases[] = {
+      {NodeAccess::kNoKeyboard, 986}, {NodeAccess::kDenied, 987}, {NodeAccess::kAllowed, 342}};
+  for (const auto& [access, text] : cases) {
+    m_rig.source->access = access;
+    EXPECT_EQ(BoxesOf([&] { ClickOn(kStartRecordingButton); }), Numbered({{text, 321}}));
+    EXPECT_FALSE(m_rig.filter.IsRecording());
+    EXPECT_TRUE(Visible(kStartRecordingButton));
+    EXPECT_TRUE(Enabled(kDeleteMacroButton));
+    EXPECT_EQ(StoredRecords(macro), std::vector<std::string>{"B:2:66:0"});
+  }
 }
 
 TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
@@ -503,6 +691,14 @@ TEST_F(MacroPageTest, ExportedMacrosImportBackEqualAndBadFilesChangeNothing) {
     EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }), Numbered(c.boxes)) << c.what;
     EXPECT_EQ(StoredNames().size(), 2u) << c.what;
   }
+  // A file whose name a rename would refuse, as a profile's import refuses it.
+  m_rig.files.path = m_rig.dir.Write("tab\there.xml", "<macro/>");
+  EXPECT_EQ(BoxesOf([&] { ClickOn(kImportMacroButton); }),
+            (Boxes{{"tab\there.xml cannot name the macro: The name contains characters that are "
+                    "not allowed. Rename the file (its name up to the first dot names the macro) "
+                    "and import it again. Nothing was imported.",
+                    "Import"}}));
+  EXPECT_EQ(StoredNames().size(), 2u);
   m_rig.files.path = m_rig.dir.File("no such folder/x.xml");
   EXPECT_EQ(BoxesOf([&] { ClickOn(kExportMacroButton); }), Numbered({{340, 27}}));
   m_rig.files.path.reset();  // cancelled

@@ -20,6 +20,7 @@
 #include "QorUI/static_controls.h"
 #include "device/device_filter_sink.h"
 #include "language/current_language.h"
+#include "pages/settings/settings_actions.h"
 #include "platform/settings_file.h"
 #include "platform/shell_open.h"
 #include "shell/configuration.h"
@@ -27,7 +28,6 @@
 #include "shell/main_window/keyboard_dlg.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
-#include "pages/settings/settings_actions.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 #include "support/memory_settings.h"
@@ -54,6 +54,7 @@ class RecordingProgram final : public ShellOpen,
   }
   void OnCloseRequest() override { ++close_requests; }
   void Relabel() override { ++relabels; }
+  bool IsTrayShown() const override { return tray_shown; }
 
   bool SetLanguage(int language) override {
     if (!can_store) return false;
@@ -65,6 +66,7 @@ class RecordingProgram final : public ShellOpen,
     if (can_store) autostart = enabled;
     return can_store;
   }
+  void ChooseCloseBehaviour() override { actions.push_back("close behaviour"); }
   bool ResetKeyAssignments() override {
     actions.push_back("reset keys");
     return can_store;
@@ -87,6 +89,7 @@ class RecordingProgram final : public ShellOpen,
   int relabels = 0;
   std::vector<std::string> actions;
   bool can_store = true;
+  bool tray_shown = true;
   bool autostart = false;
   std::string current_version = "1.0.0";
   std::string latest_version;
@@ -115,9 +118,9 @@ class MainWindowTest : public testing::Test {
   // The window of the installed configuration, shown and painted.
   KeyboardDlg& Open() {
     m_state.SetDeviceType(kStartupDeviceType);
-    m_dlg = std::make_unique<KeyboardDlg>(KeyboardDlgServices{
-        m_state, m_settings, m_program, m_program, m_program, m_program, m_rig.ui,
-        m_rig.key_page, m_rig.macro_page, m_rig.light_page});
+    m_dlg = std::make_unique<KeyboardDlg>(
+        KeyboardDlgServices{m_state, m_settings, m_program, m_program, m_program, m_program,
+                            m_rig.ui, m_rig.key_page, m_rig.macro_page, m_rig.light_page});
     EXPECT_TRUE(m_dlg->CreateMainWindow());
     m_rig.follower.SetHold([this] { return m_dlg->HoldsProfileSwitch(); });
     struct NoFilters : DeviceFilterSink {

@@ -11,16 +11,18 @@
 
 #include "QorUI/device_controls.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "pages/macros/macro_page_ids.h"
+#include "pages/settings/settings_ids.h"
 #include "platform/fake_audio_loopback.h"
 #include "platform/process_runner.h"
 #include "platform/program_launcher.h"
 #include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/exit_sequence.h"
+#include "shell/main_window/frame_ids.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/program.h"
 #include "shell/restore_after_plug.h"
-#include "language/program_texts.h"
 #include "sim/keyboard_simulator.h"
 #include "store/profile_store.h"
 #include "support/fake_focus_watcher.h"
@@ -50,8 +52,12 @@ class FakeTray final : public Tray {
     if (on_remove) on_remove();
   }
   bool IsShown() const override { return !removed; }
+  bool IsReachable() const override { return !removed && reachable; }
+  void SetReachHandler(ReachHandler handler) override { reach = std::move(handler); }
 
   std::vector<TrayMenuItem> items;
+  bool reachable = true;
+  ReachHandler reach;
   int activate;
   CommandHandler handler;
   std::vector<std::string> labels;
@@ -192,6 +198,13 @@ class ProgramTest : public MainWindowTest {
     m_tray->handler(command);
     m_host->Pump();
   }
+  // The desktop's tray host comes or goes.
+  void SetTrayShown(bool shown) {
+    m_tray->reachable = shown;
+    if (m_tray->reach) m_tray->reach();
+    m_host->Pump();
+  }
+  std::string CloseTooltip() { return Window().GetControl(kCloseButton)->GetTooltip(); }
 
   TempDir m_data;
   VirtualClock m_sim_clock;
@@ -294,7 +307,7 @@ TEST_F(ProgramTest, WithoutAVirtualKeyboardRemappingIsOffAndTheFilterTakesNoKey)
 TEST_F(ProgramTest, TheFirstCloseAsksHideKeepsItRunningAndASecondStartShowsTheWindow) {
   Start();
   ASSERT_TRUE(Settled());
-  WhenShown(CloseWindowTipDlg::kTitle,
+  WhenShown(CloseWindowTipDlg::Title(),
             [this](MSkinWindow& dlg) { ClickIn(dlg, CloseWindowTipDlg::kCtrlApply); });
   ClickClose();
   EXPECT_FALSE(Window().IsWindowVisible());
@@ -308,7 +321,7 @@ TEST_F(ProgramTest, TheFirstCloseAsksHideKeepsItRunningAndASecondStartShowsTheWi
 
   // Asked once: the next close hides without a question, and the tray shows it again.
   ClickClose();
-  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
+  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::Title()));
   EXPECT_FALSE(Window().IsWindowVisible());
   ChooseInTray(CloseAndTray::kCommandShow);
   EXPECT_TRUE(Window().IsWindowVisible());
@@ -318,7 +331,7 @@ TEST_F(ProgramTest, TheFirstCloseAsksHideKeepsItRunningAndASecondStartShowsTheWi
 TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrder) {
   Start();
   ASSERT_TRUE(Settled());
-  WhenShown(CloseWindowTipDlg::kTitle, [this](MSkinWindow& dlg) {
+  WhenShown(CloseWindowTipDlg::Title(), [this](MSkinWindow& dlg) {
     ClickIn(dlg, CloseWindowTipDlg::kCtrlQuit);
     ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);
   });
@@ -350,6 +363,75 @@ TEST_F(ProgramTest, TheTraysCloseSettingsAskAgainAndQuitRunsTheExitSequenceInOrd
   EXPECT_FALSE(m_store.IsOpen()) << "closed last, its log written into the file";
   EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT key_code FROM t_key_macro_data"),
             std::vector<std::string>{"59"});
+}
+
+TEST_F(ProgramTest, WithoutATrayIconTheCloseButtonMinimisesAndAHiddenWindowComesBack) {
+  Start();
+  ASSERT_TRUE(Settled());
+  SetTrayShown(false);
+  EXPECT_EQ(CloseTooltip(), Text(kTextMinimiseWindow));
+  std::string offered;
+  WhenShown(CloseWindowTipDlg::Title(), [&](MSkinWindow& dlg) {
+    offered = dynamic_cast<MControlFont*>(dlg.GetControl(CloseWindowTipDlg::kCtrlHide))->GetTitle();
+    ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);
+  });
+  ClickClose();
+  EXPECT_EQ(offered, Text(kTextMinimiseWindow)) << "no hiding to a tray the desktop lacks";
+  EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), kExitModeHide);
+  EXPECT_TRUE(Window().IsWindowVisible()) << "minimised, reachable from the task bar";
+  EXPECT_TRUE(Window().IsIconic());
+  EXPECT_TRUE(m_exit_codes.empty());
+
+  // A tray host that comes later takes the window; one that goes gives it back.
+  Window().ComeForward();
+  SetTrayShown(true);
+  EXPECT_EQ(CloseTooltip(), Text(171));
+  ClickClose();
+  EXPECT_FALSE(Window().IsWindowVisible());
+  SetTrayShown(false);
+  EXPECT_TRUE(Window().IsWindowVisible());
+  EXPECT_FALSE(Window().IsIconic());
+  EXPECT_TRUE(m_exit_codes.empty());
+}
+
+TEST_F(ProgramTest, TheCloseQuestionCancelledKeepsTheWindowAndAsksAgain) {
+  Start();
+  ASSERT_TRUE(Settled());
+  for (bool by_button : {true, false}) {
+    SCOPED_TRACE(by_button ? "its Cancel button" : "the dialog closed");
+    WhenShown(CloseWindowTipDlg::Title(), [this, by_button](MSkinWindow& dlg) {
+      ClickIn(dlg, CloseWindowTipDlg::kCtrlQuit);
+      if (by_button) {
+        ClickIn(dlg, CloseWindowTipDlg::kCtrlCancel);
+      } else {
+        dlg.PostMessageW(WM_CLOSE, 0, 0);
+      }
+    });
+    ClickClose();
+    EXPECT_TRUE(Window().IsWindowVisible());
+    EXPECT_FALSE(Window().IsIconic());
+    EXPECT_TRUE(m_exit_codes.empty()) << "a cancelled question quits nothing";
+    EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), kExitModeNotChosen);
+  }
+}
+
+TEST_F(ProgramTest, TheSettingsPageAsksWhatTheCloseButtonDoes) {
+  Start();
+  ASSERT_TRUE(Settled());
+  SetTrayShown(false);
+  Window().SelectTab(kTabIndexSettings);
+  m_host->Pump();
+  WhenShown(CloseWindowTipDlg::Title(), [this](MSkinWindow& dlg) {
+    ClickIn(dlg, CloseWindowTipDlg::kCtrlQuit);
+    ClickIn(dlg, CloseWindowTipDlg::kCtrlApply);
+  });
+  MControl* button = Window().GetControl(kCtrlCloseBehaviour);
+  ASSERT_TRUE(button && button->IsVisible());
+  m_host->Click(Main(), button->GetRect().CenterPoint());
+  m_host->Pump();
+  EXPECT_EQ(m_settings.ReadSettingInt("exit_mode"), kExitModeQuit);
+  EXPECT_EQ(CloseTooltip(), Text(172));
+  EXPECT_TRUE(m_exit_codes.empty()) << "choosing is not closing";
 }
 
 TEST_F(ProgramTest, TheFocusIsWatchedAfterTheFirstFrameAndALinkedProfileFollowsItUntilTheExit) {
@@ -394,8 +476,10 @@ TEST_F(ProgramTest, QuittingMidRecordingSavesTheTypedKeysAndGivesTheKeyboardBack
   EXPECT_FALSE(m_filter.IsRecording());
   EXPECT_FALSE(m_source->Filtering());
   // Saved before the store closed: the database file alone holds it.
-  EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT type || ' ' || value FROM t_macrorecord "
-                                            "WHERE macro_id = " + std::to_string(macro)),
+  EXPECT_EQ(QueryColumn(BackupOfDatabase(),
+                        "SELECT type || ' ' || value FROM t_macrorecord "
+                        "WHERE macro_id = " +
+                            std::to_string(macro)),
             std::vector<std::string>{"2 65"})
       << "the key typed before quitting is kept";
 }
@@ -405,7 +489,7 @@ TEST_F(ProgramTest, WithQuitChosenTheCloseButtonQuitsAtOnce) {
   Start();
   ASSERT_TRUE(Settled());
   ClickClose();
-  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::kTitle));
+  EXPECT_FALSE(FindWindow(CloseWindowTipDlg::Title()));
   EXPECT_EQ(m_exit_codes, std::vector<int>{0});
   EXPECT_TRUE(m_tray->removed);
   EXPECT_EQ(QueryColumn(BackupOfDatabase(), "SELECT count(*) FROM t_profile_data"),

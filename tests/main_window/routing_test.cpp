@@ -119,7 +119,7 @@ TEST(RoutingTable, SendsThePagesWindowMessagesToTheirPages) {
     Route route;
   };
   const Case cases[] = {
-      {1825, Route::kKeyPage}, {1826, Route::kKeyPage}, {1827, Route::kMacroPage},
+      {1825, Route::kKeyPage},       {1826, Route::kKeyPage},  {1827, Route::kMacroPage},
       {WM_INPUT, Route::kMacroPage}, {WM_TIMER, Route::kNone}, {1092, Route::kNone},
   };
   for (const Case& c : cases)

@@ -10,8 +10,8 @@
 
 #include "QorUI/tab_ctrl.h"
 #include "device/device_connection.h"
-#include "language/language_text.h"
 #include "jobs/worker.h"
+#include "language/language_text.h"
 #include "shell/dialogs/wait_dlg.h"
 #include "shell/main_window/ui_thread.h"
 #include "shell/main_window/window_bridge.h"

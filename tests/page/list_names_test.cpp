@@ -59,4 +59,20 @@ TEST(UniqueDefaultName, TakesTheFirstNumberNoShownNameHas) {
     EXPECT_EQ(UniqueDefaultName("Macro", c.stored, kMacroNamePrefix), c.name);
 }
 
+TEST_F(ListNamesTest, NamesAreTakenAsTheListShowsThemInEitherLanguage) {
+  const std::vector<std::string> stored = {"Profile 1", "Gaming", "配置方案 3"};
+  struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"Profile 1", true}, {"配置方案 1", true}, {"Profile 3", true},  {"配置方案 3", true},
+      {"Gaming", true},    {"gaming", false},    {"Profile 2", false}, {"Gaming ", false},
+  };
+  for (int language : {kLanguageEnglish, kLanguageChinese}) {
+    SetCurrentLanguage(language);
+    for (const Case& c : cases)
+      EXPECT_EQ(ShownNameTaken(c.name, stored, kProfileNamePrefix), c.taken) << c.name;
+  }
+}
+
 }  // namespace

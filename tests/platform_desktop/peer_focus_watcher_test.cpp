@@ -173,11 +173,14 @@ TEST_F(PeerFocus, ListsEachApplicationOnceWithItsTitleAndEntryIconLeavingOutOwnW
   const std::string windows =
       "[<{'app_id': <'term'>, 'title': <'Shell'>, 'desktop_entry': "
       "<'org.example.Terminal'>, 'pid': <101>}>, "
-      "<{'app_id': <'tervane'>, 'title': <'Own'>, 'pid': <" + own + ">}>, "
+      "<{'app_id': <'tervane'>, 'title': <'Own'>, 'pid': <" +
+      own +
+      ">}>, "
       "<{'app_id': <'term'>, 'title': <'Second'>, 'pid': <uint32 102>}>, "
       "<{'app_id': <'imv'>, 'title': <''>, 'pid': <103.0>}>, "
       "<'not a window'>, <{'title': <'no application'>}>, "
-      "<{'app_id': <'game'>, 'title': <'" + long_title + "'>}>]";
+      "<{'app_id': <'game'>, 'title': <'" +
+      long_title + "'>}>]";
   ASSERT_EQ(m_shell.Send("windows " + windows), "ok");
   const std::vector<AppWindow> list = watcher->ListWindows();
   ASSERT_EQ(list.size(), 3u);
@@ -263,8 +266,8 @@ TEST_F(PeerFocus, ConnectsAgainAfterTheBusRestarts) {
     EXPECT_EQ(WaitForIds(2), Ids({"alpha", ""}));
     shell->Stop();
     // A wait or two go by without a bus.
-    for (const gint64 until = g_get_monotonic_time() + 600 * 1000;
-         g_get_monotonic_time() < until; g_usleep(5000)) {
+    for (const gint64 until = g_get_monotonic_time() + 600 * 1000; g_get_monotonic_time() < until;
+         g_usleep(5000)) {
       g_main_context_iteration(nullptr, FALSE);
     }
     ASSERT_TRUE(m_bus.Start());

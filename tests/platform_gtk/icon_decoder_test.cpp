@@ -101,16 +101,16 @@ TEST(IconDecoder, IconsArriveOnTheMainContextsThreadInTheirFilesOrder) {
   std::vector<std::pair<std::size_t, std::uint32_t>> got;
   bool on_main_thread = true;
   {
-    IconDecoder decoder({"", red, dir.File("missing.png"), blue}, 32,
-                        [&](std::size_t index, ArgbIcon icon) {
-                          on_main_thread = on_main_thread && std::this_thread::get_id() == main_thread;
-                          got.emplace_back(index, icon.argb.at(0));
-                        });
+    IconDecoder decoder(
+        {"", red, dir.File("missing.png"), blue}, 32, [&](std::size_t index, ArgbIcon icon) {
+          on_main_thread = on_main_thread && std::this_thread::get_id() == main_thread;
+          got.emplace_back(index, icon.argb.at(0));
+        });
     TurnMainContextUntil([&] { return got.size() == 2; });
   }
   EXPECT_TRUE(on_main_thread);
-  EXPECT_EQ(got, (std::vector<std::pair<std::size_t, std::uint32_t>>{{1, 0xFFFF0000},
-                                                                     {3, 0xFF0000FF}}));
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::size_t, std::uint32_t>>{{1, 0xFFFF0000}, {3, 0xFF0000FF}}));
 
   // Once the decoder is gone, what it decoded is not handed over.
   got.clear();

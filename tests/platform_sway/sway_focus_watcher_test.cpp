@@ -243,11 +243,10 @@ TEST_F(SwayFocus, TellsTheFocusOfACompositorThatRestarts) {
 
 TEST_F(SwayFocus, TheHandlerMayEndTheWatcherWhenItLosesTheCompositor) {
   m_sway.SetTree(Tree(Window(10, "foot", "Shell", 4242, true)));
-  std::unique_ptr<FocusWatcher> watcher =
-      CreateSwayFocusWatcher([&](const std::string& id) {
-        m_told.push_back(id);
-        if (id.empty()) watcher.reset();
-      });
+  std::unique_ptr<FocusWatcher> watcher = CreateSwayFocusWatcher([&](const std::string& id) {
+    m_told.push_back(id);
+    if (id.empty()) watcher.reset();
+  });
   ASSERT_NE(watcher, nullptr);
   WaitForIds(1);
   m_sway.CloseEvents();

@@ -427,9 +427,34 @@ TEST_F(ContainersTest, MenuClosesSilentlyWhenTheUserClicksElsewhere) {
   const HWND menu_hwnd = menu->GetSafeHwnd();
   menu->ShowWindow(SW_SHOW);
   host->Pump();
-  host->ActivateWindow(owner_hwnd);
+  host->Click(owner_hwnd, CPoint(300, 300));
   EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
   EXPECT_TRUE(owner.posted.empty());
+}
+
+TEST_F(ContainersTest, MenuItemsAreChosenWithTheKeys) {
+  TestDialog owner;
+  const HWND owner_hwnd = Open(owner);
+  auto* menu = new MenuWnd(&owner);
+  ASSERT_EQ(menu->Create(owner_hwnd, CPoint(10, 10), WM_USER + 77, "", 4, 200, BACK_MODE_NORMAL),
+            1);
+  for (UINT id : {501u, 502u, 503u}) menu->AddMenu("Item " + std::to_string(id), id);
+  menu->AddSeparator(504);
+  const HWND menu_hwnd = menu->GetSafeHwnd();
+  menu->ShowWindow(SW_SHOW);
+  host->Pump();
+  // The keys reach the menu wherever the window system sends them.
+  host->KeyDown(owner_hwnd, VK_UP);
+  EXPECT_TRUE(menu->GetItems()[2]->IsHovered()) << "Up from nothing marks the last item";
+  host->KeyDown(owner_hwnd, VK_DOWN);
+  host->KeyDown(owner_hwnd, VK_DOWN);
+  EXPECT_TRUE(menu->GetItems()[1]->IsHovered()) << "round past the end, the separator skipped";
+  EXPECT_FALSE(menu->GetItems()[2]->IsHovered());
+  host->KeyDown(owner_hwnd, VK_RETURN);
+  EXPECT_EQ(MWindow::FromHandle(menu_hwnd), nullptr);
+  ASSERT_EQ(owner.posted.size(), 1u);
+  EXPECT_EQ(owner.posted[0].message, WM_USER + 77);
+  EXPECT_EQ(owner.posted[0].lParam, 502);
 }
 
 TEST_F(ContainersTest, CheckableMenuItemReportsThenToggles) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "QorUI/paint_manager.h"
+#include "QorUI/panel.h"
+#include "QorUI/tip_placement.h"
 #include "probe.h"
 
 using ControlTest = HeadlessTest;
@@ -80,17 +82,78 @@ TEST_F(ControlTest, DoubleClickIsASecondPressUnlessEnabled) {
 
 TEST_F(ControlTest, TooltipFollowsThePointerOverItsControl) {
   TestDialog dlg;
-  Probe* p = nullptr;
+  Probe *p = nullptr, *sibling = nullptr;
+  MPanel* group = nullptr;
   dlg.build = [&](TestDialog& d) {
-    p = d.AddProbe(7, CRect(0, 0, 50, 50), 0xFF000000);
-    d.AddProbe(8, CRect(100, 0, 150, 50), 0xFF000000);
+    group = static_cast<MPanel*>(
+        d.AddControl(std::make_unique<MPanel>(&d, 6, CRect(0, 0, 300, 100))));
+    p = static_cast<Probe*>(
+        group->AddChild(std::make_unique<Probe>(group, 7, CRect(0, 0, 50, 50), 0xFF000000)));
+    sibling = static_cast<Probe*>(
+        group->AddChild(std::make_unique<Probe>(group, 8, CRect(100, 0, 150, 50), 0xFF000000)));
   };
-  const HWND hwnd = Open(dlg);
+  const HWND hwnd = Open(dlg);  // at (100, 100)
+  PaintManager& pm = dlg.GetPaintManager();
   p->SetTooltip("Brightness");
   host->MouseMove(hwnd, CPoint(10, 10));
   EXPECT_EQ(dlg.GetTooltipCtrlID(), 7u);
-  host->MouseMove(hwnd, CPoint(120, 10));
+  const CRect tip = pm.GetTooltipRect();
+  EXPECT_EQ(tip.TopLeft(), CPoint(110, 154)) << "just below the control, at the pointer";
+
+  host->LButtonDown(hwnd, CPoint(10, 10));
+  host->LButtonUp(hwnd, CPoint(10, 10));
+  host->MouseMove(hwnd, CPoint(12, 12));
+  EXPECT_TRUE(pm.GetTooltipRect().IsRectEmpty()) << "a press closes it until the pointer leaves";
+
+  host->MouseMove(hwnd, CPoint(120, 10));  // the sibling, inside the same container
   EXPECT_EQ(dlg.GetTooltipCtrlID(), 0u);
+  host->MouseMove(hwnd, CPoint(10, 10));
+  EXPECT_FALSE(pm.GetTooltipRect().IsRectEmpty()) << "back over the control, it shows again";
+  host->MouseMove(hwnd, CPoint(120, 10));
+  EXPECT_TRUE(pm.GetTooltipRect().IsRectEmpty()) << "leaving for a sibling hides it";
+
+  host->MouseMove(hwnd, CPoint(10, 10));
+  group->SetVisible(0);  // as a page that is switched away
+  EXPECT_TRUE(pm.GetTooltipRect().IsRectEmpty());
+  EXPECT_EQ(dlg.GetTooltipCtrlID(), 0u);
+  (void)sibling;
+}
+
+TEST_F(ControlTest, TooltipStaysInsideTheScreen) {
+  TestDialog dlg;
+  Probe* corner = nullptr;
+  dlg.build = [&](TestDialog& d) { corner = d.AddProbe(7, CRect(360, 250, 400, 300), 0xFF000000); };
+  host->SetWorkArea(CRect(0, 0, 500, 400));
+  const HWND hwnd = Open(dlg);  // (100, 100)-(500, 400): the control sits in the corner
+  corner->SetTooltip("Closes the window, or hides it to the tray as chosen in the settings");
+  host->MouseMove(hwnd, CPoint(395, 295));
+  const CRect tip = dlg.GetPaintManager().GetTooltipRect();
+  ASSERT_FALSE(tip.IsRectEmpty());
+  EXPECT_LE(tip.right, 500);
+  EXPECT_EQ(tip.bottom, 350 - 4) << "above the control when there is no room below";
+}
+
+TEST(TipPlacement, BesideTheAnchorFlippedAndMovedInside) {
+  struct Case {
+    const char* what;
+    CRect anchor;
+    int left;
+    TipSide side;
+    CRect expected;
+  };
+  const CRect work(0, 0, 800, 600);
+  const CSize size(100, 40);
+  const Case cases[] = {
+      {"below", CRect(100, 100, 150, 130), 100, TipSide::kBelow, CRect(100, 134, 200, 174)},
+      {"above", CRect(100, 100, 150, 130), 100, TipSide::kAbove, CRect(100, 56, 200, 96)},
+      {"no room below", CRect(100, 550, 150, 580), 100, TipSide::kBelow, CRect(100, 506, 200, 546)},
+      {"no room above", CRect(100, 10, 150, 40), 100, TipSide::kAbove, CRect(100, 44, 200, 84)},
+      {"right edge", CRect(760, 100, 790, 130), 770, TipSide::kBelow, CRect(700, 134, 800, 174)},
+      {"left edge", CRect(0, 100, 30, 130), -50, TipSide::kBelow, CRect(0, 134, 100, 174)},
+      {"no room either side", CRect(0, 0, 800, 600), 10, TipSide::kBelow, CRect(10, 560, 110, 600)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceTip(size, c.anchor, c.left, c.side, work), c.expected) << c.what;
 }
 
 TEST_F(ControlTest, TextEntryOverlayReportsUserChangesOnly) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "QorUI/manager.h"
-#include "QorUI/popup_wnd.h"
 #include "probe.h"
 
 using DialogTest = HeadlessTest;
@@ -151,24 +150,46 @@ TEST_F(DialogTest, AltF4NeverReachesTheWindow) {
   EXPECT_EQ(p->keys, std::vector<UINT>{VK_F4});
 }
 
-class TestPopup : public MPopupWnd {
- public:
-  int destroyed = 0;
-  void PostNcDestroy() override { ++destroyed; }
-};
-
-TEST_F(DialogTest, PopupClosesWhenAnotherWindowIsActivated) {
+TEST_F(DialogTest, ReturnAndEscapePressTheDefaultAndCancelButtons) {
   TestDialog dlg;
-  const HWND owner = Open(dlg);
-  TestPopup popup;
-  ASSERT_NE(popup.Create(owner, CRect(120, 120, 220, 220)), 0u);
-  EXPECT_EQ(popup.GetClassNameW(), nullptr);
-  popup.ShowWindow(SW_SHOW);
-  host->Pump();
-  EXPECT_EQ(host->Window(popup.GetSafeHwnd())->Params().kind, WindowKind::kPopup);
-  host->ActivateWindow(owner);
-  EXPECT_EQ(popup.GetSafeHwnd(), 0u);
-  EXPECT_EQ(popup.destroyed, 1);
+  Probe *ok = nullptr, *other = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    ok = d.AddProbe(1, CRect(0, 0, 50, 50), 0xFF000000);
+    d.AddProbe(2, CRect(60, 0, 110, 50), 0xFF000000);
+    other = d.AddProbe(3, CRect(120, 0, 170, 50), 0xFF000000);
+  };
+  const HWND hwnd = Open(dlg);
+  // What each key made the buttons report, key-down notices left out.
+  auto pressed = [&] {
+    std::vector<Notice> seen;
+    for (const Notice& n : dlg.notices)
+      if (n.code != kNotifyKeyDown) seen.push_back(n);
+    dlg.notices.clear();
+    return seen;
+  };
+  const std::vector<Notice> none;
+  host->KeyDown(hwnd, VK_RETURN);
+  host->KeyDown(hwnd, VK_ESCAPE);
+  EXPECT_EQ(pressed(), none) << "a window that names no buttons has no dialog keys";
+
+  dlg.SetDefaultButton(1);
+  dlg.SetCancelButton(2);
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), (std::vector<Notice>{{1, kNotifyPressed, 0, 0}, {1, kNotifyClicked, 0, 0}}));
+  host->KeyDown(hwnd, VK_ESCAPE);
+  EXPECT_EQ(pressed(), (std::vector<Notice>{{2, kNotifyPressed, 0, 0}, {2, kNotifyClicked, 0, 0}}));
+
+  other->handled_key = VK_RETURN;
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), none) << "a control that takes Return keeps it";
+  other->handled_key = 0;
+  host->SetModifiers(MK_CONTROL);
+  host->KeyDown(hwnd, VK_RETURN);
+  host->SetModifiers(0);
+  EXPECT_EQ(pressed(), none) << "Ctrl+Return is another key";
+  ok->SetEnabled(0);
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_EQ(pressed(), none) << "a disabled default button is not pressed";
 }
 
 TEST_F(DialogTest, BringToTopRestoresAMinimisedWindow) {

@@ -300,6 +300,56 @@ TEST_F(PaintManagerTest, TabMovesFocusOverVisibleEnabledTabStops) {
   EXPECT_EQ(pm.GetFocusControl(), p[3]);
 }
 
+TEST_F(PaintManagerTest, TabWalksTheTreeAndShowsAFocusMarkUntilAPress) {
+  TestDialog dlg;
+  Probe *first = nullptr, *inside = nullptr, *in_hidden = nullptr, *last = nullptr;
+  MPanel *page = nullptr, *hidden_page = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    first = d.AddProbe(1, CRect(10, 10, 50, 50), kRed);
+    page = static_cast<MPanel*>(
+        d.AddControl(std::make_unique<MPanel>(&d, 20, CRect(60, 0, 300, 200))));
+    inside = static_cast<Probe*>(
+        page->AddChild(std::make_unique<Probe>(page, 21, CRect(100, 100, 160, 140), kRed)));
+    hidden_page = static_cast<MPanel*>(
+        d.AddControl(std::make_unique<MPanel>(&d, 30, CRect(60, 0, 300, 200), 0)));
+    in_hidden = static_cast<Probe*>(hidden_page->AddChild(
+        std::make_unique<Probe>(hidden_page, 31, CRect(100, 10, 160, 50), kRed)));
+    last = d.AddProbe(4, CRect(320, 10, 360, 50), kRed);
+  };
+  const HWND hwnd = Open(dlg);
+  for (Probe* c : {first, inside, in_hidden, last}) c->SetTabStop(1);
+  PaintManager& pm = dlg.GetPaintManager();
+  std::vector<MControl*> visited;
+  for (int i = 0; i < 4; ++i) {
+    host->KeyDown(hwnd, VK_TAB);
+    visited.push_back(pm.GetFocusControl());
+  }
+  EXPECT_EQ(visited, (std::vector<MControl*>{first, inside, last, first}))
+      << "a control inside a container takes its turn; one in a hidden container none";
+
+  host->KeyDown(hwnd, VK_TAB);
+  ASSERT_EQ(pm.GetFocusControl(), inside);
+  const CRect mark(97, 97, 163, 143);
+  EXPECT_EQ(pm.FocusMarkRect(), mark);
+  auto accent_pixels = [&] {
+    int n = 0;
+    for (int x = mark.left; x < mark.right; ++x)
+      for (int y : {mark.top, mark.top + 1, mark.bottom - 2, mark.bottom - 1})
+        if (NearColor(Screen(hwnd).GetPixel(x, y), 0xFF36CFC6, 40)) ++n;
+    return n;
+  };
+  EXPECT_GT(accent_pixels(), 2 * (mark.Width() - 12)) << "a ring in the accent colour";
+  host->Click(hwnd, CPoint(350, 250));
+  EXPECT_FALSE(pm.IsFocusMarkShown()) << "a press hides the mark";
+  EXPECT_EQ(accent_pixels(), 0);
+  host->KeyDown(hwnd, VK_TAB);
+  host->KeyDown(hwnd, VK_TAB);
+  ASSERT_EQ(pm.GetFocusControl(), inside);
+  EXPECT_TRUE(pm.IsFocusMarkShown());
+  page->SetVisible(0);
+  EXPECT_FALSE(pm.IsFocusMarkShown()) << "no mark on a control that is not shown";
+}
+
 TEST_F(PaintManagerTest, KeyDownAlwaysNotifiesAndStopsAtTheHandler) {
   TestDialog dlg;
   Probe *a = nullptr, *b = nullptr;

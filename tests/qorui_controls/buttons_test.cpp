@@ -6,6 +6,7 @@
 
 #include "QorUI/device_controls.h"
 #include "QorUI/panel.h"
+#include "QorUI/slider.h"
 #include "controls_fixture.h"
 
 using ButtonsTest = ControlsTest;
@@ -131,6 +132,47 @@ TEST_F(ButtonsTest, SpaceTogglesTheFocusedCheckButton) {
   EXPECT_EQ(c->GetCheck(), 1) << "Shift+Space is not the toggle";
   const Notice toggled{9, kNotifyCheckChanged, 0, 1};
   EXPECT_EQ(std::count(dlg.notices.begin(), dlg.notices.end(), toggled), 1);
+  const Notice clicked{9, kNotifyClicked, 0, 0};
+  EXPECT_EQ(std::count(dlg.notices.begin(), dlg.notices.end(), clicked), 1)
+      << "the owner hears of it as of a click";
+}
+
+TEST_F(ButtonsTest, TheKeyboardUsesTheFocusedControlAsAPointerWould) {
+  TestDialog dlg;
+  MButton* button = nullptr;
+  CSwitchButton* toggle = nullptr;
+  MSlider* slider = nullptr;
+  OpenWith(dlg, [&](TestDialog& d) {
+    button = Make<MButton>(d, "MButton", 1, CRect(10, 10, 110, 40), "Apply");
+    toggle = Make<CSwitchButton>(d, "CSwitchButton", 2, CRect(10, 50, 70, 80));
+    slider = Make<MSlider>(d, "MSlider", 3, CRect(10, 90, 210, 120));
+  });
+  slider->SetMaxProgress(4);
+  struct Case {
+    MControl* control;
+    UINT key;
+    std::vector<Notice> notices;
+  };
+  const Case cases[] = {
+      {button, VK_SPACE, {{1, kNotifyPressed, 0, 0}, {1, kNotifyClicked, 0, 0}}},
+      {button, VK_RETURN, {{1, kNotifyPressed, 0, 0}, {1, kNotifyClicked, 0, 0}}},
+      {toggle, VK_SPACE, {{2, kNotifyClicked, 0, 1}}},
+      {slider, VK_RIGHT, {{3, kNotifyClicked, 1, 0}}},
+      {slider, VK_END, {{3, kNotifyClicked, 4, 0}}},
+      {slider, VK_UP, {}},  // at the end already
+      {slider, VK_HOME, {{3, kNotifyClicked, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    // Each takes its turn in the tab order.
+    while (dlg.GetPaintManager().GetFocusControl() != c.control) host->KeyDown(hwnd, VK_TAB);
+    TakeNotices(dlg);
+    host->KeyDown(hwnd, c.key);
+    std::vector<Notice> seen = TakeNotices(dlg);
+    std::erase_if(seen, [](const Notice& n) { return n.code == kNotifyKeyDown; });
+    EXPECT_EQ(seen, c.notices) << c.control->GetControlID() << " key " << c.key;
+  }
+  EXPECT_EQ(toggle->GetCheck(), 1);
+  EXPECT_EQ(slider->GetProgress(), 0);
 }
 
 TEST_F(ButtonsTest, RadioGroupsAreKeptPerOwnerAndName) {

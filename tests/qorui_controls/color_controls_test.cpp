@@ -138,3 +138,28 @@ TEST_F(PaletteTest, DraggingIgnoresMovesOfLessThanSixPixels) {
   host->LButtonUp(hwnd, CPoint(300, 300));
   EXPECT_EQ(wheel->GetDragState(), 0);
 }
+
+// A colour chosen elsewhere (a preset, typed numbers) puts the marker where the
+// wheel shows that colour, without reporting a pick.
+TEST_F(PaletteTest, AColourSetFromOutsideMovesTheMarkerToItsPlaceOnTheWheel) {
+  OpenPalette();
+  for (CPoint pt : {CPoint(215, 165), CPoint(140, 120), CPoint(165, 210)}) {
+    const COLORREF shown = WheelAt(pt);
+    wheel->SetSelectColor(shown);
+    EXPECT_EQ(wheel->GetSelectColor(), shown);
+    EXPECT_EQ(WheelAt(wheel->GetThumbRect().CenterPoint()), shown) << pt.x << "," << pt.y;
+  }
+  // Red, and a darker red, sit where the wheel's red is.
+  wheel->SetSelectColor(RGB(255, 0, 0));
+  const CRect red = wheel->GetThumbRect();
+  EXPECT_GE(wheel->GetDistanse(red.CenterPoint()), 55) << "a full colour lies at the rim";
+  wheel->SetSelectColor(RGB(128, 0, 0));
+  EXPECT_EQ(wheel->GetThumbRect(), red);
+  EXPECT_EQ(wheel->GetSelectColor(), RGB(128, 0, 0));
+  // White, grey and black have no hue: the white centre.
+  for (COLORREF grey : {RGB(255, 255, 255), RGB(90, 90, 90), RGB(0, 0, 0)}) {
+    wheel->SetSelectColor(grey);
+    EXPECT_LE(wheel->GetDistanse(wheel->GetThumbRect().CenterPoint()), 2) << grey;
+  }
+  EXPECT_TRUE(dlg.notices.empty()) << "nothing is reported";
+}

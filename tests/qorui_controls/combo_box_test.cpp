@@ -2,6 +2,7 @@
 // area, picking from it, and closing it.
 #include "QorUI/combo_box.h"
 
+#include <algorithm>
 #include <string>
 
 #include "controls_fixture.h"
@@ -93,7 +94,8 @@ TEST_F(ComboTest, LosingTheActivationClosesWithoutAChoice) {
   const HWND popup = PopupHwnd();
   ASSERT_NE(host->Window(popup), nullptr);
   EXPECT_EQ(host->Active(), host->Window(popup));
-  host->ActivateWindow(hwnd);
+  host->ActivateWindow(0);  // another program's window
+  host->AdvanceTime(100);
   EXPECT_EQ(host->Window(popup), nullptr);
   EXPECT_FALSE(combo->IsDropDownOpen());
   EXPECT_EQ(combo->GetCurSel(), 0);
@@ -114,4 +116,57 @@ TEST_F(ComboTest, FaceShowsTheSelectedTextAndThePressedFrameWhileOpen) {
   const ARGB closed = Pixel(rim);
   host->Click(hwnd, CPoint(150, 170));
   EXPECT_NE(Pixel(rim), closed) << "the pressed frame";
+}
+
+TEST_F(ComboTest, TheKeyboardOpensTheListMovesInItAndPicks) {
+  OpenCombo(8);
+  combo->SetCurSel(1);
+  host->KeyDown(hwnd, VK_TAB);
+  ASSERT_EQ(dlg.GetPaintManager().GetFocusControl(), combo);
+  host->KeyDown(hwnd, VK_DOWN);  // closed: the next item at once
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  const std::vector<Notice> moved = TakeNotices(dlg);
+  EXPECT_EQ(std::count(moved.begin(), moved.end(), Notice{246, kNotifyClicked, 2, 0}), 1);
+
+  host->KeyDown(hwnd, VK_SPACE);
+  ASSERT_TRUE(combo->IsDropDownOpen());
+  CComboBoxList* list = combo->GetDropDown()->GetList();
+  EXPECT_EQ(list->GetHoverIndex(), 2) << "the list starts at the selected item";
+  // The keys reach the list although the window under them is the dialog.
+  for (int i = 0; i < 4; ++i) host->KeyDown(hwnd, VK_DOWN);
+  EXPECT_EQ(list->GetHoverIndex(), 6);
+  EXPECT_EQ(list->GetTopIndex(), 2) << "the marked row is scrolled into view";
+  host->KeyDown(hwnd, VK_ESCAPE);
+  EXPECT_FALSE(combo->IsDropDownOpen());
+  EXPECT_EQ(combo->GetCurSel(), 2) << "Escape chooses nothing";
+  TakeNotices(dlg);
+
+  host->KeyDown(hwnd, VK_RETURN);
+  ASSERT_TRUE(combo->IsDropDownOpen());
+  host->KeyDown(hwnd, VK_UP);
+  host->KeyDown(hwnd, VK_RETURN);
+  EXPECT_FALSE(combo->IsDropDownOpen());
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  const std::vector<Notice> picked = TakeNotices(dlg);
+  EXPECT_EQ(std::count(picked.begin(), picked.end(), Notice{246, kNotifyClicked, 1, 0}), 1);
+}
+
+TEST_F(ComboTest, OpeningASecondListClosesTheFirst) {
+  MComboBox* other = nullptr;
+  OpenWith(dlg, [&](TestDialog& d) {
+    combo = Make<MComboBox>(d, "MComboBox", 246, CRect(100, 150, 300, 188));
+    other = Make<MComboBox>(d, "MComboBox", 247, CRect(350, 150, 550, 188));
+    for (MComboBox* box : {combo, other}) box->AddItem("only", 1);
+  });
+  host->Click(hwnd, CPoint(150, 170));
+  ASSERT_TRUE(combo->IsDropDownOpen());
+  other->ShowDropDown();  // as the keyboard opens it
+  host->Pump();
+  EXPECT_FALSE(combo->IsDropDownOpen());
+  EXPECT_TRUE(other->IsDropDownOpen());
+  host->Click(hwnd, CPoint(150, 170));  // a press outside the open list only closes it
+  EXPECT_FALSE(other->IsDropDownOpen());
+  EXPECT_FALSE(combo->IsDropDownOpen());
+  host->Click(hwnd, CPoint(150, 170));
+  EXPECT_TRUE(combo->IsDropDownOpen());
 }

@@ -363,3 +363,89 @@ TEST_F(KeyboardCacheTest, StillLayersAreMadeAgainWhenWhatTheyShowChanges) {
     EXPECT_TRUE(kb->GetUpdate()) << c.what << ": the next whole paint keeps them again";
   }
 }
+
+// Mode 103 paints by strokes: the key pressed decides (an unlit key takes the
+// brush, a lit one goes dark) and every key the pointer crosses follows, even
+// when one move jumps over several; the release reports once.
+TEST_F(KeyboardTest, AStrokePaintsEveryKeyItCrossesAndReportsOnceOnRelease) {
+  OpenKeyboard();
+  kb->SetKeyboardCtrlMode(kModeCustomColor);
+  kb->SetCustomColor(0x0000FF);
+  kb->ResetAllItemsColor(0);
+  Take();
+  host->MouseMove(hwnd, OnKey(0));
+  host->LButtonDown(hwnd, OnKey(0));
+  EXPECT_EQ(kb->GetKeyColor(41), 0x0000FFu) << "the pressed key at once";
+  host->MouseMove(hwnd, OnKey(2), MK_LBUTTON);  // one jump from Esc over A to B
+  EXPECT_EQ(kb->GetKeyColor(4), 0x0000FFu);
+  EXPECT_EQ(kb->GetKeyColor(5), 0x0000FFu);
+  EXPECT_TRUE(Take().empty()) << "nothing is reported before the release";
+  host->LButtonUp(hwnd, OnKey(2));
+  EXPECT_EQ(Take(), (std::vector<Notice>{{70, kNotifyClicked, 0, 41}}));
+
+  // A stroke from a lit key clears; it ends outside the control and still reports.
+  host->MouseMove(hwnd, OnKey(1));
+  host->LButtonDown(hwnd, OnKey(1));
+  host->MouseMove(hwnd, OnKey(0), MK_LBUTTON);
+  host->MouseMove(hwnd, CPoint(20, 20), MK_LBUTTON);
+  host->LButtonUp(hwnd, CPoint(20, 20));
+  EXPECT_EQ(kb->GetKeyColor(4), 0u);
+  EXPECT_EQ(kb->GetKeyColor(41), 0u);
+  EXPECT_EQ(kb->GetKeyColor(5), 0x0000FFu) << "B was not crossed";
+  EXPECT_EQ(Take(), (std::vector<Notice>{{70, kNotifyClicked, 1, 4}}));
+
+  kb->SetKeyboardCtrlMode(kModeLightPreview);
+  host->MouseMove(hwnd, OnKey(0));
+  host->LButtonDown(hwnd, OnKey(0));
+  host->MouseMove(hwnd, OnKey(2), MK_LBUTTON);
+  host->LButtonUp(hwnd, OnKey(2));
+  EXPECT_EQ(kb->GetKeyColor(41), 0u) << "only mode 103 paints";
+}
+
+// The lighting preview draws each key in its colour, as bright as the frame lights it.
+TEST_F(KeyboardTest, ThePreviewDrawsTheKeysInTheirColours) {
+  OpenKeyboard();
+  const CPoint rim(150 + 10 + 25, 50 + 10);
+  kb->SetKeyboardCtrlMode(kModeLightPreview);
+  kb->SetLightModeColor(0, RGB(0x00, 0xFF, 0x00));
+  host->Pump();
+  EXPECT_TRUE(NearColor(Pixel(rim), 0xFF00FF00, 40)) << "green";
+  kb->SetLightModeColor(1, RGB(0x00, 0xFF, 0x00));
+  host->Pump();
+  EXPECT_TRUE(NearColor(Pixel(rim), 0xFFFFFFFF, 40)) << "white";
+  kb->SetLightModeColor(0, 0);
+  host->Pump();
+  const ARGB unlit = Pixel(rim);
+  EXPECT_LT(ArgbRed(unlit) + ArgbGreen(unlit) + ArgbBlue(unlit), 3 * 0x50) << "unlit: dark";
+}
+
+TEST_F(KeyboardTest, KeyTipGoesAtAPressAndWithTheKeyboardAndStaysOnScreen) {
+  OpenKeyboard();
+  kb->EnableKBTips(true);
+  host->MouseMove(hwnd, OnKey(1));
+  host->MouseMove(hwnd, OnKey(1) + CPoint(1, 0));
+  HeadlessWindow* w = host->Window(kb->GetTipsWindow()->GetSafeHwnd());
+  ASSERT_TRUE(w && w->IsVisible());
+
+  host->Click(hwnd, OnKey(1) + CPoint(1, 0));
+  host->MouseMove(hwnd, OnKey(1) + CPoint(2, 0));
+  EXPECT_FALSE(w->IsVisible()) << "a press closes it while the pointer stays on the key";
+  host->MouseMove(hwnd, OnKey(2));
+  host->MouseMove(hwnd, OnKey(2) + CPoint(1, 0));
+  EXPECT_TRUE(w->IsVisible()) << "the next key has its tip";
+
+  kb->SetVisible(0);
+  EXPECT_FALSE(w->IsVisible()) << "hidden with its keyboard";
+  kb->SetVisible(1);
+
+  // No room above the key: the tip goes below it; and it keeps inside the screen's side.
+  host->SetWorkArea(CRect(0, 100, 400, 800));
+  host->MouseMove(hwnd, OnKey(0));
+  host->MouseMove(hwnd, OnKey(0) + CPoint(1, 0));
+  ASSERT_TRUE(w->IsVisible());
+  // Key Esc: (260, 160)-(310, 210) on the screen.
+  EXPECT_EQ(w->GetWindowRect().top, 210);
+  host->MouseMove(hwnd, OnKey(2));
+  host->MouseMove(hwnd, OnKey(2) + CPoint(1, 0));
+  EXPECT_EQ(w->GetWindowRect().right, 400);
+}

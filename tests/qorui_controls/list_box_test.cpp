@@ -76,6 +76,53 @@ TEST_F(ListBoxTest, RowsTallerThanTheListScrollByTheWheel) {
   EXPECT_EQ(list->GetTopOffset(), 0);
 }
 
+TEST_F(ListBoxTest, AWheelNotchScrollsOneRowAndTheHighlightStaysUnderThePointer) {
+  DListBox* list = OpenList("DListBox", 10);
+  constexpr ARGB kHover = 0xFFFF0000;
+  list->SetHoverColor(kHover);
+  host->MouseMove(hwnd, RowPoint(1));
+  EXPECT_EQ(list->GetHoverRow(), 1);
+  constexpr int kNotch = static_cast<int>(WHEEL_DELTA);
+  struct Step {
+    int delta;
+    int offset;
+    int hover;  // the row under the pointer, which the highlight fills
+  };
+  for (const Step& s : {Step{-kNotch, 32, 2}, Step{-2 * kNotch, 96, 4}, Step{kNotch, 64, 3}}) {
+    SCOPED_TRACE(s.delta);
+    host->Wheel(hwnd, RowPoint(1), s.delta);
+    host->Pump();
+    EXPECT_EQ(list->GetTopOffset(), s.offset);
+    EXPECT_EQ(list->GetHoverRow(), s.hover);
+    EXPECT_EQ(Pixel(CPoint(195, RowPoint(1).y)), kHover);
+    EXPECT_NE(Pixel(CPoint(195, RowPoint(0).y)), kHover);
+  }
+  // A notch over the bar moves it one row as well.
+  host->Wheel(hwnd, CPoint(206, 60), -WHEEL_DELTA);
+  EXPECT_EQ(list->GetTopOffset(), 96);
+}
+
+TEST_F(ListBoxTest, RowsComeIntoViewAtTheNearerEdgeAndARebuiltListKeepsItsPlace) {
+  DListBox* list = OpenList("DListBox", 10);
+  list->EnsureVisible(9);
+  EXPECT_EQ(list->GetTopOffset(), 10 * 32 - 128);
+  list->EnsureVisible(7);
+  EXPECT_EQ(list->GetTopOffset(), 10 * 32 - 128) << "in view already";
+  list->EnsureVisible(2);
+  EXPECT_EQ(list->GetTopOffset(), 64);
+  list->EnsureVisible(10);
+  EXPECT_EQ(list->GetTopOffset(), 64) << "no such row";
+
+  const int offset = list->GetTopOffset();
+  list->DeleteAllItems();
+  for (int i = 0; i < 10; ++i) list->AddString("again", i, 0);
+  list->SetTopOffset(offset);
+  EXPECT_EQ(list->GetTopOffset(), 64);
+  EXPECT_EQ(list->GetScrollVertical()->GetPos(), 64) << "the bar shows it too";
+  list->SetTopOffset(1000);
+  EXPECT_EQ(list->GetTopOffset(), 10 * 32 - 128);
+}
+
 TEST_F(ListBoxTest, RenameNeedsEnablingAndCommitsOnlyAChange) {
   DListBox* list = OpenList("DListBox", 3);
   ASSERT_EQ(list->SetEditImage("img_edit.png", 4), 1);

@@ -55,13 +55,13 @@ TEST_F(RecordListTest, RowsBeyondTheViewShowTheBarAndTheNewestRow) {
   CScrollVertical* bar = list->GetScrollVertical();
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(bar->GetRect(), CRect(1173, 180, 1180, 385));
-  EXPECT_EQ(bar->GetRange(), 8 * 41);
+  EXPECT_EQ(bar->GetRange(), 8 * 41 - 205) << "the rows' height beyond the list";
   EXPECT_EQ(list->GetScrollShift(), 8 * 41 - 205) << "scrolled to the end";
   host->Click(hwnd, At(4, 50));
   EXPECT_EQ(list->GetCurSel(), 7) << "the newest row is in view at the bottom";
 
   host->Wheel(hwnd, At(2, 50), WHEEL_DELTA);
-  EXPECT_EQ(bar->GetPos(), 8 * 41 - CRecordList::kWheelSteps);
+  EXPECT_EQ(list->GetScrollShift(), 8 * 41 - 205 - 41) << "one notch, one row";
   host->Wheel(hwnd, At(2, 50), WHEEL_DELTA * 40);
   EXPECT_EQ(list->GetScrollShift(), 0);
   host->Click(hwnd, At(0, 50));
@@ -72,6 +72,39 @@ TEST_F(RecordListTest, RowsBeyondTheViewShowTheBarAndTheNewestRow) {
   EXPECT_EQ(list->GetCurSel(), -1);
   list->DeleteAllItems();
   EXPECT_FALSE(bar->IsVisible());
+}
+
+TEST_F(RecordListTest, AWheelNotchScrollsOneRowAndTheHighlightStaysUnderThePointer) {
+  OpenList();
+  AddRows(12);
+  host->Wheel(hwnd, At(2, 50), WHEEL_DELTA * 12);
+  ASSERT_EQ(list->GetScrollShift(), 0);
+  host->MouseMove(hwnd, At(1, 50));
+  EXPECT_EQ(list->GetHoverRow(), 1);
+  constexpr int kNotch = static_cast<int>(WHEEL_DELTA);
+  struct Step {
+    int delta;
+    int shift;
+    int hover;  // the row under the pointer, which the outline marks
+  };
+  for (const Step& s :
+       {Step{-kNotch, 41, 2}, Step{-2 * kNotch, 3 * 41, 4}, Step{kNotch, 2 * 41, 3}}) {
+    SCOPED_TRACE(s.delta);
+    host->Wheel(hwnd, At(1, 50), s.delta);
+    EXPECT_EQ(list->GetScrollShift(), s.shift);
+    EXPECT_EQ(list->GetHoverRow(), s.hover);
+  }
+  // A notch over the bar moves it one row as well.
+  host->Wheel(hwnd, CPoint(1176, 200), -WHEEL_DELTA);
+  EXPECT_EQ(list->GetScrollShift(), 3 * 41);
+
+  // A row out of view comes into it, at the nearer edge.
+  list->EnsureVisible(11);
+  EXPECT_EQ(list->GetScrollShift(), 12 * 41 - 205);
+  list->EnsureVisible(9);
+  EXPECT_EQ(list->GetScrollShift(), 12 * 41 - 205) << "in view already";
+  list->EnsureVisible(1);
+  EXPECT_EQ(list->GetScrollShift(), 41);
 }
 
 TEST_F(RecordListTest, SelectionAndItsNotifications) {

@@ -70,3 +70,19 @@ TEST_F(SliderTest, WheelStepsByOneTowardsTheUserDecreasing) {
       {75, kNotifyClicked, 0, 0}, {75, kNotifyClicked, 1, 0}, {75, kNotifyClicked, 2, 0}};
   EXPECT_EQ(TakeNotices(dlg), expected);
 }
+
+// A click on the track takes the thumb where a drag to that point would, and
+// reports the value it then shows; a press on the thumb leaves the value.
+TEST_F(SliderTest, AClickOnTheTrackMovesTheThumbThereAndReportsItsValue) {
+  OpenSlider();
+  slider->SetProgress(2);
+  const CPoint track(100 + 165, 125);  // 165 * 11 / 226 = 8
+  host->Click(hwnd, track);
+  EXPECT_EQ(slider->GetProgress(), 8);
+  EXPECT_EQ(slider->GetThumbRect().left, 100 + 180);
+  EXPECT_EQ(TakeNotices(dlg), (std::vector<Notice>{{75, kNotifyPositionChanged, 8, 0},
+                                                    {75, kNotifyClicked, 8, 0}}));
+  host->Click(hwnd, slider->GetThumbRect().BottomRight() - CPoint(2, 7));
+  EXPECT_EQ(slider->GetProgress(), 8) << "a press on the thumb's right edge";
+  EXPECT_EQ(TakeNotices(dlg), (std::vector<Notice>{{75, kNotifyClicked, 8, 0}}));
+}

@@ -19,8 +19,8 @@
 #include "keys/profile_session.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
-#include "shell/main_window/ui_thread.h"
 #include "platform/file_io.h"
+#include "shell/main_window/ui_thread.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "state/shared_state.h"
@@ -88,8 +88,8 @@ std::string Count(const std::string& db, const std::string& what) {
 // to `log`; its exit code.
 std::optional<int> RunChild(const TempDir& dir, const std::string& inject, const std::string& log) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {"/usr/bin/strace", "-f", "-qq", "-o", log,
-                                   "-e", "trace=pwrite64"};
+  std::vector<std::string> args = {"/usr/bin/strace", "-f", "-qq", "-o", log, "-e",
+                                   "trace=pwrite64"};
   if (!inject.empty()) {
     args.push_back("-e");
     args.push_back("inject=" + inject);
@@ -104,7 +104,8 @@ std::optional<int> RunChild(const TempDir& dir, const std::string& inject, const
 int Writes(const std::string& log) {
   std::ifstream in(log);
   int writes = 0;
-  for (std::string line; std::getline(in, line);) writes += line.find("pwrite64(") != std::string::npos;
+  for (std::string line; std::getline(in, line);)
+    writes += line.find("pwrite64(") != std::string::npos;
   return writes;
 }
 

@@ -190,20 +190,19 @@ TEST_F(InstanceServing, RequestsAreAnsweredWithTheHandlersLine) {
   m_server = InstanceServer::Listen(m_path);
   ASSERT_TRUE(m_server);
   std::vector<std::string> followed;
-  m_server->ServeAnswering(*m_loop, 500ms, {"profile", "status", "quit"},
-                           [&](const std::string& line) -> InstanceAnswer {
-                             m_commands.push_back(line);
-                             if (line == "status") return {"ok {\"profile\":\"A\"}", {}};
-                             if (line == "quit") {
-                               return {"ok", [&] {
-                                         followed.push_back(line);
-                                         m_loop->Quit();
-                                       }};
-                             }
-                             return {"error 2 there is no profile named \"" + line.substr(8) +
-                                         "\"",
-                                     {}};
-                           });
+  m_server->ServeAnswering(
+      *m_loop, 500ms, {"profile", "status", "quit"},
+      [&](const std::string& line) -> InstanceAnswer {
+        m_commands.push_back(line);
+        if (line == "status") return {"ok {\"profile\":\"A\"}", {}};
+        if (line == "quit") {
+          return {"ok", [&] {
+                    followed.push_back(line);
+                    m_loop->Quit();
+                  }};
+        }
+        return {"error 2 there is no profile named \"" + line.substr(8) + "\"", {}};
+      });
   struct Sent {
     SendResult result;
     std::string answer;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "keys/name_rules.h"
+
 namespace {
 
 using Verb = InstanceRequest::Verb;
@@ -11,7 +13,7 @@ TEST(InstanceProtocol, RequestLinesAreCheckedBeforeAnythingIsDone) {
     std::string line;
     std::optional<InstanceRequest> request;
   };
-  const std::string longest(kMaxRequestNameBytes, 'n');
+  const std::string longest(kMaxNameBytes, 'n');
   const Case cases[] = {
       {"activate", InstanceRequest{Verb::kActivate, {}, 0}},
       {"quit", InstanceRequest{Verb::kQuit, {}, 0}},
@@ -34,6 +36,10 @@ TEST(InstanceProtocol, RequestLinesAreCheckedBeforeAnythingIsDone) {
       {"profile " + longest + "n", std::nullopt},
       {"profile a\tb", std::nullopt},
       {"profile a\rb", std::nullopt},
+      {"profile a\xC2\x85"
+       "b",
+       std::nullopt},                  // a C1 control, as the window refuses it
+      {"profile \xFF", std::nullopt},  // no UTF-8
       {"light-mode", std::nullopt},
       {"light-mode -1", std::nullopt},
       {"light-mode +1", std::nullopt},

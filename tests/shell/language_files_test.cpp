@@ -6,14 +6,14 @@
 #include <set>
 
 #include "QorUI/text.h"
-#include "xml/xml_document.h"
-#include "xml/xml_encoding.h"
 #include "language/current_language.h"
 #include "language/ini_reader.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "platform/file_io.h"
 #include "shell/paths.h"
-#include "language/program_texts.h"
+#include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 
 namespace {
 
@@ -33,13 +33,54 @@ std::map<std::string, std::string> Texts(int language) {
 // Every text number the program uses, by where it is shown.
 std::set<std::string> RequiredKeys() {
   const std::vector<std::pair<int, int>> ranges = {
-      {1, 2},     {5, 5},     {10, 11},   {20, 20},   {22, 23},   {25, 33},   {50, 53},
-      {55, 56},   {60, 61},   {65, 65},   {82, 83},   {85, 87},   {89, 91},   {100, 115},
-      {117, 118}, {120, 121}, {150, 153}, {156, 157}, {165, 168}, {170, 172}, {175, 177},
-      {201, 212}, {218, 218}, {220, 228}, {230, 236}, {252, 252}, {270, 279}, {290, 291},
-      {293, 293}, {295, 295}, {300, 312}, {316, 323}, {325, 327}, {329, 331}, {335, 342},
-      {365, 366}, {369, 370}, {400, 414}, {540, 544}, {546, 546}, {621, 621}, {640, 649},
-      {701, 715}, {kFirstShellText, kLastShellText}, {kTextNotSavedCaption, kTextDatabaseNotDeleted}};
+      {1, 2},
+      {5, 5},
+      {10, 11},
+      {20, 20},
+      {22, 23},
+      {25, 33},
+      {50, 53},
+      {55, 56},
+      {60, 61},
+      {65, 65},
+      {82, 83},
+      {85, 87},
+      {89, 91},
+      {100, 115},
+      {117, 118},
+      {120, 121},
+      {150, 153},
+      {156, 157},
+      {165, 168},
+      {170, 172},
+      {175, 177},
+      {201, 212},
+      {218, 218},
+      {220, 228},
+      {230, 236},
+      {252, 252},
+      {270, 279},
+      {290, 291},
+      {293, 293},
+      {295, 295},
+      {300, 312},
+      {316, 323},
+      {325, 327},
+      {329, 331},
+      {335, 342},
+      {365, 366},
+      {369, 370},
+      {400, 414},
+      {540, 544},
+      {546, 546},
+      {621, 621},
+      {640, 649},
+      {701, 715},
+      {kFirstShellText, kLastShellText},
+      {kTextNotSavedCaption, kTextDatabaseNotDeleted},
+      {kTextScreenModeWithheld, kTextScreenModeWithheld},
+      {kFirstLimitsText, kLastLimitsText},
+      {kFirstCloseText, kLastCloseText}};
   std::set<std::string> keys;
   for (auto [first, last] : ranges) {
     for (int n = first; n <= last; ++n) keys.insert(std::to_string(n));

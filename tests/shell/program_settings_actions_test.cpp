@@ -11,16 +11,16 @@
 #include "QorUI/manager.h"
 #include "keys/layout_view.h"
 #include "keys/profile_session.h"
+#include "language/current_language.h"
 #include "lighting/light_row_rules.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
 #include "macros/macro_library.h"
-#include "shell/main_window/ui_thread.h"
-#include "language/current_language.h"
 #include "page/page_dialogs.h"
 #include "platform/autostart.h"
 #include "platform/settings_file.h"
 #include "shell/configuration.h"
+#include "shell/main_window/ui_thread.h"
 #include "shell/model_loader.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
@@ -77,7 +77,7 @@ class ProgramSettingsActionsTest : public testing::Test {
     m_settings = std::make_unique<Settings>(*m_file);
     m_autostart =
         std::make_unique<Autostart>(autostart_path, "Tervane", "/opt/my tervane/tervane\"$x%");
-    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, m_profiles,
+    return ProgramSettingsActions({*m_settings, settings_path, *m_autostart, nullptr, m_profiles,
                                    m_lighting, m_macros, m_models, m_updates, m_env});
   }
   ProgramSettingsActions UserActions() {
@@ -200,7 +200,8 @@ TEST_F(ProgramSettingsActionsTest, ResetKeyAssignmentsTakesTheCustomSlotBackToTh
   m_lighting.RemoveListener(listener);
   EXPECT_EQ(m_lighting.Slot(), 0);
   EXPECT_EQ(m_sim.sim->GetState(keyboard).custom_slot, 0) << "the keyboard shows the first slot";
-  EXPECT_EQ(listener.told, std::vector<unsigned>{LightingSession::kSlot | LightingSession::kKeyLights})
+  EXPECT_EQ(listener.told,
+            std::vector<unsigned>{LightingSession::kSlot | LightingSession::kKeyLights})
       << "the views are told once";
   ASSERT_EQ(m_lighting.SaveKeyLights({{0x04, 0x0000FF}}), LightingSession::Result::kDone);
   ASSERT_EQ(m_lighting.Reload(), LightingSession::Result::kDone);

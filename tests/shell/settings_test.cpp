@@ -107,7 +107,7 @@ TEST(Settings, AWriteChangesItsOwnLineAndKeepsEveryOtherOne) {
   };
   const Case cases[] = {
       {"after the section's last value, sections and comments of others kept",
-       "; mine\n[other]\nkey=1\n\n[settings]\nLCID=2052\r\n\n[tail]\nz=2",  "exit_mode",
+       "; mine\n[other]\nkey=1\n\n[settings]\nLCID=2052\r\n\n[tail]\nz=2", "exit_mode",
        "; mine\n[other]\nkey=1\n\n[settings]\nLCID=2052\r\nexit_mode=7\n\n[tail]\nz=2"},
       {"in place, with the stored spelling and line ending", "[Settings]\r\nLcid = 2052\r\nx=y\r\n",
        "LCID", "[Settings]\r\nLcid =7\r\nx=y\r\n"},
@@ -164,12 +164,12 @@ TEST(Settings, AFileThatCannotBeReadLeavesTheLocalesLanguageAndIsNeverWritten) {
   };
   const std::string padded = std::string(100 * 1024, ';') + "\n[settings]\nexit_mode=2\n";
   const Case cases[] = {
-      {"a folder", [](TempDir&, const std::string& path) {
-         std::filesystem::create_directories(path);
-       }, "is a folder"},
-      {"100 KB of padding", [&padded](TempDir& dir, const std::string&) {
-         dir.Write("Tervane/settings.ini", padded);
-       }, "is larger than the 64 KiB"},
+      {"a folder",
+       [](TempDir&, const std::string& path) { std::filesystem::create_directories(path); },
+       "is a folder"},
+      {"100 KB of padding",
+       [&padded](TempDir& dir, const std::string&) { dir.Write("Tervane/settings.ini", padded); },
+       "is larger than the 64 KiB"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -99,15 +99,15 @@ class WorkerJobsTest : public ::testing::Test {
   InlineUi ui;
   MemorySettings memory;
   Settings settings{memory};
-  LightingEngines engines{shared, layout, light, ui, {nullptr, [] { return nullptr; }, nullptr,
-                                                      false}};
+  LightingEngines engines{
+      shared, layout, light, ui, {nullptr, [] { return nullptr; }, nullptr, false}};
   RecordingJobs jobs;
   ProfileSession profiles{{store, shared, filter, jobs}};
   MacroLibrary macros{store, profiles};
   LightingSession lighting{{store, shared, layout, light, jobs, engines, settings}};
   Told told;
-  JobServices services{store, shared, layout,   connection, *sim.manager, light,
-                       filter, ui,    profiles, macros,     lighting};
+  JobServices services{store,  shared, layout,   connection, *sim.manager, light,
+                       filter, ui,     profiles, macros,     lighting};
   JobTable table = BuildWorkerJobs(services);
 };
 

@@ -53,7 +53,8 @@ TEST(ProfileStoreBatches, AFailedStepRollsTheWholeBatchBack) {
   key.macro_type = ProfileStore::kMacroAssignment;
   key.macro_value = macro;
   ASSERT_GT(store.SaveKeyAssignment(key), 0);
-  for (int mode : {1, 2}) ASSERT_GT(store.AddLight({0, 1, "Mode", mode, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+  for (int mode : {1, 2})
+    ASSERT_GT(store.AddLight({0, 1, "Mode", mode, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
   ASSERT_TRUE(store.SetActiveLight(1, 1));
 
   struct Case {

@@ -48,9 +48,10 @@ TEST(ProfileStoreConcurrency, ThreadsSeeOnlyWholeSetsAndOneActiveProfile) {
     }
   };
   std::vector<std::thread> threads;
-  threads.push_back(writer([&](int round) { EXPECT_TRUE(store.ReplaceKeyLights(ColourSet(round, kKeys))); }));
   threads.push_back(
-      writer([&](int round) { EXPECT_TRUE(store.ReplaceMacroRecords(macro, Records(macro, round))); }));
+      writer([&](int round) { EXPECT_TRUE(store.ReplaceKeyLights(ColourSet(round, kKeys))); }));
+  threads.push_back(writer(
+      [&](int round) { EXPECT_TRUE(store.ReplaceMacroRecords(macro, Records(macro, round))); }));
   threads.push_back(writer([&](int round) {
     EXPECT_TRUE(store.SetActiveProfile(1 + round % 3));
     save_keys(round);

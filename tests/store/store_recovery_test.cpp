@@ -35,7 +35,8 @@ std::string RandomBytes(std::size_t count) {
 void MakeStoreFile(const std::string& base, const std::string& name) {
   ProfileStore store;
   ASSERT_TRUE(store.OpenForDevice(base, name));
-  for (int i = 0; i < 200; ++i) ASSERT_GT(store.AddProfile({0, "Profile " + std::to_string(i), "", 0, 0}), 0);
+  for (int i = 0; i < 200; ++i)
+    ASSERT_GT(store.AddProfile({0, "Profile " + std::to_string(i), "", 0, 0}), 0);
   ASSERT_TRUE(store.Close());
 }
 

@@ -11,10 +11,9 @@
 
 inline void PngChunk(std::FILE* file, const char* type, const std::string& data) {
   const auto be32 = [file](std::uint32_t v) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24),
-                                    static_cast<unsigned char>(v >> 16),
-                                    static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+        static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
     std::fwrite(bytes, 1, 4, file);
   };
   be32(static_cast<std::uint32_t>(data.size()));
@@ -34,7 +33,8 @@ inline void WriteHugePng(const std::string& path, std::uint32_t side) {
   std::string header;
   for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(side >> shift);
   header += header;
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+  header +=
+      std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
   PngChunk(file, "IHDR", header);
   z_stream z{};
   deflateInit(&z, 1);

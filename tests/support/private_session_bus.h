@@ -32,8 +32,8 @@ class PrivateSessionBus {
     if (m_pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string address = "--address=" + m_address;
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-             address.c_str(), static_cast<char*>(nullptr));
+      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(),
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 500 && m_pid > 0; ++i) {

@@ -69,10 +69,9 @@ std::string Call(GDBusConnection* bus, const std::string& method, const std::str
     g_error_free(error);
     return answer;
   }
-  GVariant* reply =
-      g_dbus_connection_call_sync(bus, kTervane, kTervanePath, kTervaneInterface, method.c_str(),
-                                  parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000,
-                                  nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, kTervane, kTervanePath, kTervaneInterface, method.c_str(), parameters, nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
   if (reply) {
     g_variant_unref(reply);
     return "ok";
@@ -133,8 +132,8 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar* path, const gchar
     shell.reporting = true;
     Report(shell);
   } else {
-    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
-                                               "not here");
+    g_dbus_method_invocation_return_dbus_error(
+        invocation, "org.freedesktop.DBus.Error.UnknownMethod", "not here");
   }
 }
 
@@ -167,7 +166,8 @@ std::string Answer(Shell& shell, const std::string& line) {
   }
   if (command == "script") {
     if (!shell.script_object) return "none";
-    return "loaded " + shell.plugin + " " + shell.path + (shell.reporting ? " running" : " stopped");
+    return "loaded " + shell.plugin + " " + shell.path +
+           (shell.reporting ? " running" : " stopped");
   }
   return "error usage unknown command";
 }

@@ -5,6 +5,10 @@ target_link_libraries(fake_desktop PRIVATE PkgConfig::X11)
 add_executable(fake_logind ${CMAKE_SOURCE_DIR}/tests/tools/fake_logind.cpp)
 target_include_directories(fake_logind PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(fake_logind PRIVATE PkgConfig::GTK3)
+# The desktop's StatusNotifierWatcher on the private session bus, for the tray scenarios.
+add_executable(fake_sni_watcher ${CMAKE_SOURCE_DIR}/tests/tools/fake_sni_watcher.cpp)
+target_include_directories(fake_sni_watcher PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(fake_sni_watcher PRIVATE PkgConfig::GIO)
 # The desktop portal's screen cast back end on the sway test desktop (tests/wayland_screen).
 add_executable(fake_screencast_portal ${CMAKE_SOURCE_DIR}/tests/tools/fake_screencast_portal.cpp)
 target_link_libraries(fake_screencast_portal PRIVATE PkgConfig::GIO PkgConfig::PIPEWIRE Threads::Threads)

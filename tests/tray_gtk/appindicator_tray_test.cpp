@@ -1,8 +1,13 @@
 // The real tray icon: without a session bus there is none and nothing waits for one; on a
 // private bus (dbus-run-session) the menu's items and the icon's activation reach the program
-// as their commands, driven over D-Bus as a desktop's tray would.
-#include <gio/gio.h>
+// as their commands, driven over D-Bus as a desktop's tray would, and the icon counts as shown
+// only while a desktop shows it: a StatusNotifier host registered with the watcher, or, with no
+// watcher, an XEmbed tray.
+// GoogleTest comes before Xlib, whose None macro it would trip on.
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <gio/gio.h>
 
 #include <cstdlib>
 #include <regex>
@@ -10,6 +15,7 @@
 #include "QorUI/gtk_host.h"
 #include "platform/tray.h"
 #include "qorui_gtk/xvfb_session.h"
+#include "support/fake_sni_watcher.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,7 +81,23 @@ class TrayOnABus : public testing::Test {
     return out;
   }
 
+  // Turns the UI loop until `done` holds, `ms` at most.
+  bool TurnUntil(const std::function<bool()>& done, int ms = 10000) {
+    Host* host = Host::Current();
+    const UINT tick = host->AddTimer(10, [] {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    host->RunLoop([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+    host->RemoveTimer(tick);
+    return done();
+  }
+  std::unique_ptr<Tray> MakeTray() {
+    auto tray = CreateAppIndicatorTray(Icon(), kItems, 300, [](int) {});
+    if (tray) tray->SetReachHandler([this] { ++m_reach_changes; });
+    return tray;
+  }
+
   GDBusConnection* m_bus = nullptr;
+  int m_reach_changes = 0;
   std::string m_name;
   std::vector<int> m_commands;
   std::unique_ptr<Tray> m_tray;
@@ -110,6 +132,56 @@ TEST_F(TrayOnABus, TheMenuAndTheActivationReachTheProgram) {
             std::string::npos);
   m_tray->Remove();
   EXPECT_FALSE(m_tray->IsShown());
+}
+
+TEST_F(TrayOnABus, TheIconIsReachableOnlyWhileTheWatcherHasAHost) {
+  FakeSniWatcher watcher(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  ASSERT_TRUE(watcher.OwnsName());
+  m_tray = MakeTray();
+  ASSERT_TRUE(m_tray);
+  ASSERT_TRUE(TurnUntil([&] { return !watcher.Items().empty(); })) << "the item registers";
+  TurnUntil([] { return false; }, 300);
+  EXPECT_FALSE(m_tray->IsReachable()) << "a watcher without a host shows no icon";
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool reachable;
+  };
+  const Step steps[] = {
+      {"a panel registers its host", [&] { ASSERT_TRUE(watcher.SetHost(true)); }, true},
+      {"the panel goes", [&] { ASSERT_TRUE(watcher.SetHost(false)); }, false},
+      {"it comes back", [&] { ASSERT_TRUE(watcher.SetHost(true)); }, true},
+      {"the watcher leaves the bus", [&] { watcher.Leave(); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int told = m_reach_changes;
+    step.act();
+    EXPECT_TRUE(TurnUntil([&] { return m_tray->IsReachable() == step.reachable; }));
+    EXPECT_GT(m_reach_changes, told) << "the program hears of it";
+  }
+  m_tray->Remove();
+  EXPECT_FALSE(m_tray->IsReachable());
+}
+
+TEST_F(TrayOnABus, WithoutAWatcherAnXEmbedTrayTakesTheIcon) {
+  m_tray = MakeTray();
+  ASSERT_TRUE(m_tray);
+  TurnUntil([] { return false; }, 300);
+  EXPECT_FALSE(m_tray->IsReachable()) << "no watcher and no XEmbed tray on the display";
+
+  // A tray such as trayer owns the screen's tray selection.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_TRUE(display);
+  const Window owner =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  XSetSelectionOwner(display, XInternAtom(display, selection.c_str(), False), owner, CurrentTime);
+  XSync(display, False);
+  EXPECT_TRUE(m_tray->IsReachable());
+  XCloseDisplay(display);
+  EXPECT_TRUE(TurnUntil([this] { return !m_tray->IsReachable(); })) << "the tray ended";
 }
 
 }  // namespace

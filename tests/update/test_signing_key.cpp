@@ -13,7 +13,6 @@ std::string TestSigningKey::Sign(std::string_view bytes) const {
   crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
                        bytes.size(), m_secret);
   char text[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(text, sizeof text, signature, sizeof signature,
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(text, sizeof text, signature, sizeof signature, sodium_base64_VARIANT_ORIGINAL);
   return std::string(text) + "\n";
 }

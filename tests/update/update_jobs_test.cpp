@@ -190,8 +190,8 @@ TEST_F(UpdateJobsTest, NothingStartsWithoutTheUsersYes) {
   EXPECT_EQ(m_host.marked, (std::vector<UpdateTarget>{UpdateTarget::kProgram}));
 
   // With nobody to ask, the answer is no.
-  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host},
-                      {m_key.PublicKey()}, m_data.path());
+  UpdateJobs headless(m_state, {*m_client, m_launcher, m_host, m_host, m_host}, {m_key.PublicKey()},
+                      m_data.path());
   EXPECT_EQ(headless.DownloadUpdate(UpdateTarget::kProgram), UpdateOutcome::kDeclined);
   EXPECT_TRUE(m_launcher.started.empty());
 }
@@ -474,10 +474,8 @@ TEST_F(UpdateJobsTest, FirmwareCheckComparesTheHexDigitsAsADecimalNumber) {
     bool update;
   };
   const Case cases[] = {
-      {0x0105, "106", true},
-      {0x0105, "105", false},
-      {0x0105, "104", false},
-      {-1, "106", false},  // the keyboard did not answer
+      {0x0105, "106", true},          {0x0105, "105", false},
+      {0x0105, "104", false},         {-1, "106", false},  // the keyboard did not answer
       {0x0105, "1234567.901", false},
   };
   for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 #include "QorUI/device_controls.h"
 
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "main_window/main_window_fixture.h"
 #include "shell/dialogs/ui_message_box.h"
 #include "shell/main_window/window_dialogs.h"
-#include "language/program_texts.h"
 #include "support/temp_dir.h"
 #include "ui/framework/overlay_box.h"
 #include "update/test_signing_key.h"

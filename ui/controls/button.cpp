@@ -12,7 +12,9 @@ constexpr int kIconInset = 8;
 }
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const char* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1), m_state(enabled ? 0 : 3) {}
+    : MControlFont(parent, id, rect, title, visible, enabled, 1), m_state(enabled ? 0 : 3) {
+  m_tab_stop = 1;
+}
 
 int MButton::SetIconImage(const char* file, int frames) {
   if (!m_manager || !file) return 0;
@@ -75,6 +77,16 @@ int MButton::OnControlLButtonUp(UINT, CPoint pt) {
   // Last: the owner may close the window from its handler.
   if (was_pressed) SendMessageW(kNotifyClicked);
   return 1;
+}
+
+int MButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  if ((key == VK_SPACE || key == VK_RETURN) && flags == 0 && m_enabled && IsFocused()) {
+    SendMessageW(kNotifyPressed);
+    // Last: the owner may close the window from its handler.
+    SendMessageW(kNotifyClicked);
+    return 1;
+  }
+  return MControlFont::OnControlKeyDown(key, repeat, flags);
 }
 
 void MButton::DrawControl(Canvas& dc, const CRect&) {

@@ -9,6 +9,7 @@
 CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const char* title, int visible,
                            int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1), m_state(enabled ? 0 : 3) {
+  m_tab_stop = 1;
   m_frames = 8;
 }
 
@@ -82,6 +83,9 @@ int CCheckButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
     m_state = RestingState(0);
     UpdateControl(0);
     SendMessageW(kNotifyCheckChanged, 0, m_check);
+    // The owner acts on the same notice as for a click, so the key and the
+    // pointer change the same things.
+    SendMessageW(kNotifyClicked);
     return 1;
   }
   return MControlFont::OnControlKeyDown(key, repeat, flags);

@@ -17,7 +17,9 @@ constexpr int kPopupLeftInset = 4, kPopupRightInset = 6, kPopupGap = 2;
 }  // namespace
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, "", visible, enabled, 1) {}
+    : MControlFont(parent, id, rect, "", visible, enabled, 1) {
+  m_tab_stop = 1;
+}
 
 MComboBox::~MComboBox() {
   if (m_popup) m_popup->Detach();
@@ -177,20 +179,33 @@ int MComboBox::OnControlMouseMove(UINT, CPoint pt) {
   return m_enabled ? controls::TrackHover(*this, m_hover, pt) : 0;
 }
 
+// A press on the face while the list is open never arrives here: the open
+// popups take it, closing the list, together with its release.
 int MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
-  if (!m_enabled || !m_rect.PtInRect(pt)) return 0;
-  // A press that closes the open list must not open it again on release.
-  m_open_at_press = m_open;
-  return 1;
+  return m_enabled && m_rect.PtInRect(pt) ? 1 : 0;
 }
 
 int MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
-  const bool reopen = !m_open_at_press;
-  m_open_at_press = false;
-  if (!m_rect.PtInRect(pt)) return 1;
-  if (reopen) ShowDropDown();
+  if (m_rect.PtInRect(pt)) ShowDropDown();
   return 1;
+}
+
+int MComboBox::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  constexpr UINT kAlt = 18;
+  if (!m_enabled || !IsFocused()) return MControlFont::OnControlKeyDown(key, repeat, flags);
+  const bool opens = (flags == 0 && (key == VK_SPACE || key == VK_RETURN || key == VK_F4)) ||
+                     (flags == kAlt && (key == VK_DOWN || key == VK_UP));
+  if (opens) {
+    ShowDropDown();
+    return 1;
+  }
+  if (flags == 0 && (key == VK_UP || key == VK_DOWN)) {
+    const int next = key == VK_UP ? m_sel - 1 : m_sel + 1;
+    if (GetItem(next)) OnItemPicked(next);
+    return 1;
+  }
+  return MControlFont::OnControlKeyDown(key, repeat, flags);
 }
 
 // Frames: normal, hover, pressed (list open), disabled.

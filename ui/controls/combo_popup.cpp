@@ -44,9 +44,45 @@ void CComboBoxList::SetSource(const MComboBox* combo) {
   m_combo = combo;
   const int selected = combo ? combo->GetCurSel() : -1;
   m_top = 0;
-  // The selected item is among the rows shown at first.
+  // The selected item is among the rows shown at first, marked as the row
+  // the keys start from.
+  m_hover = selected;
   if (selected >= VisibleRows()) SetTop(selected - VisibleRows() + 1);
   UpdateBar();
+}
+
+void CComboBoxList::SetHoverRow(int row) {
+  row = std::clamp(row, 0, std::max(Count() - 1, 0));
+  if (Count() == 0 || row == m_hover) return;
+  m_hover = row;
+  if (row < m_top) SetTop(row);
+  if (row >= m_top + VisibleRows()) SetTop(row - VisibleRows() + 1);
+  UpdateControl(1);
+}
+
+int CComboBoxList::OnControlKeyDown(UINT key, UINT, UINT flags) {
+  if (flags != 0) return 0;
+  switch (key) {
+    case VK_UP:
+      SetHoverRow(m_hover < 0 ? 0 : m_hover - 1);
+      return 1;
+    case VK_DOWN:
+      SetHoverRow(m_hover + 1);
+      return 1;
+    case VK_HOME:
+      SetHoverRow(0);
+      return 1;
+    case VK_END:
+      SetHoverRow(Count() - 1);
+      return 1;
+    case VK_RETURN:
+    case VK_SPACE:
+      if (m_hover >= 0 && m_hover < Count())
+        SendMessageW(kNotifyClicked, static_cast<WPARAM>(m_hover), kPickedCode);
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 int CComboBoxList::VisibleRows() const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "QorUI/paint_manager.h"
 #include "QorUI/window.h"
@@ -34,6 +35,7 @@ int KeyboardCtrl::AddKeyItem(const std::string& name, const std::string& text, D
   key->name = name;
   key->text = text;
   key->rect = rect;
+  key->color = m_new_key_color;
   key->icon = controls::LoadSkinImage(icon);
   if (key->icon) {
     key->icon_width = key->icon->Width();
@@ -168,7 +170,8 @@ void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
 }
 
 void KeyboardCtrl::SetLightModeColor(int white, COLORREF color) {
-  for (auto& k : m_keys) k->color = white ? 0xFFFFFF : color;
+  m_new_key_color = white ? 0xFFFFFF : color;
+  for (auto& k : m_keys) k->color = m_new_key_color;
   Repaint();
 }
 
@@ -261,6 +264,44 @@ void KeyboardCtrl::UpdateBand(CPoint pt) {
   Repaint();
 }
 
+void KeyboardCtrl::StartStroke(CPoint pt) {
+  m_painting = true;
+  m_stroke_started = false;
+  m_stroke_end = pt;
+  const int at = KeyAt(pt);
+  if (at >= 0) PaintKey(*m_keys[at]);
+}
+
+// The pointer may jump across several keys between two moves: every key on
+// the way is painted, not just the one under the newest point.
+void KeyboardCtrl::StrokeTo(CPoint pt) {
+  const int dx = pt.x - m_stroke_end.x;
+  const int dy = pt.y - m_stroke_end.y;
+  const int steps = std::max({std::abs(dx), std::abs(dy), 1});
+  int last = -1;
+  for (int i = 1; i <= steps; ++i) {
+    const CPoint on(m_stroke_end.x + dx * i / steps, m_stroke_end.y + dy * i / steps);
+    const int at = KeyAt(on);
+    if (at < 0 || at == last) continue;
+    last = at;
+    PaintKey(*m_keys[at]);
+  }
+  m_stroke_end = pt;
+}
+
+void KeyboardCtrl::PaintKey(KEY_INFO& key) {
+  if (!m_stroke_started) {
+    m_stroke_color = key.color ? 0 : m_custom_color;
+    m_stroke_started = true;
+  }
+  if (key.color == m_stroke_color) return;
+  key.color = m_stroke_color;
+  if (GetUpdate())
+    UpdateControl(KeyPaintRect(key), 0, 0);
+  else
+    Repaint();
+}
+
 void KeyboardCtrl::HideBand() {
   if (!m_band_shown) return;
   m_band_shown = false;
@@ -276,24 +317,32 @@ void KeyboardCtrl::ClearBand() {
 int KeyboardCtrl::OnControlMouseMove(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   const bool inside = m_rect.PtInRect(pt);
+  if (m_painting) {
+    StrokeTo(pt);
+    m_hover = inside ? KeyAt(pt) : -1;
+    return 1;
+  }
   if (m_band_tracking && m_frame_select) {
     if (inside) UpdateBand(pt);
     return 1;
   }
   const int before = m_hover;
   if (inside && m_hover >= 0 && GetKeyWindowRect(*m_keys[m_hover]).PtInRect(pt)) {
-    ShowTip(*m_keys[m_hover]);
+    // A key's tip closed by a press stays closed until the pointer leaves the key.
+    if (m_hover != m_tip_closed_key) ShowTip(*m_keys[m_hover]);
     return 1;
   }
   m_hover = -1;
   HideTip();
   if (inside) m_hover = KeyAt(pt);
+  if (m_hover != m_tip_closed_key) m_tip_closed_key = -1;
   if (m_hover != before) RepaintUnlessTimed();
   return inside ? 1 : 0;
 }
 
 int KeyboardCtrl::OnControlLButtonDown(UINT, CPoint pt) {
   if (!m_enabled) return 0;
+  m_tip_closed_key = m_hover;
   HideBand();
   if (!m_rect.PtInRect(pt)) {
     ClearBand();
@@ -304,6 +353,7 @@ int KeyboardCtrl::OnControlLButtonDown(UINT, CPoint pt) {
   const int before = m_selected;
   m_selected = m_hover;
   if (m_selected != before) RepaintUnlessTimed();
+  if (m_mode == kModeCustomColor) StartStroke(pt);
   return 1;
 }
 
@@ -311,24 +361,23 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   m_band_tracking = false;
   HideBand();
-  if (!m_rect.PtInRect(pt)) return 0;
+  // A stroke that left the control still ends with its notification, so what
+  // it painted is saved.
+  const bool stroke = std::exchange(m_painting, false);
+  if (!stroke && !m_rect.PtInRect(pt)) return 0;
   m_current_key = 0;
   KEY_INFO* key =
       m_selected >= 0 && m_selected < GetKeyCount() ? m_keys[m_selected].get() : nullptr;
-  if (key) {
-    m_current_key = key->key_value;
-    if (m_mode == kModeCustomColor) {
-      key->color = key->color ? 0 : m_custom_color;
-      Repaint();
-    }
-  }
+  if (key) m_current_key = key->key_value;
   SendMessageW(kNotifyClicked, static_cast<WPARAM>(key ? m_selected : -1),
                key ? static_cast<LPARAM>(key->key_value) : 0);
   return 1;
 }
 
 int KeyboardCtrl::OnControlRButtonDown(UINT, CPoint pt) {
-  if (!m_enabled || !m_frame_select) return 0;
+  if (!m_enabled) return 0;
+  m_tip_closed_key = m_hover;
+  if (!m_frame_select) return 0;
   if (!m_rect.PtInRect(pt)) {
     ClearBand();
     return 0;
@@ -367,10 +416,11 @@ void KeyboardCtrl::ShowTip(const KEY_INFO& key) {
     m_tips->SetTips(key.text, key.tip_title, key.tip_text);
   else
     m_tips->SetTips(key.text, m_title, key.text);
-  const CRect r = GetKeyWindowRect(key);
-  CPoint anchor((r.left + r.right) / 2, r.top);
-  m_manager->GetWindow()->ClientToScreen(anchor);
-  m_tips->ShowAt(anchor);
+  CRect key_rect = GetKeyWindowRect(key);
+  m_manager->GetWindow()->ClientToScreen(key_rect);
+  // The painter's rules hide it: a press, the keyboard hidden, the window inactive.
+  m_manager->TakeTip(this, [this] { HideTip(); });
+  m_tips->ShowAt(key_rect);
 }
 
 void KeyboardCtrl::HideTip() {

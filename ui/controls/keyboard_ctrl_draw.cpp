@@ -95,7 +95,8 @@ void KeyboardCtrl::RenderKeys(Canvas& mem) const {
     } else if (m_mode == kModeLightPreview) {
       const std::size_t at = static_cast<std::size_t>(m_frame_index) * count + i;
       const BYTE level = m_light.empty() || at >= m_light.size() ? 255 : m_light[at];
-      pen = MakeArgb(level, 0x00, 0xFF, 0xFF);
+      // The key's colour, as bright as the current frame lights it.
+      pen = ArgbFromColorref(k.color, level);
     } else {
       pen = ArgbFromColorref(k.color);
     }

@@ -3,6 +3,7 @@
 
 #include "QorUI/manager.h"
 #include "QorUI/static_controls.h"
+#include "QorUI/tip_placement.h"
 
 namespace {
 constexpr ARGB kTitleColor = 0xFF36CFC6;
@@ -47,9 +48,11 @@ void CKeyboardTips::SetTips(const std::string& key_text, const std::string& titl
   m_text_label->SetTitle(text.c_str());
 }
 
-void CKeyboardTips::ShowAt(CPoint anchor) {
-  if (!GetSafeHwnd()) return;
-  MoveWindow(anchor.x - kWidth / 2, anchor.y - kHeight, kWidth, kHeight);
+void CKeyboardTips::ShowAt(const CRect& key) {
+  Host* host = Host::Current();
+  if (!GetSafeHwnd() || !host) return;
+  const int left = (key.left + key.right) / 2 - kWidth / 2;
+  MoveWindow(PlaceTip(CSize(kWidth, kHeight), key, left, TipSide::kAbove, host->GetWorkArea(key), 0));
   ShowWindow(SW_SHOWNOACTIVATE);
 }
 

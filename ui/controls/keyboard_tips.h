@@ -19,8 +19,9 @@ class CKeyboardTips : public MSkinWindow {
   // Creates the window ("KeyboardTip Window") on first use; false without a host.
   bool Ensure(HWND owner);
   void SetTips(const std::string& key_text, const std::string& title, const std::string& text);
-  // Shows the window without activating it, its bottom-centre at the screen point.
-  void ShowAt(CPoint anchor);
+  // Shows the window without activating it, centred above the key (screen
+  // coordinates), or below it where there is no room above, inside the screen.
+  void ShowAt(const CRect& key);
   void Hide();
 
   const std::string& GetKeyText() const { return m_key_text; }

@@ -187,8 +187,25 @@ void DListBox::ScrollTo(int offset) {
   offset = std::clamp(offset, 0, std::max(ContentHeight() - m_rect.Height(), 0));
   if (offset == m_offset) return;
   m_offset = offset;
+  // Another row lies under the pointer now; a wheel scroll finds it at once, others at the
+  // next move.
+  m_hover = -1;
   GetScrollVertical()->SetPos(offset);
   UpdateControl(1);
+}
+
+void DListBox::SetTopOffset(int offset) {
+  ScrollTo(offset);
+}
+
+void DListBox::EnsureVisible(int index) {
+  if (index < 0 || index >= GetItemCount()) return;
+  const int top = index * m_item_height;
+  if (top < m_offset) {
+    ScrollTo(top);
+  } else if (top + m_item_height > m_offset + m_rect.Height()) {
+    ScrollTo(top + m_item_height - m_rect.Height());
+  }
 }
 
 // The scroll bar takes its place at the first placement.
@@ -217,6 +234,7 @@ LRESULT DListBox::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
   if (id == 1 && code == kNotifyPositionChanged) {
     CloseEditor(true);
     m_offset = static_cast<int>(wParam);
+    m_hover = -1;
     UpdateControl(1);
   }
   return MPanel::OnMessage(id, code, wParam, lParam);
@@ -233,9 +251,7 @@ CRect DListBox::TextArea(const CRect& row) const {
 
 void DListBox::ShowEdit() {
   if (!m_edit_enabled || m_sel < 0 || IsEditing()) return;
-  const CRect row = RowRect(m_sel);
-  if (row.top < 0) ScrollTo(m_sel * m_item_height);
-  if (row.bottom > m_rect.Height()) ScrollTo((m_sel + 1) * m_item_height - m_rect.Height());
+  EnsureVisible(m_sel);
   CRect area = TextArea(RowRect(m_sel));
   area.DeflateRect(0, kEditorInsetY);
   area.OffsetRect(m_rect.TopLeft());
@@ -303,10 +319,16 @@ int DListBox::OnControlRButtonUp(UINT, CPoint pt) {
   return 1;
 }
 
-int DListBox::OnControlScroll(int, UINT flags, CPoint) {
+int DListBox::OnControlScroll(int, UINT flags, CPoint pt) {
   if (ContentHeight() <= m_rect.Height()) return 0;
   CloseEditor(true);
   ScrollTo(m_offset + (flags ? m_item_height : -m_item_height));
+  // The highlight stays under the pointer, on the row that moved there.
+  const int row = RowAt(pt);
+  if (row != m_hover) {
+    m_hover = row;
+    UpdateControl(1);
+  }
   return 1;
 }
 

@@ -1,6 +1,6 @@
-// CRecordList: rows, scrolling (the bar's range is the rows' height, the
-// position maps onto the part that does not fit), drawing of the visible rows
-// only, and the in-place delay editor.
+// CRecordList: rows, scrolling (the bar's position is the pixels scrolled, so
+// a wheel notch or a step of the bar moves one row), drawing of the visible
+// rows only, and the in-place delay editor.
 #include "QorUI/record_list.h"
 
 #include <algorithm>
@@ -104,18 +104,34 @@ int CRecordList::SetCurSel(int index) {
 }
 
 int CRecordList::GetScrollShift() const {
-  const CScrollVertical* bar = GetScrollVertical();
-  if (bar->GetRange() < 1) return 0;
-  const int shift = bar->GetPos() * (ContentHeight() - m_rect.Height()) / bar->GetRange();
-  return std::max(shift, 0);
+  return std::clamp(GetScrollVertical()->GetPos(), 0,
+                    std::max(ContentHeight() - m_rect.Height(), 0));
+}
+
+void CRecordList::EnsureVisible(int index) {
+  if (index < 0 || index >= GetItemCount()) return;
+  CScrollVertical* bar = GetScrollVertical();
+  const int top = index * m_row_height;
+  const int shift = GetScrollShift();
+  int to = shift;
+  if (top < shift) {
+    to = top;
+  } else if (top + m_row_height > shift + m_rect.Height()) {
+    to = top + m_row_height - m_rect.Height();
+  }
+  if (to == shift) return;
+  CloseEditor(true);
+  bar->SetPos(to);
+  m_hover = -1;
+  UpdateControl(1);
 }
 
 void CRecordList::UpdateScrollBar() {
   CScrollVertical* bar = GetScrollVertical();
-  const int pos = bar->GetPos();
-  bar->SetRange(ContentHeight());
-  bar->SetPos(pos);
-  bar->SetControlVisible(ContentHeight() > m_rect.Height());
+  const int beyond = std::max(ContentHeight() - m_rect.Height(), 0);
+  bar->SetRange(beyond);
+  bar->SetStep(m_row_height);
+  bar->SetControlVisible(beyond > 0);
 }
 
 // The scroll bar takes its place at the first placement.
@@ -128,9 +144,8 @@ void CRecordList::SetControlRect(CRect rect) {
   CloseEditor(true);
   const int pos = GetScrollVertical()->GetPos();
   MPanel::SetControlRect(rect);
-  GetScrollVertical()->SetRange(ContentHeight());
-  GetScrollVertical()->SetPos(pos);
   UpdateScrollBar();
+  GetScrollVertical()->SetPos(pos);
 }
 
 void CRecordList::SetControlVisible(int visible) {
@@ -146,6 +161,7 @@ int CRecordList::SetControlFocus(int focus) {
 LRESULT CRecordList::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
   if (id == 1 && code == kNotifyPositionChanged) {
     CloseEditor(true);
+    m_hover = -1;
     UpdateControl(1);
   }
   return MPanel::OnMessage(id, code, wParam, lParam);
@@ -229,11 +245,13 @@ int CRecordList::OnControlRButtonUp(UINT, CPoint pt) {
   return 1;
 }
 
-int CRecordList::OnControlScroll(int, UINT flags, CPoint) {
+int CRecordList::OnControlScroll(int, UINT flags, CPoint pt) {
   if (ContentHeight() <= m_rect.Height()) return 0;
   CScrollVertical* bar = GetScrollVertical();
   CloseEditor(true);
-  bar->SetPos(bar->GetPos() + (flags ? kWheelSteps : -kWheelSteps));
+  bar->SetPos(GetScrollShift() + (flags ? m_row_height : -m_row_height));
+  // The highlight stays under the pointer, on the row that moved there.
+  m_hover = RowAt(pt);
   UpdateControl(1);
   return 1;
 }

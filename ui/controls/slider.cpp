@@ -14,6 +14,7 @@ constexpr int kThumbFrames = 4;
 
 MSlider::MSlider(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, "", visible, enabled, 1) {
+  m_tab_stop = 1;
   m_frames = 1;
 }
 
@@ -77,24 +78,31 @@ void MSlider::SetThumbState(int state) {
   UpdateControl(1);
 }
 
+void MSlider::FollowPointer(CPoint pt) {
+  const int free = m_rect.Width() - m_thumb_size.cx;
+  if (free <= 0) return;
+  const int x = pt.x - m_rect.left;
+  if (ChangeValue(m_min + x * (m_max - m_min + 1) / free))
+    SendMessageW(kNotifyPositionChanged, static_cast<WPARAM>(m_value));
+}
+
 int MSlider::OnControlMouseMove(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   if (m_thumb_state == 2) {
-    const int free = m_rect.Width() - m_thumb_size.cx;
-    if (free > 0) {
-      const int x = pt.x - m_rect.left;
-      if (ChangeValue(m_min + x * (m_max - m_min + 1) / free))
-        SendMessageW(kNotifyPositionChanged, static_cast<WPARAM>(m_value));
-    }
+    FollowPointer(pt);
     return 1;
   }
   SetThumbState(GetThumbRect().PtInRect(pt) ? 1 : 0);
   return m_rect.PtInRect(pt) ? 1 : 0;
 }
 
+// A press on the track takes the thumb there at once, as the drag it starts
+// would; a press on the thumb leaves the value until the pointer moves.
 int MSlider::OnControlLButtonDown(UINT, CPoint pt) {
   if (!m_enabled || !m_rect.PtInRect(pt)) return 0;
+  const bool on_thumb = GetThumbRect().PtInRect(pt);
   SetThumbState(2);
+  if (!on_thumb) FollowPointer(pt);
   return 1;
 }
 
@@ -109,6 +117,31 @@ int MSlider::OnControlScroll(int, UINT flags, CPoint) {
   if (!m_enabled) return 0;
   if (ChangeValue(m_value + (flags ? -1 : 1)))
     SendMessageW(kNotifyClicked, static_cast<WPARAM>(m_value));
+  return 1;
+}
+
+int MSlider::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (!m_enabled || !IsFocused() || flags != 0) return MControlFont::OnControlKeyDown(key, repeat, flags);
+  int value;
+  switch (key) {
+    case VK_LEFT:
+    case VK_DOWN:
+      value = m_value - 1;
+      break;
+    case VK_RIGHT:
+    case VK_UP:
+      value = m_value + 1;
+      break;
+    case VK_HOME:
+      value = m_min;
+      break;
+    case VK_END:
+      value = m_max;
+      break;
+    default:
+      return MControlFont::OnControlKeyDown(key, repeat, flags);
+  }
+  if (ChangeValue(value)) SendMessageW(kNotifyClicked, static_cast<WPARAM>(m_value));
   return 1;
 }
 

@@ -17,7 +17,9 @@ constexpr ARGB kKnobDisabled = 0xFF46525B;
 }  // namespace
 
 CSwitchButton::CSwitchButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, "", visible, enabled, 1) {}
+    : MControlFont(parent, id, rect, "", visible, enabled, 1) {
+  m_tab_stop = 1;
+}
 
 void CSwitchButton::SetCheck(int on) {
   on = on ? 1 : 0;
@@ -40,11 +42,22 @@ int CSwitchButton::OnControlLButtonUp(UINT, CPoint pt) {
   if (!m_enabled) return 0;
   const bool click = m_pressed && m_rect.PtInRect(pt);
   m_pressed = 0;
-  if (!click) return 1;
+  if (click) Toggle();
+  return 1;
+}
+
+int CSwitchButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (key == VK_SPACE && flags == 0 && m_enabled && IsFocused()) {
+    Toggle();
+    return 1;
+  }
+  return MControlFont::OnControlKeyDown(key, repeat, flags);
+}
+
+void CSwitchButton::Toggle() {
   m_on = m_on ? 0 : 1;
   UpdateControl(0);
   SendMessageW(kNotifyClicked, 0, m_on);
-  return 1;
 }
 
 // Frames: off, off hover, on, on hover, disabled off, disabled on.

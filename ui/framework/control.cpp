@@ -196,12 +196,14 @@ void MControl::SetVisible(int visible) {
 void MControl::SetVisible(int visible, int repaint) {
   if ((visible != 0) == (m_visible != 0)) return;
   SetControlVisible(visible);
+  if (!visible && m_manager) m_manager->OnControlHidden(this);
   if (repaint && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
 }
 
 void MControl::SetEnabled(int enabled) {
   if ((enabled != 0) == (m_enabled != 0)) return;
   SetControlEnabled(enabled);
+  if (!enabled && m_manager) m_manager->OnControlHidden(this);
   if (m_visible && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
 }
 
@@ -361,11 +363,10 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   const bool had_active = m_active != nullptr;
   m_active = nullptr;
   const bool inside = m_rect.PtInRect(raw);
+  if (!inside && m_manager && m_manager->GetTooltipControl() == this) m_manager->ClearTooltip();
   if (!m_tooltip.empty() && inside && OnCheckMouseResponse(flags, raw) && m_manager &&
-      m_manager->GetTooltipCtrlID() != m_id) {
-    m_manager->SetTooltip(m_tooltip, m_rect);
-    m_manager->SetTooltipCtrlID(m_id);
-  }
+      m_manager->GetTooltipControl() != this)
+    m_manager->ShowControlTip(this, m_tooltip, m_rect);
   OnControlSetCursor(flags, raw);
   OnControlMouseMove(flags, raw);
   m_mouse_outside = inside ? 0 : 1;
@@ -472,14 +473,12 @@ LRESULT MControl::SendMessageW(UINT code, WPARAM wParam, LPARAM lParam) {
 }
 
 void MControl::SetTooltip(const std::string& text, CRect rect) {
-  if (!m_manager) return;
-  m_manager->SetTooltip(text, rect);
-  m_manager->SetTooltipCtrlID(m_id);
+  if (m_manager) m_manager->ShowControlTip(this, text, rect);
 }
 
+// Only its own tip: another control's may be showing.
 void MControl::ClearTooltip() {
-  if (!m_manager) return;
-  m_manager->ClearTooltip();
+  if (m_manager && m_manager->GetTooltipControl() == this) m_manager->ClearTooltip();
 }
 
 int MControl::SetCursorEx(const char* name) {

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "QorUI/host.h"
+#include "framework/popup_stack.h"
 #include "framework/text_engine.h"
 
 std::string Manager::m_dev_name = "Tervane";
@@ -117,8 +118,10 @@ int Manager::MessageLoop() {
 }
 
 int Manager::PreTranslateMessage(const MSG* msg) {
-  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || msg->wParam != VK_F4)
-    return 0;
-  Host* host = Host::Current();
-  return host && (host->GetModifiers() & MK_ALT) ? 1 : 0;
+  if (!msg) return 0;
+  if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_F4) {
+    Host* host = Host::Current();
+    if (host && (host->GetModifiers() & MK_ALT)) return 1;
+  }
+  return PopupStack::FilterInput(*msg);
 }

@@ -226,8 +226,34 @@ void MenuWnd::SendMessageToParent(UINT id, WPARAM wParam) {
 }
 
 LRESULT MenuWnd::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
+  // A key pressed over the menu is no choice of an item.
+  if (code == kNotifyKeyDown) return 0;
   SendMessageToParent(id, wParam);
   if (code == kNotifyClicked) CloseWindow();
+  return 0;
+}
+
+LRESULT MenuWnd::OnKeyDown(UINT key, UINT, UINT) {
+  std::vector<MenuItem*> items;
+  for (MenuItem* item : GetItems())
+    if (item->IsVisible() && item->IsEnabled() && !item->IsSeparator()) items.push_back(item);
+  if (items.empty()) return 0;
+  int marked = -1;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i]->IsHovered()) marked = static_cast<int>(i);
+  const int count = static_cast<int>(items.size());
+  if (key == VK_UP || key == VK_DOWN) {
+    const int next = marked < 0     ? (key == VK_DOWN ? 0 : count - 1)
+                     : key == VK_UP ? (marked + count - 1) % count
+                                    : (marked + 1) % count;
+    for (MenuItem* item : items) item->SetHover(false);
+    items[next]->SetHover(true);
+    return 1;
+  }
+  if ((key == VK_RETURN || key == VK_SPACE) && marked >= 0) {
+    OnMessage(items[marked]->GetControlID(), kNotifyClicked, 0, 0);
+    return 1;
+  }
   return 0;
 }
 

@@ -9,13 +9,16 @@
 #include "QorUI/render.h"
 #include "QorUI/window.h"
 #include "framework/overlay_box.h"
+#include "framework/palette.h"
 #include "framework/text_engine.h"
 #include "framework/tooltip_window.h"
 
 PaintManager::PaintManager()
     : m_ui_thread(std::this_thread::get_id()),
       m_overlay(std::make_unique<OverlayBox>(*this)),
-      m_tooltip(std::make_unique<TooltipWindow>()) {}
+      m_tooltip(std::make_unique<TooltipWindow>()) {
+  m_focus_mark_color = palette::kAccent;
+}
 
 PaintManager::~PaintManager() {
   DestroyData();
@@ -163,6 +166,11 @@ void PaintManager::FlushDeferred() {
 }
 
 void PaintManager::ForgetControl(MControl* control) {
+  if (m_tooltip_control == control) {
+    // Its own tip window goes with it.
+    m_hide_own_tip = nullptr;
+    ClearTooltip();
+  }
   if (m_hover == control) m_hover = nullptr;
   if (m_focus == control) m_focus = nullptr;
   std::erase(m_mtimer_controls, control);
@@ -309,6 +317,7 @@ void PaintManager::Paint(PaintRequest& request) {
   for (std::size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(m_back, draw_rect);
   for (std::size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(m_back, draw_rect);
   m_cover = nullptr;
+  DrawFocusMark(draw_rect);
   m_overlay->Draw(m_back);
   m_back.Restore();
   --m_dispatch_depth;
@@ -380,38 +389,90 @@ void PaintManager::PaintBackground(const CRect& client, const CRect& dirty) {
 
 // --- focus ---
 
+namespace {
+// How far the focus mark lies outside its control.
+constexpr int kFocusMarkReach = 3;
+}  // namespace
+
 void PaintManager::SetFocusControl(MControl* control) {
   if (control == m_focus) return;
+  const CRect old_mark = FocusMarkRect();
   MControl* old = m_focus;
   m_focus = control;
   if (old) old->SetControlFocus(0);
   if (control) control->SetControlFocus(1);
+  if (!old_mark.IsRectEmpty()) InvalidateRect(old_mark);
+  if (m_focus_mark) InvalidateRect(FocusMarkRect());
+}
+
+std::vector<MControl*> PaintManager::FocusOrder() const {
+  std::vector<MControl*> order;
+  std::vector<MControl*> stack;
+  for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    MControl* c = stack.back();
+    stack.pop_back();
+    if (!c->IsVisible() || !c->IsEnabled() || !c->GetRresponse()) continue;
+    if (c->IsTabStop()) order.push_back(c);
+    const auto& children = c->GetControls();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+  return order;
 }
 
 MControl* PaintManager::GetNextFocusableControl() const {
-  const std::size_t n = m_controls.size();
-  if (n == 0) return nullptr;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (m_controls[i].get() == m_focus) start = i + 1;
-  for (std::size_t k = 0; k < n; ++k) {
-    MControl* c = m_controls[(start + k) % n].get();
-    if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
-  }
-  return nullptr;
+  const std::vector<MControl*> order = FocusOrder();
+  if (order.empty()) return nullptr;
+  auto at = std::find(order.begin(), order.end(), m_focus);
+  if (at == order.end() || ++at == order.end()) return order.front();
+  return *at;
 }
 
 MControl* PaintManager::GetPrevFocusableControl() const {
-  const std::size_t n = m_controls.size();
-  if (n == 0) return nullptr;
-  std::size_t start = n - 1;
-  for (std::size_t i = 0; i < n; ++i)
-    if (m_controls[i].get() == m_focus) start = (i + n - 1) % n;
-  for (std::size_t k = 0; k < n; ++k) {
-    MControl* c = m_controls[(start + n - k) % n].get();
-    if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
-  }
-  return nullptr;
+  const std::vector<MControl*> order = FocusOrder();
+  if (order.empty()) return nullptr;
+  auto at = std::find(order.begin(), order.end(), m_focus);
+  if (at == order.end() || at == order.begin()) return order.back();
+  return *(at - 1);
+}
+
+CRect PaintManager::FocusMarkRect() const {
+  if (!m_focus_mark || !m_focus || !m_focus->IsVisible() || !m_focus->IsParentVisible())
+    return CRect();
+  CRect mark = m_focus->GetRect();
+  mark.InflateRect(kFocusMarkReach, kFocusMarkReach);
+  return mark;
+}
+
+void PaintManager::SetFocusMarkColor(ARGB color) {
+  m_focus_mark_color = color;
+  if (m_focus_mark) InvalidateRect(FocusMarkRect());
+}
+
+void PaintManager::ShowFocusMark(bool show) {
+  if (show == m_focus_mark) return;
+  const CRect before = FocusMarkRect();
+  m_focus_mark = show;
+  InvalidateRect(show ? FocusMarkRect() : before);
+}
+
+// A 2-pixel ring with rounded corners just outside the control, drawn over
+// everything else: it belongs to no control's cache.
+void PaintManager::DrawFocusMark(const CRect& dirty) {
+  const CRect mark = FocusMarkRect();
+  CRect meet;
+  if (mark.IsRectEmpty() || !meet.IntersectRect(mark, dirty)) return;
+  constexpr float kWidth = 2.0f, kRadius = 5.0f;
+  const float l = mark.left + kWidth / 2, t = mark.top + kWidth / 2;
+  const float r = mark.right - kWidth / 2, b = mark.bottom - kWidth / 2;
+  m_back.BeginPath();
+  m_back.ArcTo(l + kRadius, t + kRadius, kRadius, kRadius, 180, 90);
+  m_back.ArcTo(r - kRadius, t + kRadius, kRadius, kRadius, 270, 90);
+  m_back.ArcTo(r - kRadius, b - kRadius, kRadius, kRadius, 0, 90);
+  m_back.ArcTo(l + kRadius, b - kRadius, kRadius, kRadius, 90, 90);
+  m_back.ClosePath();
+  m_back.StrokePath(m_focus_mark_color, kWidth);
+  m_back.BeginPath();
 }
 
 void PaintManager::SetCapture() {
@@ -490,20 +551,77 @@ void PaintManager::ClearTempFont() {
 
 // --- tooltip and overlay ---
 
-void PaintManager::SetTooltip(const std::string& text, CRect) {
+void PaintManager::SetTooltip(const std::string& text, CRect rect) {
+  m_tooltip_rect = rect;
   if (text.empty()) {
     m_tooltip->Hide();
     return;
   }
   Host* host = Host::Current();
   if (!host) return;
-  const CPoint at = host->GetCursorPos() + CPoint(12, 20);
-  m_tooltip->Show(text, at, m_hwnd);
+  // A large anchor (a whole picture) would put the tip far from the pointer.
+  constexpr int kLargestAnchor = 60;
+  constexpr int kPointerHeight = 20;
+  const CPoint cursor = host->GetCursorPos();
+  CRect anchor = rect;
+  if (m_window) m_window->ClientToScreen(anchor);
+  if (anchor.IsRectEmpty() || anchor.Height() > kLargestAnchor)
+    anchor = CRect(cursor, CSize(1, kPointerHeight));
+  m_tooltip->Show(text, anchor, cursor.x, m_hwnd);
+}
+
+void PaintManager::ShowControlTip(MControl* control, const std::string& text, CRect rect) {
+  if (control != m_tooltip_control) ClearTooltip();
+  SetTooltip(text, rect);
+  m_tooltip_owner = control ? control->GetControlID() : 0;
+  m_tooltip_control = control;
+}
+
+void PaintManager::TakeTip(MControl* control, std::function<void()> hide) {
+  if (control != m_tooltip_control) ClearTooltip();
+  m_tooltip->Hide();
+  m_tooltip_owner = control ? control->GetControlID() : 0;
+  m_tooltip_control = control;
+  m_hide_own_tip = std::move(hide);
+}
+
+void PaintManager::HideTip(bool forget) {
+  m_tooltip->Hide();
+  // Taken first: the control's hider may ask for the tip again.
+  if (auto hide = forget ? std::move(m_hide_own_tip) : m_hide_own_tip) hide();
+  if (!forget) return;
+  m_hide_own_tip = nullptr;
+  m_tooltip_owner = 0;
+  m_tooltip_control = nullptr;
+  m_tooltip_rect = CRect();
 }
 
 void PaintManager::ClearTooltip() {
-  m_tooltip->Hide();
-  m_tooltip_owner = 0;
+  HideTip(true);
+}
+
+CRect PaintManager::GetTooltipRect() const {
+  return m_tooltip->IsShown() ? m_tooltip->GetWindowRect() : CRect();
+}
+
+void PaintManager::OnControlHidden(const MControl* control) {
+  // The focus mark may reach past the hidden control's rectangle.
+  for (const MControl* c = m_focus_mark ? m_focus : nullptr; c;
+       c = dynamic_cast<const MControl*>(c->GetParantObject())) {
+    if (c == control) {
+      CRect mark = m_focus->GetRect();
+      mark.InflateRect(kFocusMarkReach, kFocusMarkReach);
+      InvalidateRect(mark);
+      break;
+    }
+  }
+  for (const MControl* c = m_tooltip_control; c;
+       c = dynamic_cast<const MControl*>(c->GetParantObject())) {
+    if (c == control) {
+      ClearTooltip();
+      return;
+    }
+  }
 }
 
 void PaintManager::SetMessage(const std::string& text, CRect rect, MsgLevel level) {

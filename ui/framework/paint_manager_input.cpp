@@ -47,8 +47,10 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)));
-      return 1;
+      // 0 when no control took the key, so that the window may act on it.
+      return OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)))
+                 ? 1
+                 : 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       return 0;
@@ -114,12 +116,15 @@ bool PaintManager::TakesPress(MControl* hover, UINT flags, CPoint pt) const {
 void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
   m_last_point = pt;
   m_tracking = true;  // leave notices always arrive from the host
+  // A tip of the window's own (no control's) goes when the pointer leaves its
+  // rectangle; a control's tip when the control sees the pointer leave it.
+  if (!m_tooltip_control && !m_tooltip_rect.IsRectEmpty() && !m_tooltip_rect.PtInRect(pt))
+    ClearTooltip();
   if (m_hover && m_hover->PtInRect(pt) && m_hover->OnCheckMouseResponse(flags, pt)) {
     m_hover->OnMouseMove(flags, pt);
     return;
   }
-  m_tooltip_owner = 0;
-  SetTooltip(std::string(), CRect());
+  ClearTooltip();
   if (m_left_pressed) {
     // The pressed control keeps the pointer (a drag past its edge continues).
     if (m_hover) m_hover->OnMouseMove(flags, pt);
@@ -130,8 +135,7 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
 }
 
 void PaintManager::OnMouseLeave() {
-  SetTooltip(std::string(), CRect());
-  m_tooltip_owner = 0;
+  ClearTooltip();
   m_tracking = false;
   if (m_left_pressed || !m_hover) return;
   MControl* hover = m_hover;
@@ -140,6 +144,9 @@ void PaintManager::OnMouseLeave() {
 }
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+  ShowFocusMark(false);
+  // The tip goes but keeps its owner, so it does not come back until the pointer has left.
+  HideTip(false);
   // A press at a point the pointer never moved to first still finds its control.
   if (pt != m_last_point || !m_hover) OnMouseMove(flags, pt);
   m_dblclk_seen = false;
@@ -180,6 +187,8 @@ void PaintManager::OnButtonDblClk(UINT flags, CPoint pt, bool right) {
 }
 
 void PaintManager::OnRButtonDown(UINT flags, CPoint pt) {
+  ShowFocusMark(false);
+  HideTip(false);
   if (pt != m_last_point || !m_hover) OnMouseMove(flags, pt);
   MControl* hover = m_hover;
   if (!TakesPress(hover, flags, pt)) {
@@ -217,6 +226,7 @@ void PaintManager::OnMouseWheel(int delta, UINT flags, CPoint pt) {
 void PaintManager::OnActivate(bool active) {
   m_active = active ? 1 : 0;
   if (!active) {
+    ClearTooltip();
     m_tracking = false;
     ReleaseCapture();
     m_right_pressed = false;
@@ -232,16 +242,22 @@ void PaintManager::OnActivate(bool active) {
   Invalidate();
 }
 
-void PaintManager::OnKeyDown(UINT key, UINT) {
+bool PaintManager::OnKeyDown(UINT key, UINT) {
   Host* host = Host::Current();
   const UINT mods = host ? host->GetModifiers() : 0;
   const UINT value = ((mods & MK_ALT)     ? 18u
                       : (mods & MK_SHIFT) ? 16u
                                           : 0u) |
                      ((mods & MK_CONTROL) ? 17u : 0u);
-  if (m_hover && m_hover->OnKeyDown(key, 1, value)) return;
-  for (std::size_t i = 0; i < m_controls.size(); ++i)
-    if (m_controls[i]->OnKeyDown(key, 1, value)) return;
+  // The control with the keyboard focus first, wherever the pointer is.
+  auto* focus_top = const_cast<MControl*>(m_focus ? TopLevelOf(m_focus) : nullptr);
+  if (focus_top && focus_top->OnKeyDown(key, 1, value)) return true;
+  if (m_hover && m_hover != focus_top && m_hover->OnKeyDown(key, 1, value)) return true;
+  for (std::size_t i = 0; i < m_controls.size(); ++i) {
+    MControl* c = m_controls[i].get();
+    if (c != focus_top && c != m_hover && c->OnKeyDown(key, 1, value)) return true;
+  }
+  return false;
 }
 
 int PaintManager::PreTranslateMessage(MSG* msg) {
@@ -255,7 +271,9 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
     next = GetNextFocusableControl();
   else if ((mods & (MK_SHIFT | MK_CONTROL | MK_ALT)) == MK_SHIFT)
     next = GetPrevFocusableControl();
-  if (!next || next == m_focus) return 0;
+  if (!next) return 0;
+  ShowFocusMark(true);
+  if (next == m_focus) return 0;
   SetFocusControl(next);
   return 1;
 }

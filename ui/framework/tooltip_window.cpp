@@ -2,6 +2,7 @@
 #include "framework/tooltip_window.h"
 
 #include "QorUI/manager.h"
+#include "QorUI/tip_placement.h"
 
 namespace {
 constexpr int kMaxWidth = 256;
@@ -9,7 +10,7 @@ constexpr int kPadX = 6;
 constexpr int kPadY = 4;
 }  // namespace
 
-void TooltipWindow::Show(const std::string& text, CPoint screen_point, HWND owner) {
+void TooltipWindow::Show(const std::string& text, const CRect& anchor, int left, HWND owner) {
   if (text.empty()) {
     m_text.clear();
     Hide();
@@ -19,7 +20,8 @@ void TooltipWindow::Show(const std::string& text, CPoint screen_point, HWND owne
   if (!host) return;
   const FontSpec font{Manager::GetFontName(), 12, 0};
   const CSize size = Canvas::MeasureText(text, font, kMaxWidth);
-  const CRect rect(screen_point, CSize(size.cx + 2 * kPadX, size.cy + 2 * kPadY));
+  const CSize box(size.cx + 2 * kPadX, size.cy + 2 * kPadY);
+  const CRect rect = PlaceTip(box, anchor, left, TipSide::kBelow, host->GetWorkArea(anchor));
   if (text != m_text || m_picture.IsNull()) {
     m_text = text;
     m_picture = Canvas(rect.Width(), rect.Height());
@@ -32,6 +34,7 @@ void TooltipWindow::Show(const std::string& text, CPoint screen_point, HWND owne
     NativeWindowParams params;
     params.kind = WindowKind::kTooltip;
     params.rect = rect;
+    params.title = "Tooltip";
     params.owner = owner;
     m_native = host->CreateNativeWindow(params, this);
     if (!m_native) return;

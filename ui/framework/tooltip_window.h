@@ -1,5 +1,5 @@
-// The library's own tooltip: a small undecorated window that never takes
-// focus, showing one text near the pointer.
+// The library's own tooltip: a small undecorated window ("Tooltip") that
+// never takes focus, showing one text beside what it explains.
 #pragma once
 
 #include <memory>
@@ -15,8 +15,10 @@ class TooltipWindow : private NativeWindowClient {
   TooltipWindow(const TooltipWindow&) = delete;
   TooltipWindow& operator=(const TooltipWindow&) = delete;
 
-  // Shows the text with its top-left near the screen point; an empty text hides it.
-  void Show(const std::string& text, CPoint screen_point, HWND owner);
+  // Shows the text below `anchor` (above where there is no room), its left
+  // edge at `left`, inside the screen; an empty text hides it.
+  void Show(const std::string& text, const CRect& anchor, int left, HWND owner);
+  CRect GetWindowRect() const { return m_native ? m_native->GetWindowRect() : CRect(); }
   void Hide();
   bool IsShown() const { return m_native && m_native->IsVisible(); }
   const std::string& Text() const { return m_text; }

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "QorUI/manager.h"
+#include "framework/popup_stack.h"
 
 namespace {
 std::atomic<HWND> g_next_hwnd{1};
@@ -305,6 +306,7 @@ LRESULT MWindow::Deliver(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (Manager::PreTranslateMessage(&m) || PreTranslateMessage(&m)) return 0;
   }
   if (msg == WM_CLOSE && m_modal_depth > 0) m_modal_result = static_cast<UINT>(wParam);
+  if (msg == WM_NCACTIVATE && wParam == 0) PopupStack::OnDeactivated();
   return OnWindowMessage(msg, wParam, lParam);
 }
 

@@ -5,8 +5,8 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "language/language_text.h"
-#include "pages/home/home_ids.h"
 #include "language/program_texts.h"
+#include "pages/home/home_ids.h"
 #include "state/job_code.h"
 #include "state/shared_state.h"
 

@@ -10,6 +10,7 @@
 #include "keys/app_links.h"
 #include "language/language_text.h"
 #include "language/list_names.h"
+#include "language/program_texts.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kHintColour = 0xFFC8D0D8;
 constexpr int kBackCorner = 30;
 constexpr int kMargin = 40;
-
 
 template <typename T>
 T* Make(MDialog& dlg, const char* class_name, UINT id, CRect rect, const std::string& title = "") {
@@ -136,8 +136,7 @@ AppLinkDlg::AppLinkDlg(std::string profile_name, std::vector<AppLinkRow> rows)
 
 bool AppLinkDlg::Open(MWindow* owner) {
   const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0,
-              CRect(0, 0, kWidth, kHeight))) {
+  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0, CRect(0, 0, kWidth, kHeight))) {
     return false;
   }
   CenterWindow(owner);
@@ -171,8 +170,7 @@ void AppLinkDlg::InitUI(CRect client) {
     heading->SetFont(nullptr, 18, FontStyleBold);
     // The name gives way, so that the heading is not cut off at the edge.
     const std::string frame = FillText(Text(kHeadingText), {""});
-    const int room =
-        heading_rect.Width() - Canvas::MeasureText(frame, heading->GetFontSpec()).cx;
+    const int room = heading_rect.Width() - Canvas::MeasureText(frame, heading->GetFontSpec()).cx;
     heading->SetTitle(
         FillText(Text(kHeadingText), {FitToWidth(m_profile_name, heading->GetFontSpec(), room)})
             .c_str());
@@ -181,8 +179,9 @@ void AppLinkDlg::InitUI(CRect client) {
                                   CRect(client.right - 50, 16, client.right - 20, 46))) {
     close->SetImage("img_sys_close.png", 4);
   }
+  // With no row to mark the hint says why there is none.
   if (auto* hint = Make<MText>(*this, "MText", kHint, CRect(kMargin, 62, right, 104),
-                               Text(kHintText))) {
+                               Text(m_rows.empty() ? kTextNoApplications : kHintText))) {
     hint->SetTextColor(kHintColour);
     hint->SetFont(nullptr, 13, FontStyleRegular);
     hint->EnableMultiLine(1);
@@ -197,6 +196,8 @@ void AppLinkDlg::InitUI(CRect client) {
   const int top = client.bottom - 66, bottom = client.bottom - 30;
   MakeButton(*this, kCancelButton, CRect(right - 250, top, right - 130, bottom), kCancelText);
   MakeButton(*this, kOkButton, CRect(right - 120, top, right, bottom), kOkText);
+  SetDefaultButton(kOkButton);
+  SetCancelButton(kCancelButton);
 }
 
 LRESULT AppLinkDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
@@ -362,8 +363,8 @@ void AppWindowList::DrawIcon(Canvas& dc, int index, CPoint at) const {
   const CRect tile(at.x, at.y, at.x + kIconSize, at.y + kIconSize);
   dc.FillRect(tile, kPlaceholder);
   const std::string& id = m_rows[index].app_id;
-  const char initial = id.empty() ? '?' : static_cast<char>(std::toupper(
-                                              static_cast<unsigned char>(id.front())));
+  const char initial =
+      id.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(id.front())));
   FontSpec font = GetFontSpec();
   font.style = FontStyleBold;
   font.size = 16;

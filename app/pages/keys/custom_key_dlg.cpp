@@ -28,7 +28,6 @@ constexpr int kBoxLeft = 60;
 constexpr int kBoxRight = CustomKeyDlg::kWidth - 60;
 constexpr int kBoxHeight = 38;
 
-
 int KindText(int kind) {
   switch (static_cast<AssignmentKind>(kind)) {
     case AssignmentKind::kMacro:
@@ -65,8 +64,7 @@ CustomKeyDlg::CustomKeyDlg(ProfileStore& store, PageDialogs& dialogs, int key_co
 
 bool CustomKeyDlg::Open(MWindow* owner) {
   const DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0,
-              CRect(0, 0, kWidth, kHeight))) {
+  if (!Create(owner ? owner->GetSafeHwnd() : 0, kTitle, style, 0, CRect(0, 0, kWidth, kHeight))) {
     return false;
   }
   CenterWindow(owner);
@@ -117,6 +115,8 @@ void CustomKeyDlg::InitUI(CRect client) {
     apply->SetTextColor(kWhite);
   }
   FillValues();
+  SetDefaultButton(kApplyButton);
+  SetCancelButton(kCloseButton);
 }
 
 // What the dialog offers to kinds this program never opens it with.

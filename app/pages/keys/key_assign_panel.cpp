@@ -150,8 +150,7 @@ std::optional<KeyTip> TipOf(const KeyAssignmentRow& row, const KeyFuncControl* p
 
 }  // namespace
 
-KeyAssignPanel::KeyAssignPanel(ProfileSession& profiles, ProfileStore& store,
-                               PageDialogs& dialogs)
+KeyAssignPanel::KeyAssignPanel(ProfileSession& profiles, ProfileStore& store, PageDialogs& dialogs)
     : m_profiles(profiles), m_store(store), m_dialogs(dialogs), m_selected_key(kKeyNotAssignable) {}
 
 KeyAssignPanel::~KeyAssignPanel() = default;
@@ -240,7 +239,8 @@ void KeyAssignPanel::OpenKeyMenu() {
     items.push_back({static_cast<UINT>(kSwitchProfileBase + others[i].first),
                      FillText(switch_to, {others[i].second})});
   }
-  if (others.size() > kMenuProfiles) items.push_back({kChooseProfileCommand, Text(kChooseProfileText)});
+  if (others.size() > kMenuProfiles)
+    items.push_back({kChooseProfileCommand, Text(kChooseProfileText)});
   OpenPopupMenu(*m_picture, kKeyMenuMessage, items);
 }
 
@@ -252,8 +252,7 @@ bool KeyAssignPanel::OnMenuCommand(int command) {
       StoreAssignment(FactoryAssignment(profile, m_selected_key));
       break;
     case kDisable:
-      StoreAssignment(
-          DisabledAssignment(profile, m_selected_key, Text(kDisabledKeyText)));
+      StoreAssignment(DisabledAssignment(profile, m_selected_key, Text(kDisabledKeyText)));
       break;
     case kMacro:
       RunCustomKeyDialog(static_cast<int>(AssignmentKind::kMacro));
@@ -298,8 +297,7 @@ std::vector<std::pair<int, std::string>> KeyAssignPanel::OtherProfiles() {
 }
 
 void KeyAssignPanel::ChooseProfileSwitch() {
-  std::vector<std::pair<int, std::string>> choices{
-      {kNextProfile, Text(kNextProfileText)}};
+  std::vector<std::pair<int, std::string>> choices{{kNextProfile, Text(kNextProfileText)}};
   for (auto& other : OtherProfiles()) choices.push_back(std::move(other));
   const std::optional<int> target =
       CustomKeyDlg::ChooseProfileSwitch(DialogOwner(), m_store, m_dialogs, m_selected_key, choices);
@@ -315,8 +313,7 @@ void KeyAssignPanel::AssignProfileSwitch(int target) {
   } else {
     return;  // deleted while the menu was open
   }
-  if (m_profiles.SaveProfileSwitch(m_selected_key, target, desc) !=
-      ProfileSession::Result::kDone) {
+  if (m_profiles.SaveProfileSwitch(m_selected_key, target, desc) != ProfileSession::Result::kDone) {
     TellNotSaved();
   }
 }

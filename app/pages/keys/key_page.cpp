@@ -32,8 +32,8 @@ void KeyPage::Layout(const CRect& client) {
 
 bool KeyPage::OnNotify(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
   if (code == kKeyMenuMessage) return m_keys->OnMenuCommand(static_cast<int>(lParam));
-  const bool acted = m_keys->OnNotify(id, code, wParam, lParam) ||
-                     m_profiles->OnNotify(id, code, wParam, lParam);
+  const bool acted =
+      m_keys->OnNotify(id, code, wParam, lParam) || m_profiles->OnNotify(id, code, wParam, lParam);
   // A switch kept while the profile's name was edited.
   if (acted && id == kProfileList) m_services.follower.Resume();
   return acted;

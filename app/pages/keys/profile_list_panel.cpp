@@ -1,14 +1,12 @@
 // The profile list as a view of the profile session.
 #include "pages/keys/profile_list_panel.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "QorUI/buttons.h"
 #include "QorUI/list_box.h"
 #include "QorUI/paint_manager.h"
 #include "QorUI/panel.h"
-#include "QorUI/scroll_bar.h"
 #include "QorUI/static_controls.h"
 #include "interchange/interchange_commands.h"
 #include "keys/app_links.h"
@@ -74,18 +72,12 @@ std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// "F13, 0x5F, ..." for keys a message names.
+// "F13, numpad 7, ..." for keys a message names.
 std::string KeyList(const std::vector<int>& keys) {
   std::string list;
   for (std::size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) {
     if (!list.empty()) list += ", ";
-    std::string name = KeyLabel(keys[i]);
-    if (name.empty()) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(keys[i]) & 0xFFFFu);
-      name = hex;
-    }
-    list += name;
+    list += KeyName(keys[i]);
   }
   if (keys.size() > kKeysNamed) list += ", ...";
   return list;
@@ -145,12 +137,12 @@ void ProfileListPanel::Relabel() {
 
 void ProfileListPanel::ShowProfiles() {
   if (!m_list) return;
-  CScrollVertical* scroll = m_list->GetScrollVertical();
-  const int position = scroll ? scroll->GetPos() : 0;
+  // The list keeps the rows it showed.
+  const int offset = m_list->GetTopOffset();
   m_list->DeleteAllItems();
   for (const ProfileRow& row : m_profiles.Profiles()) {
-    const int item = m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(),
-                                       row.profile);
+    const int item =
+        m_list->AddString(DisplayName(row.name, kProfileNamePrefix).c_str(), row.profile);
     const std::vector<std::string> ids = ParseAppLinks(row.app);
     if (ids.empty()) continue;
     // The first application, and how many more: the count stays when the id is shortened.
@@ -158,13 +150,15 @@ void ProfileListPanel::ShowProfiles() {
     m_list->SetItemNote(
         item, FitToWidth(ids.front(), m_list->GetNoteFont(), DListBox::kNoteMaxWidth, more));
   }
-  if (scroll) scroll->SetPos(position);
+  m_list->SetTopOffset(offset);
   ShowCurrent();
 }
 
 void ProfileListPanel::ShowCurrent() {
   if (!m_list) return;
   m_list->SetCurData(m_profiles.Current());
+  // A profile just added or imported, or switched to by a key, is shown where it stands.
+  m_list->EnsureVisible(m_list->GetCurSel());
   m_keys.SetPictureEnabled(m_list->GetCurSel() >= 0);
   m_list->UpdateControl(1);
 }
@@ -244,13 +238,16 @@ void ProfileListPanel::Tell(int text, int caption) {
   m_dialogs.ShowMessageBox(text, caption, kMessageBoxOk);
 }
 
-void ProfileListPanel::Refused(ProfileSession::Result result, int caption,
-                               std::string_view name) {
+void ProfileListPanel::Refused(ProfileSession::Result result, int caption, std::string_view name) {
   switch (result) {
     case ProfileSession::Result::kDone:
       return;
     case ProfileSession::Result::kBadName:
       Tell(NameProblemText(CheckName(name)), caption);
+      break;
+    case ProfileSession::Result::kNameTaken:
+      m_dialogs.ShowMessageText(TextWith(kTextNameTaken, std::string(name)), Text(caption),
+                                kMessageBoxOk);
       break;
     case ProfileSession::Result::kTooMany:
       Tell(kTooManyText, caption);
@@ -343,7 +340,18 @@ void ProfileListPanel::ExportProfile() {
 }
 
 void ProfileListPanel::ImportProfile() {
-  const ProfileImportOutcome outcome = m_interchange.ImportProfile(m_keys.KeyCodes());
+  ProfileImportOutcome outcome = m_interchange.ImportProfile(m_keys.KeyCodes());
+  if (outcome.result == ImportResult::kUnknownKeys && outcome.fitting_keys > 0) {
+    // A profile of a larger keyboard: the keys this one has may still be wanted.
+    const std::string question = FillText(
+        Text(kTextImportFittingKeys), {FileNameOf(outcome.path), KeyList(outcome.unknown_keys)});
+    if (m_dialogs.ShowMessageText(question, Text(kImportText), kMessageBoxYesNo) !=
+        kMessageBoxResultOk) {
+      return;
+    }
+    outcome = m_interchange.ImportProfileFile(outcome.path, m_keys.KeyCodes(),
+                                              interchange::UnknownKeys::kLeaveOut);
+  }
   if (!outcome.macros.empty()) m_macros.Imported(outcome.macros.back());
   if (outcome.profile > 0) Refused(m_profiles.Imported(outcome.profile), kImportText);
   TellImportProblem(outcome);
@@ -365,18 +373,23 @@ void ProfileListPanel::TellImportProblem(const ProfileImportOutcome& outcome) {
       text = kRefusedText;
       break;
     case ImportResult::kUnusableName:
-      m_dialogs.ShowMessageText(FillText(Text(kUnusableNameText),
-                                         {FileNameOf(outcome.path),
-                                          Text(NameProblemText(outcome.name_problem))}),
-                                Text(kImportText), kMessageBoxOk);
-      return;
-    case ImportResult::kImported:
-      if (outcome.left_out_keys.empty()) return;
       m_dialogs.ShowMessageText(
-          FillText(Text(kLeftOutKeysText),
-                   {FileNameOf(outcome.path), KeyList(outcome.left_out_keys)}),
+          FillText(Text(kUnusableNameText),
+                   {FileNameOf(outcome.path), Text(NameProblemText(outcome.name_problem))}),
           Text(kImportText), kMessageBoxOk);
       return;
+    case ImportResult::kImported: {
+      // Keys left out for reasons the user was not asked about.
+      const std::pair<const std::vector<int>*, int> left_out[] = {
+          {&outcome.left_out_keys, kLeftOutKeysText}, {&outcome.unusable_keys, kTextUnusableKeys}};
+      for (const auto& [keys, reason] : left_out) {
+        if (keys->empty()) continue;
+        m_dialogs.ShowMessageText(
+            FillText(Text(reason), {FileNameOf(outcome.path), KeyList(*keys)}), Text(kImportText),
+            kMessageBoxOk);
+      }
+      return;
+    }
     default:
       return;
   }

@@ -31,8 +31,8 @@ class ProfileListPanel {
     kMenuLink = 609
   };
 
-  ProfileListPanel(ProfileSession& profiles, MacroLibrary& macros,
-                   InterchangeCommands& interchange, PageDialogs& dialogs, KeyAssignPanel& keys);
+  ProfileListPanel(ProfileSession& profiles, MacroLibrary& macros, InterchangeCommands& interchange,
+                   PageDialogs& dialogs, KeyAssignPanel& keys);
 
   void Build(MTabLayout& layout);
   void Layout(const CRect& client);

@@ -7,8 +7,8 @@
 #include "QorUI/color_controls.h"
 #include "QorUI/edit.h"
 #include "QorUI/text.h"
-#include "page/page_controls.h"
 #include "lighting/light_row_rules.h"
+#include "page/page_controls.h"
 
 using namespace page_build;
 
@@ -89,6 +89,8 @@ void ColourEditorPanel::Layout(const CRect& client) {
   Place(m_label, CRect(740, h - 205, 840, h - 175));
   Place(m_area, CRect(720, h - 175, 1270, h - 25));
   Place(m_wheel, CRect(720, h - 165, 851, h - 34));
+  // A colour shown before the wheel had its place gets its marker now.
+  if (m_wheel) m_wheel->SetSelectColor(m_wheel->GetSelectColor());
   for (int i = 0; i < kComponents; ++i) {
     const int dy = i * kRowStep;
     Place(m_component_labels[i], CRect(880, h - 165 + dy, 902, h - 135 + dy));
@@ -119,9 +121,25 @@ void ColourEditorPanel::Show(bool editor, bool swatch, bool colourful_box) {
   for (CColorButton* preset : m_presets) page_build::Show(preset, editor);
 }
 
-void ColourEditorPanel::LoadEditor(COLORREF colour) {
+void ColourEditorPanel::LoadEditor(COLORREF colour, bool one_colour) {
   LoadSliders(colour);
   LoadEdits(colour);
+  LoadWheel(colour);
+  RingPreset(one_colour ? std::optional<COLORREF>(colour) : std::nullopt);
+}
+
+void ColourEditorPanel::LoadWheel(COLORREF colour) {
+  if (m_wheel) m_wheel->SetSelectColor(colour);
+}
+
+void ColourEditorPanel::RingPreset(std::optional<COLORREF> colour) {
+  bool ringed = false;
+  for (int i = 0; i < kPresetButtons; ++i) {
+    if (!m_presets[i]) continue;
+    const bool chosen = !ringed && colour == kPresetColours[i];
+    ringed = ringed || chosen;
+    m_presets[i]->SetControlCheck(chosen ? 1 : 0);
+  }
 }
 
 void ColourEditorPanel::LoadSliders(COLORREF colour) {
@@ -167,25 +185,32 @@ COLORREF ColourEditorPanel::FromEdits() {
 }
 
 std::optional<COLORREF> ColourEditorPanel::TakePick(UINT id, UINT code, LPARAM lParam) {
+  // The control picked from already shows the colour; the others follow it.
   if (id == kLightWheel && code == kNotifyColorChanged) {
     const auto colour = static_cast<COLORREF>(lParam);
-    LoadEditor(colour);
+    LoadSliders(colour);
+    LoadEdits(colour);
+    RingPreset(colour);
     return colour;
   }
   if (code == kNotifyClicked) {
     if (const int preset = IndexOf(m_presets, id); preset >= 0) {
-      LoadEditor(kPresetColours[preset]);
+      LoadEditor(kPresetColours[preset], true);
       return kPresetColours[preset];
     }
     if (IndexOf(m_sliders, id) >= 0) {
       const COLORREF colour = FromSliders();
       LoadEdits(colour);
+      LoadWheel(colour);
+      RingPreset(colour);
       return colour;
     }
   }
   if (code == kNotifyEditChanged && IndexOf(m_edits, id) >= 0) {
     const COLORREF colour = FromEdits();
     LoadSliders(colour);
+    LoadWheel(colour);
+    RingPreset(colour);
     return colour;
   }
   return std::nullopt;

@@ -1,8 +1,10 @@
 // The colour controls of the lighting page: the current-colour swatch, the
 // colourful box, and the colour editor (wheel, red, green and blue sliders
 // and edits, preset colours). It turns a pick on any of them into one colour
-// and keeps the sliders and edits in agreement; the page decides what the
-// colour is for (the mode's colour or the painting brush).
+// and keeps the others in step with it: the sliders and edits show its
+// components, the wheel's marker sits on it and only a preset of that colour
+// is ringed. The page decides what the colour is for (the mode's colour or
+// the painting brush).
 #pragma once
 
 #include <array>
@@ -30,8 +32,9 @@ class ColourEditorPanel {
 
   void Show(bool editor, bool swatch, bool colourful_box);
 
-  // Sliders and edits show the colour's red, green and blue.
-  void LoadEditor(COLORREF colour);
+  // The editor shows the colour; `one_colour` false (a multicoloured mode)
+  // rings no preset.
+  void LoadEditor(COLORREF colour, bool one_colour);
   void SetSwatch(COLORREF colour);
   void SetColourful(bool colourful);
   bool IsColourful() const;
@@ -47,6 +50,9 @@ class ColourEditorPanel {
   COLORREF FromEdits();
   void LoadSliders(COLORREF colour);
   void LoadEdits(COLORREF colour);
+  void LoadWheel(COLORREF colour);
+  // Rings the first preset of the colour, and no other.
+  void RingPreset(std::optional<COLORREF> colour);
 
   CColorButton* m_swatch = nullptr;
   CCheckButton* m_colourful = nullptr;

@@ -56,6 +56,8 @@ enum LightControlId : UINT {
   kLightSoundNotice = 1900,
   // Nor is the line that says why the screen is not read.
   kLightScreenNotice = 1901,
+  // Nor the note under the mode list on a keyboard that is offered no screen lighting.
+  kLightScreenModeNote = 1902,
 };
 
 inline constexpr int kColourButtonsPerGroup = 8;

@@ -1,12 +1,14 @@
 // The mode parameter controls: creation, places, texts and what a mask shows.
 #include "pages/lighting/light_mode_panel.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "QorUI/buttons.h"
 #include "QorUI/color_controls.h"
-#include "page/page_controls.h"
 #include "lighting/six_areas.h"
+#include "page/page_controls.h"
 
 using namespace page_build;
 using lighting::DirectionPair;
@@ -16,38 +18,19 @@ namespace {
 
 constexpr int kButtonStep = 35;
 
-using lighting::kBlack;
-using lighting::kBlue;
-using lighting::kCyan;
-using lighting::kGreen;
-using lighting::kMagenta;
-using lighting::kRed;
-using lighting::kWhite;
-using lighting::kYellow;
-// Index 0 of groups A and C is the multicolour button, which shows an image.
-constexpr COLORREF kMulticolour = kWhite;
+// The multicolour button (index 0 of groups A and C) shows an image over this colour.
+constexpr COLORREF kMulticolour = lighting::kWhite;
 
 struct GroupLook {
   UINT label;
   UINT first;
   const char* text_key;
-  std::array<COLORREF, kColourButtonsPerGroup> colours;
 };
 constexpr GroupLook kGroupLooks[] = {
-    {kLightGroupALabel,
-     kLightGroupA,
-     "IDC_LIGHT_STC_COLORS",
-     {kMulticolour, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
-    {kLightGroupBLabel,
-     kLightGroupB,
-     "IDC_LIGHT_STC_COLORSS",
-     {kBlack, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
-    {kLightGroupCLabel,
-     kLightGroupC,
-     "IDC_LIGHT_STC_COLORSSS",
-     {kMulticolour, kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite}},
+    {kLightGroupALabel, kLightGroupA, "IDC_LIGHT_STC_COLORS"},
+    {kLightGroupBLabel, kLightGroupB, "IDC_LIGHT_STC_COLORSS"},
+    {kLightGroupCLabel, kLightGroupC, "IDC_LIGHT_STC_COLORSSS"},
 };
-constexpr int kGroupMasks[] = {lighting::kMaskGroupA, lighting::kMaskGroupB, lighting::kMaskGroupC};
 constexpr const char* kColourfulImage = "btn_colorful.png";
 
 constexpr UINT AreaLabelId(int area) {
@@ -59,23 +42,13 @@ std::string AreaKey(int area) {
 }
 
 // Where each area sits: its label's top-left; the buttons follow below it.
-// Areas 2 to 5 stand where the page has always had them; areas 1 and 6, which
-// had no place, get a third row below them.
+// The areas read in order, two to a row, as they lie on the keyboard from the
+// left.
 CPoint AreaOrigin(int area, int h) {
-  switch (area) {
-    case 1:
-      return {620, h - 170};
-    case 2:
-      return {620, h - 280};
-    case 3:
-      return {920, h - 280};
-    case 4:
-      return {620, h - 225};
-    case 5:
-      return {920, h - 225};
-    default:
-      return {920, h - 170};
-  }
+  constexpr int kColumnLeft[] = {620, 920};
+  constexpr int kRowStep = 55;
+  const int at = area - 1;
+  return {kColumnLeft[at % 2], h - 280 + (at / 2) * kRowStep};
 }
 
 // Texts of the radios: left and right, then up and down.
@@ -135,10 +108,11 @@ void LightModePanel::Build(MTabLayout& layout) {
     Group& group = m_groups[g];
     group.label = Label(layout, look.label, 0, kHidden);
     for (int i = 0; i < kColourButtonsPerGroup; ++i) {
-      group.buttons[i] = ColourButton(layout, look.first + i, look.colours[i], look.text_key);
+      const std::optional<COLORREF> colour = lighting::GroupColour(g, i);
+      group.buttons[i] =
+          ColourButton(layout, look.first + i, colour.value_or(kMulticolour), look.text_key);
+      if (!colour && group.buttons[i]) group.buttons[i]->SetImage(kColourfulImage, 1);
     }
-    if (look.colours[0] == kMulticolour && group.buttons[0])
-      group.buttons[0]->SetImage(kColourfulImage, 1);
   }
   for (int a = 1; a <= lighting::kAreas; ++a) {
     Area& area = m_areas[a - 1];
@@ -198,9 +172,14 @@ void LightModePanel::Relabel() {
   for (int a = 1; a <= lighting::kAreas; ++a) set(m_areas[a - 1].label, Text(AreaKey(a)));
 }
 
+// Levels start at 1 whatever the maximum: a maximum below that (no model loaded yet) must not
+// pull the minimum down with it, or the thumb could show and store level 0.
 void LightModePanel::SetSliderMaxima(int brightness_max, int speed_max) {
-  if (m_brightness) m_brightness->SetMaxProgress(brightness_max);
-  if (m_speed) m_speed->SetMaxProgress(speed_max);
+  for (auto [slider, maximum] : {std::pair{m_brightness, brightness_max}, {m_speed, speed_max}}) {
+    if (!slider) continue;
+    slider->SetMaxProgress(std::max(1, maximum));
+    slider->SetMinProgress(1);
+  }
 }
 
 void LightModePanel::Show(int mask, const LightRow& row, CommandFamily family) {
@@ -229,7 +208,7 @@ void LightModePanel::Show(int mask, const LightRow& row, CommandFamily family) {
                lighting::ShownDirection(family, DirectionPair::kUpDown, row.direction));
   }
 
-  for (int g = 0; g < kGroups; ++g) ShowGroup(m_groups[g], mask & kGroupMasks[g], row.colorindex);
+  for (int g = 0; g < kGroups; ++g) ShowGroup(m_groups[g], mask & lighting::kGroupMasks[g], row.colorindex);
   const bool areas = mask & lighting::kMaskSixAreas;
   for (int a = 1; a <= lighting::kAreas; ++a) {
     ShowArea(m_areas[a - 1], areas, lighting::AreaChoice(row, a));

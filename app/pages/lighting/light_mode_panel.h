@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "QorUI/types.h"
-#include "pages/lighting/light_control_ids.h"
 #include "lighting/light_row_rules.h"
+#include "pages/lighting/light_control_ids.h"
 
 class CColorButton;
 class CRadioButton;

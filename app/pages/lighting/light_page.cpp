@@ -11,7 +11,6 @@
 #include "language/program_texts.h"
 #include "lighting/light_row_rules.h"
 #include "lighting/lighting_engines.h"
-#include "lighting/six_areas.h"
 #include "page/keyboard_ctrl_picture.h"
 #include "page/page_controls.h"
 #include "page/page_dialogs.h"
@@ -24,6 +23,8 @@ constexpr int kSurfaceAlpha = 110;
 constexpr ARGB kListHover = 0x30FFFFFF;
 constexpr ARGB kListSelection = 0xFF285055;
 constexpr ARGB kNoticeColour = 0xFFE5484D;  // the skin's danger colour
+constexpr ARGB kNoteColour = 0xFF8FA3AB;    // the skin's muted text
+constexpr int kModeNoteHeight = 90;
 
 constexpr int kTextNoSound = 549;
 
@@ -70,6 +71,12 @@ void LightPage::Build(MTabLayout& layout) {
     m_mode_list->SetHoverColor(kListHover);
     m_mode_list->SetSelectColor(kListSelection);
   }
+  m_mode_note = Create<MText>(layout, "MText", kLightScreenModeNote, kTextScreenModeWithheld,
+                              kHidden);
+  if (m_mode_note) {
+    m_mode_note->SetTextColor(kNoteColour);
+    m_mode_note->EnableMultiLine(1);
+  }
   m_picture = Create<KeyboardCtrl>(layout, "KeyboardCtrl", kLightPicture);
   if (m_picture) {
     m_picture->SetKeyboardCtrlMode(kModeLightPreview);
@@ -102,7 +109,11 @@ void LightPage::Layout(const CRect& client) {
   const int w = client.Width();
   const int h = client.Height();
   Place(m_mode_area, CRect(80, 50, 320, h - 1));
-  Place(m_mode_list, CRect(80, 50, 320, h - 1));
+  // The note takes the foot of the list's area.
+  const bool note = m_services.lighting.WithholdsScreenMode();
+  Place(m_mode_list, CRect(80, 50, 320, note ? h - kModeNoteHeight : h - 1));
+  Place(m_mode_note, CRect(90, h - kModeNoteHeight + 5, 310, h - 10));
+  ShowModeNote();
   Place(m_settings_area, CRect(330, h - 280, w - 10, h - 1));
   m_modes.Layout(client);
   m_colours.Layout(client);
@@ -125,6 +136,7 @@ void LightPage::Relabel() {
   m_music.Relabel();
   m_music_level.Relabel();
   if (m_sound_notice) m_sound_notice->SetTitle(Text(kTextNoSound).c_str());
+  if (m_mode_note) m_mode_note->SetTitle(Text(kTextScreenModeWithheld).c_str());
   ShowScreenNotice();
   ShowModes();
 }
@@ -148,8 +160,11 @@ void LightPage::OnLightingChanged(unsigned changes) {
     if (m_services.lighting.Mask() & lighting::kMaskCustom) ShowCustom(row);
   }
   if (changes & LightingSession::kMusicLayer) m_music.Load(m_services.lighting.MusicLayer());
-  if (changes & LightingSession::kMusicLevel)
-    m_music_level.Load(m_services.lighting.MusicLevel());
+  if (changes & LightingSession::kMusicLevel) m_music_level.Load(m_services.lighting.MusicLevel());
+}
+
+void LightPage::ShowModeNote() {
+  Show(m_mode_note, m_services.lighting.WithholdsScreenMode());
 }
 
 void LightPage::ShowModes() {
@@ -172,6 +187,7 @@ void LightPage::ShowMode() {
   m_services.engines.Picture().Repainted();
   m_modes.Show(mask, row, lighting.Family());
   if (mask & lighting::kMaskSpeed) m_picture->SetLightSpeed(row.speed);
+  ShowPreview();
   ShowColours(row);
   if (mask & lighting::kMaskCustom) {
     ShowCustom(row);
@@ -179,22 +195,35 @@ void LightPage::ShowMode() {
     m_custom.Show(false, false, lighting.Slot());
   }
   ShowMusicAndScreen();
-  if (mask & lighting::kMaskSixAreas) ShowSixAreas(row);
+}
+
+// The keys in the colours the keyboard shows for the mode.
+void LightPage::ShowPreview() {
+  const std::optional<lighting::LightPreview> preview = m_services.lighting.Preview();
+  if (!preview) return;
+  if (preview->colour) {
+    m_picture->SetLightModeColor(0, *preview->colour);
+    return;
+  }
+  for (const KeyColour& key : preview->keys)
+    m_picture->SetKeyColor(static_cast<DWORD>(key.key_code), key.rgb);
+  m_picture->UpdateControl(0);
 }
 
 void LightPage::ShowColours(const LightRow& row) {
-  const int mask = m_services.lighting.Mask();
+  const LightingSession& lighting = m_services.lighting;
+  const int mask = lighting.Mask();
   const bool custom = mask & lighting::kMaskCustom;
   const bool swatch = mask & lighting::kMaskSwatch;
   const bool editor = mask & lighting::kMaskColourEditor;
   // The custom mode chooses its brush with the editor and shows it on the swatch.
-  m_colours.Show(editor || custom, swatch || custom, swatch && !custom);
+  m_colours.Show(editor || custom, swatch || custom, lighting.OffersColourful());
   if (swatch) {
     m_colours.SetSwatch(static_cast<COLORREF>(row.color_value));
-    m_colours.SetColourful(row.colorful == 1);
-    m_picture->SetLightModeColor(row.colorful == 1, static_cast<COLORREF>(row.color_value));
+    m_colours.SetColourful(lighting.IsColourful());
   }
-  if (editor && !m_picking) m_colours.LoadEditor(lighting::EditorColour(row));
+  if (editor && !m_picking)
+    m_colours.LoadEditor(lighting::EditorColour(row, lighting.Family()), !lighting.IsColourful());
 }
 
 void LightPage::ShowCustom(const LightRow& row) {
@@ -202,10 +231,10 @@ void LightPage::ShowCustom(const LightRow& row) {
   m_picture->SetKeyboardCtrlMode(kModeCustomColor);
   m_custom.Show(true, lighting.Family() == CommandFamily::kFamily1, lighting.Slot());
   ShowKeyLights();
-  // The brush is the stored colour; the custom mode has no "colourful".
+  // The brush is the stored colour, always one; the custom mode has no "colourful".
   const COLORREF brush = static_cast<COLORREF>(row.color_value);
   m_colours.SetSwatch(brush);
-  if (!m_picking) m_colours.LoadEditor(brush);
+  if (!m_picking) m_colours.LoadEditor(brush, true);
   m_picture->SetCustomColor(brush);
 }
 
@@ -225,18 +254,14 @@ void LightPage::ShowMusicAndScreen() {
   const bool screen = lighting.Mask() & kScreenLightMask;
   m_music.Show(music && family1);
   m_music_level.Show(music && !family1);
-  if (music || screen) m_picture->SetKeyboardCtrlMode(kModeMusic);
+  // Unlit until the stream colours the keys: nothing reaches the keyboard before either.
+  if (music || screen) {
+    m_picture->SetKeyboardCtrlMode(kModeMusic);
+    m_picture->ResetAllItemsColor(0);
+  }
   m_takes_stream = music || screen;
   ShowSoundNotice();
   ShowScreenNotice();
-}
-
-// Each key in the colour of its area's chosen button, as the music view shows colours: the
-// picture takes no brush in this mode.
-void LightPage::ShowSixAreas(const LightRow& row) {
-  if (m_picture->GetKeyboardCtrlMode() != kModeMusic) m_picture->SetKeyboardCtrlMode(kModeMusic);
-  for (const KeyColour& key : m_services.lighting.SixAreaColours(row))
-    m_picture->ShowKeyColor(static_cast<DWORD>(key.key_code), key.rgb);
 }
 
 void LightPage::ShowSoundNotice() {
@@ -322,9 +347,8 @@ bool LightPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM lParam) {
 
 void LightPage::Outcome(LightingSession::Result result, bool queued) {
   if (result == LightingSession::Result::kNotStored) {
-    m_dialogs.ShowMessageText(
-        TextWith(kTextLightingNotSaved, m_services.lighting.DatabasePath()),
-        Text(kTextNotSavedCaption), kMessageBoxOk);
+    m_dialogs.ShowMessageText(TextWith(kTextLightingNotSaved, m_services.lighting.DatabasePath()),
+                              Text(kTextNotSavedCaption), kMessageBoxOk);
     return;
   }
   if (result == LightingSession::Result::kDone && queued) m_dialogs.OpenWaitDialog();
@@ -374,6 +398,8 @@ void LightPage::OnColourPicked(COLORREF colour) {
   bool queued = false;
   const LightingSession::Result result = m_services.lighting.SetColour(colour, &queued);
   m_picking = false;
+  // A colour that was not stored leaves the editor showing the stored one.
+  if (result != LightingSession::Result::kDone) ShowMode();
   Outcome(result, false);
 }
 
@@ -386,9 +412,8 @@ void LightPage::SaveKeyLights() {
     keys.push_back({static_cast<int>(key->key_value), static_cast<COLORREF>(key->color)});
   const LightingSession::Result result = m_services.lighting.SaveKeyLights(keys);
   if (result == LightingSession::Result::kNotStored) {
-    m_dialogs.ShowMessageText(
-        TextWith(kTextKeyColoursNotSaved, m_services.lighting.DatabasePath()),
-        Text(kTextNotSavedCaption), kMessageBoxOk);
+    m_dialogs.ShowMessageText(TextWith(kTextKeyColoursNotSaved, m_services.lighting.DatabasePath()),
+                              Text(kTextNotSavedCaption), kMessageBoxOk);
     return;
   }
   m_dialogs.OpenWaitDialog();

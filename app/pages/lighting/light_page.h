@@ -31,9 +31,7 @@ struct LightPageServices {
   LightingEngines& engines;
 };
 
-class LightPage final : public Page,
-                        private LightingSession::Listener,
-                        private KeyColourView {
+class LightPage final : public Page, private LightingSession::Listener, private KeyColourView {
  public:
   LightPage(const LightPageServices& services, PageDialogs& dialogs);
   ~LightPage() override;
@@ -63,8 +61,9 @@ class LightPage final : public Page,
   void ShowMode();
   void ShowColours(const LightRow& row);
   void ShowCustom(const LightRow& row);
+  void ShowPreview();
   void ShowMusicAndScreen();
-  void ShowSixAreas(const LightRow& row);
+  void ShowModeNote();
   void ShowKeyLights();
   void ShowSoundNotice();
   void ShowScreenNotice();
@@ -91,6 +90,7 @@ class LightPage final : public Page,
   CArea* m_settings_area = nullptr;
   MText* m_sound_notice = nullptr;
   MText* m_screen_notice = nullptr;
+  MText* m_mode_note = nullptr;
   std::unique_ptr<KeyboardCtrlPicture> m_picture_view;
 
   bool m_takes_stream = false;

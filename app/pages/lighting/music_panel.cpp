@@ -1,8 +1,8 @@
 // The family 1 music panel's controls.
 #include "pages/lighting/music_panel.h"
 
-#include "pages/lighting/light_control_ids.h"
 #include "page/page_controls.h"
+#include "pages/lighting/light_control_ids.h"
 
 using namespace page_build;
 

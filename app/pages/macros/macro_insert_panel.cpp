@@ -8,10 +8,10 @@
 #include "QorUI/panel.h"
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
-#include "pages/macros/macro_page_ids.h"
-#include "macros/macro_plan.h"
+#include "keys/macro_limits.h"
 #include "macros/recorded_keys.h"
 #include "page/page_controls.h"
+#include "pages/macros/macro_page_ids.h"
 
 using namespace page_build;
 
@@ -160,7 +160,7 @@ std::vector<InsertedRecord> MacroInsertPanel::Records(int key_delay) const {
   if (m_delay_radio && m_delay_radio->GetCheck()) {
     const int delay = m_delay_field ? text::ParseDecimal(m_delay_field->GetEditText()) : 0;
     if (delay <= 0) return {};
-    return {{Text(kTextDelay), kDelayRecord, 0, delay}};
+    return {{Text(kTextDelay), kRecordPause, 0, delay}};
   }
   if (m_captured_key == 0) return {};
   return {{m_captured_name, kRecordPressed, m_captured_key, key_delay},

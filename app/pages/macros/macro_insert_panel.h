@@ -28,9 +28,6 @@ struct InsertedRecord {
   bool operator==(const InsertedRecord&) const = default;
 };
 
-// The record type of a stand-alone delay.
-inline constexpr int kDelayRecord = 1;
-
 class MacroInsertPanel {
  public:
   explicit MacroInsertPanel(const KeyNames& names) : m_names(names) {}

@@ -3,6 +3,7 @@
 #include "pages/macros/macro_page.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 
 #include "QorUI/buttons.h"
@@ -15,6 +16,7 @@
 #include "QorUI/static_controls.h"
 #include "QorUI/text.h"
 #include "interchange/interchange_commands.h"
+#include "keys/macro_limits.h"
 #include "keys/name_rules.h"
 #include "language/list_names.h"
 #include "language/program_texts.h"
@@ -41,6 +43,7 @@ constexpr int kTextRecordList = 301;
 constexpr int kTextEvent = 305;
 constexpr int kTextNewMacro = 311;
 constexpr int kTextDelete = 312;
+constexpr int kTextDelay = 316;
 constexpr int kTextDelayTypes[] = {317, 318, 319};
 constexpr int kTextPlayTimes = 320;
 constexpr int kTextStartRecording = 321;
@@ -70,6 +73,19 @@ MButton* CreateButton(MTabLayout& layout, UINT id, int text, Shown shown = Shown
   auto* button = Create<MButton>(layout, "MButton", id, text, shown);
   if (button) button->SetImage("btn_apply.png", 4);
   return button;
+}
+
+// Why no key node could be taken for a recording.
+int CannotRecordText(NodeAccess access) {
+  switch (access) {
+    case NodeAccess::kNoKeyboard:
+      return kTextNoKeyInput;
+    case NodeAccess::kDenied:
+      return kTextKeyInputDenied;
+    case NodeAccess::kAllowed:
+      break;
+  }
+  return MacroPage::kTextCannotRecord;
 }
 
 std::string ShownName(const std::string& stored) {
@@ -207,7 +223,10 @@ void MacroPage::Relabel() {
   for (int i = 0; i < 3; ++i) {
     if (m_record_buttons[i]) m_record_buttons[i]->SetTooltip(Text(kTextRecordTooltips[i]));
   }
-  if (m_records) m_records->SetEventWords(Text(kTextPressed), Text(kTextReleased));
+  if (m_records) {
+    m_records->SetEventWords(Text(kTextPressed), Text(kTextReleased));
+    ShowRecords(m_records->GetCurSel());
+  }
   m_insert.Relabel();
   if (!m_list) return;
   for (int row = 0; row < m_list->GetItemCount(); ++row) {
@@ -229,7 +248,8 @@ void MacroPage::OnMacrosChanged(unsigned changes, int macro_id) {
   }
   if (changes & MacroLibrary::kList) {
     if (m_copied_macro && !m_services.macros.Find(m_copied_macro)) m_copied_macro = 0;
-    const bool added = macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
+    const bool added =
+        macro_id > 0 && macro_id != m_shown_macro && m_services.macros.Find(macro_id);
     if (added) StopRecording();
     ShowMacros(added ? macro_id : m_shown_macro);
     return;
@@ -243,13 +263,17 @@ void MacroPage::OnMacrosChanged(unsigned changes, int macro_id) {
 void MacroPage::ShowMacros(int select) {
   if (!m_list) return;
   const int old_row = m_list->GetCurSel();
+  const int offset = m_list->GetTopOffset();
   m_list->DeleteAllItems();
   for (const MacroRow& macro : m_services.macros.Macros())
     m_list->AddString(ShownName(macro.name).c_str(), macro.macro_id);
+  m_list->SetTopOffset(offset);
   int row = select > 0 ? m_list->FindItemData(select) : -1;
   if (row < 0 && m_list->GetItemCount() > 0)
     row = select > 0 ? std::clamp(old_row - 1, 0, m_list->GetItemCount() - 1) : 0;
   m_list->SetCurSel(row);
+  // A macro just made, copied or imported is shown where it stands.
+  m_list->EnsureVisible(row);
   m_list->UpdateControl(1);
   const int shown = row >= 0 ? static_cast<int>(m_list->GetItemData(row)) : 0;
   // The records of a macro that stays shown are not read again.
@@ -284,8 +308,7 @@ void MacroPage::ShowPlayback(const MacroRow* macro) {
   const bool fixed = delay_type == kDelayFixed;
   Enable(m_fixed_delay, fixed && m_shown_macro > 0);
   if (m_fixed_delay)
-    m_fixed_delay->SetEditText(
-        std::to_string(fixed ? macro->delay_time : MacroLibrary::kDefaultDelay));
+    m_fixed_delay->SetEditText(std::to_string(fixed ? macro->delay_time : kDefaultDelay));
 }
 
 void MacroPage::ShowRecords(int selected) {
@@ -295,10 +318,13 @@ void MacroPage::ShowRecords(int selected) {
   m_records->DeleteAllItems();
   const std::vector<MacroRecordRow> records =
       IsRecording() ? m_recording : m_services.macros.Records(m_shown_macro);
+  // A stand-alone delay is named in the window's language, whichever it was inserted in.
   for (const MacroRecordRow& r : records)
-    m_records->AddString(r.desc, r.type, r.value, r.delay_time);
+    m_records->AddString(r.type == kDelayRecord ? Text(kTextDelay) : r.desc, r.type, r.value,
+                         r.delay_time);
   if (scroll) scroll->SetPos(position);
   m_records->SetCurSel(std::min(selected, m_records->GetItemCount() - 1));
+  m_records->EnsureVisible(m_records->GetCurSel());
   m_records->UpdateControl(1);
 }
 
@@ -467,31 +493,56 @@ void MacroPage::RenameMacro(int row) {
 
 void MacroPage::DeleteMacro() {
   if (m_shown_macro <= 0) return;
+  if (!ConfirmDelete(m_shown_macro)) return;
   Refused(m_services.macros.Delete(m_shown_macro), kTextDelete);
+}
+
+// Keys lose what they do when their macro goes, so that is asked first, naming them.
+bool MacroPage::ConfirmDelete(int macro_id) {
+  const MacroLibrary::Users users = m_services.macros.UsersOf(macro_id);
+  const MacroRow* macro = m_services.macros.Find(macro_id);
+  if (users.keys == 0 || !macro) return true;
+  std::string profiles;
+  for (const std::string& name : users.profiles) {
+    if (!profiles.empty()) profiles += ", ";
+    profiles += DisplayName(name, kProfileNamePrefix);
+  }
+  const std::string name = ShownName(macro->name);
+  const std::string question =
+      users.keys == 1
+          ? FillText(Text(kTextMacroKeyQuestion), {name, profiles})
+          : FillText(Text(kTextMacroKeysQuestion), {name, std::to_string(users.keys), profiles});
+  return m_dialogs.ShowMessageText(question, Text(kTextDelete), kMessageBoxYesNo) ==
+         kMessageBoxResultOk;
 }
 
 // --- Playback settings -----------------------------------------------------------------------
 
-DelaySettings MacroPage::ChosenDelay() const {
+DelaySettings MacroPage::TypedDelay() const {
   DelaySettings settings;
   for (int i = 0; i < 3; ++i) {
     if (m_delay_radio[i] && m_delay_radio[i]->GetCheck()) settings.type = kDelayRecorded + i;
   }
   settings.fixed_delay = settings.type == kDelayFixed && m_fixed_delay
                              ? text::ParseDecimal(m_fixed_delay->GetEditText())
-                             : MacroLibrary::kDefaultDelay;
+                             : kDefaultDelay;
   return settings;
 }
 
+DelaySettings MacroPage::StoredDelay() const {
+  const MacroRow* macro = m_services.macros.Find(m_shown_macro);
+  return macro ? DelaySettings{macro->delay_type, macro->delay_time} : DelaySettings{};
+}
+
 int MacroPage::InsertedKeyDelay() const {
-  const DelaySettings delay = ChosenDelay();
+  const DelaySettings delay = StoredDelay();
   if (delay.type == kDelayNone) return 0;
-  return delay.type == kDelayFixed ? delay.fixed_delay : MacroLibrary::kDefaultDelay;
+  return delay.type == kDelayFixed ? delay.fixed_delay : kDefaultDelay;
 }
 
 void MacroPage::SavePlayback() {
   if (m_shown_macro <= 0 || !m_play_times) return;
-  const DelaySettings delay = ChosenDelay();
+  const DelaySettings delay = TypedDelay();
   const MacroLibrary::Result result =
       m_services.macros.SetPlayback(m_shown_macro, text::ParseDecimal(m_play_times->GetEditText()),
                                     delay.type, delay.fixed_delay);
@@ -533,21 +584,25 @@ void MacroPage::InsertRecords(const std::vector<InsertedRecord>& records) {
   int at = selected < 0 ? static_cast<int>(rows.size())
                         : std::min(selected + 1, static_cast<int>(rows.size()));
   for (const InsertedRecord& r : records) {
-    rows.insert(rows.begin() + at, MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay,
-                                                  r.desc});
+    rows.insert(rows.begin() + at,
+                MacroRecordRow{0, m_shown_macro, r.type, 0, r.value, r.delay, r.desc});
     ++at;
   }
   StoreRecords(std::move(rows), at - 1);
 }
 
-// The list's rows as shown, with the delay the user has just edited in place.
+// The stored records with the delays of the list's rows, one of which the user has just edited
+// in place; the rows show the stored records in their order, with a delay's name in the window's
+// language, which is not stored.
 void MacroPage::SaveListedRecords() {
   if (m_shown_macro <= 0 || !m_records) return;
-  std::vector<MacroRecordRow> rows;
+  std::vector<MacroRecordRow> rows = m_services.macros.Records(m_shown_macro);
   const std::vector<RecordItem*> items = m_records->GetRecordItems();
-  rows.reserve(items.size());
-  for (const RecordItem* item : items)
-    rows.push_back({0, m_shown_macro, item->event_type, 0, item->value, item->delay, item->text});
+  if (rows.size() != items.size()) {
+    ShowRecords(m_records->GetCurSel());
+    return;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].delay_time = items[i]->delay;
   StoreRecords(std::move(rows), m_records->GetCurSel());
 }
 
@@ -556,14 +611,14 @@ void MacroPage::SaveListedRecords() {
 void MacroPage::StartRecording() {
   if (IsRecording() || m_shown_macro <= 0) return;
   m_recording = m_services.macros.Records(m_shown_macro);
-  m_recorder.Start(ChosenDelay());
+  m_recorder.Start(StoredDelay());
   ShowRecording(true);
   if (m_services.key_filter.StartRecording(*this) > 0) return;
   // Not a recording that records nothing: the user is told, and the page is as before.
   m_services.key_filter.StopRecording();
   m_recorder.Stop();
   ShowRecording(false);
-  Message(kTextCannotRecord, kTextStartRecording);
+  Message(CannotRecordText(m_services.key_filter.CheckAccess()), kTextStartRecording);
 }
 
 void MacroPage::StopRecording() {
@@ -620,8 +675,8 @@ void MacroPage::TakeRecordedKeys() {
       m_records->UpdateDelayTime(*step.previous_delay);
     }
     if (step.append) {
-      m_recording.push_back({0, m_shown_macro, step.append->type, 0, step.append->value, 0,
-                             step.append->name});
+      m_recording.push_back(
+          {0, m_shown_macro, step.append->type, 0, step.append->value, 0, step.append->name});
       m_records->AddString(step.append->name, step.append->type, step.append->value, 0);
     }
   }
@@ -638,9 +693,14 @@ void MacroPage::ExportMacro() {
 }
 
 void MacroPage::ImportMacro() {
-  int macro_id = 0;
-  const ImportResult result = m_services.interchange.ImportMacro(&macro_id);
-  if (result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
-  if (result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
-  if (macro_id > 0) m_services.macros.Imported(macro_id);
+  const MacroImportOutcome outcome = m_services.interchange.ImportMacro();
+  if (outcome.result == ImportResult::kUnreadable) Message(kTextUnreadableFile, kTextImport);
+  if (outcome.result == ImportResult::kRefused) Message(kTextImportRefused, kTextImport);
+  if (outcome.result == ImportResult::kUnusableName) {
+    m_dialogs.ShowMessageText(FillText(Text(kTextUnusableMacroName),
+                                       {std::filesystem::path(outcome.path).filename().string(),
+                                        Text(NameProblemText(outcome.name_problem))}),
+                              Text(kTextImport), kMessageBoxOk);
+  }
+  if (outcome.macro_id > 0) m_services.macros.Imported(outcome.macro_id);
 }

@@ -33,10 +33,10 @@ class UiTasks;
 // What the page works with; each must outlive it.
 struct MacroPageServices {
   MacroLibrary& macros;
-  KeyFilter& key_filter;              // records through its grab
-  InterchangeCommands& interchange;   // macro export and import
-  const KeyNames& key_names;          // the names of recorded and caught keys
-  UiTasks& ui;                        // where the recorded keys are taken up
+  KeyFilter& key_filter;             // records through its grab
+  InterchangeCommands& interchange;  // macro export and import
+  const KeyNames& key_names;         // the names of recorded and caught keys
+  UiTasks& ui;                       // where the recorded keys are taken up
 };
 
 class MacroPage final : public Page, private MacroLibrary::Listener, private RecordingProxy {
@@ -90,10 +90,14 @@ class MacroPage final : public Page, private MacroLibrary::Listener, private Rec
   void ShowPasteMenu();
   void RenameMacro(int row);
   void DeleteMacro();
+  // True when the macro may go: no key plays it, or the user said yes.
+  bool ConfirmDelete(int macro_id);
   void StartRename();
 
-  // Playback settings.
-  DelaySettings ChosenDelay() const;
+  // Playback settings: as the controls hold them, to be saved, and as the library stores them,
+  // for recording and inserting.
+  DelaySettings TypedDelay() const;
+  DelaySettings StoredDelay() const;
   // The delay after each record of an inserted key: as the delay type gives it.
   int InsertedKeyDelay() const;
   void SavePlayback();

@@ -20,6 +20,10 @@ class SettingsActions {
   // Writes or removes the autostart entry; false when that failed.
   [[nodiscard]] virtual bool SetAutostart(bool enabled) = 0;
 
+  // Asks what the close button does from now on and stores the answer (a choice that could not
+  // be stored is told there).
+  virtual void ChooseCloseBehaviour() = 0;
+
   // The current profile's key assignments are deleted and the key filter follows; the lighting's
   // custom slot goes back to the first. False when the assignments could not be deleted.
   [[nodiscard]] virtual bool ResetKeyAssignments() = 0;

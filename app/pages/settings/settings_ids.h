@@ -14,4 +14,6 @@ enum SettingsControlId : UINT {
   kCtrlProgramUpdate = 250,
   kCtrlFirmwareUpdate = 251,
   kCtrlSettingsPicture = 252,
+  // What the close button does: the one place to change it where the desktop shows no tray icon.
+  kCtrlCloseBehaviour = 253,
 };

@@ -9,18 +9,19 @@
 #include "QorUI/static_controls.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/program_texts.h"
 #include "page/page_controls.h"
 #include "page/page_dialogs.h"
 #include "page/page_requests.h"
 #include "pages/settings/settings_actions.h"
 #include "pages/settings/settings_ids.h"
-#include "language/program_texts.h"
 #include "state/job_code.h"
 
 using namespace page_build;
 
 namespace {
 
+constexpr int kTextCloseBehaviour = 10;
 constexpr int kTextLanguage = 150;
 constexpr int kTextAutostart = 151;
 constexpr int kTextResetKeys = 152;
@@ -37,7 +38,7 @@ constexpr int kTextUpToDate = 177;
 
 constexpr COLORREF kPanelColour = 0x555028;
 constexpr int kPanelAlpha = 70;
-
+constexpr COLORREF kPictureColour = 0xFFFF00;  // cyan, red in the low byte
 
 template <typename T>
 T* CreateApplyButton(MTabLayout& layout, const char* class_name, UINT id, int text) {
@@ -72,6 +73,8 @@ void SettingsPage::Build(MTabLayout& layout) {
     m_autostart->SetTextColor(kWhite);
   }
   ShowStoredState();
+  m_close_behaviour =
+      CreateApplyButton<MButton>(layout, "MButton", kCtrlCloseBehaviour, kTextCloseBehaviour);
   m_reset_keys = CreateApplyButton<MButton>(layout, "MButton", kCtrlResetKeys, kTextResetKeys);
   if (m_reset_keys) m_reset_keys->SetTextColor(kWhite);
   m_restore = CreateApplyButton<MButton>(layout, "MButton", kCtrlRestore, kTextRestore);
@@ -82,6 +85,8 @@ void SettingsPage::Build(MTabLayout& layout) {
   if (m_firmware_update) m_firmware_update->SetTextColor(kWhite);
   if (auto* picture = Create<KeyboardCtrl>(layout, "KeyboardCtrl", kCtrlSettingsPicture)) {
     picture->SetKeyboardCtrlMode(kModeLightPreview);
+    // A picture of the keyboard, not of its lighting: the skin's accent on every key.
+    picture->SetLightModeColor(0, kPictureColour);
     m_picture = std::make_unique<KeyboardCtrlPicture>(*picture);
   }
 }
@@ -93,6 +98,7 @@ void SettingsPage::Layout(const CRect& client) {
   Place(m_language_label, CRect(105, 120, 260, 150));
   Place(m_language, CRect(100, 150, 300, 188));
   Place(m_autostart, CRect(100, 200, 300, 238));
+  Place(m_close_behaviour, CRect(100, 250, 300, 288));
   Place(m_reset_keys, CRect(100, 305, 300, 343));
   Place(m_restore, CRect(100, 360, 300, 398));
   Place(m_program_update, CRect(100, 415, 300, 453));
@@ -107,6 +113,9 @@ bool SettingsPage::OnNotify(UINT id, UINT code, WPARAM, LPARAM) {
       return true;
     case kCtrlAutostart:
       OnAutostartClicked();
+      return true;
+    case kCtrlCloseBehaviour:
+      m_actions.ChooseCloseBehaviour();
       return true;
     case kCtrlResetKeys:
       OnResetKeys();
@@ -201,6 +210,7 @@ void SettingsPage::ShowStoredState() {
 void SettingsPage::Relabel() {
   SetText(m_language_label, kTextLanguage);
   SetText(m_autostart, kTextAutostart);
+  SetText(m_close_behaviour, kTextCloseBehaviour);
   SetText(m_reset_keys, kTextResetKeys);
   SetText(m_restore, kTextRestore);
   SetText(m_program_update, kTextProgramUpdate);

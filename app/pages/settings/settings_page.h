@@ -1,6 +1,7 @@
-// The settings page: the program language, starting with the desktop, resetting the key
-// assignments, restoring the factory settings and the two update buttons with their badge.
-// What is stored goes through SettingsActions; questions and refusals are message boxes.
+// The settings page: the program language, starting with the desktop, what the close button
+// does, resetting the key assignments, restoring the factory settings and the two update buttons
+// with their badge. What is stored goes through SettingsActions; questions and refusals are message
+// boxes.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,7 @@ class SettingsPage final : public Page {
  private:
   void OnLanguageChosen();
   void OnAutostartClicked();
+  void OnCloseBehaviour();
   void OnResetKeys();
   void OnRestore();
   void OnUpdate(UpdateTarget target);
@@ -60,6 +62,7 @@ class SettingsPage final : public Page {
   MText* m_language_label = nullptr;
   MComboBox* m_language = nullptr;
   CCheckButton* m_autostart = nullptr;
+  MButton* m_close_behaviour = nullptr;
   MButton* m_reset_keys = nullptr;
   MButton* m_restore = nullptr;
   UpgradeButton* m_program_update = nullptr;

@@ -73,6 +73,9 @@ void CUIMessageBox::InitUI(CRect client) {
     CreateButton(kCtrlOk, kTextYes, CRect(m - 120, bottom - 40, m - 20, bottom - 10));
     CreateButton(kCtrlNo, kTextNo, CRect(m + 20, bottom - 40, m + 120, bottom - 10));
   }
+  // Return answers OK or yes; Escape answers no, or OK where that is the only answer.
+  SetDefaultButton(kCtrlOk);
+  SetCancelButton(m_type == kMessageBoxYesNo ? kCtrlNo : kCtrlOk);
 }
 
 void CUIMessageBox::CreateButton(UINT id, int text, const CRect& rect) {

@@ -115,9 +115,8 @@ KeyboardDlg::KeyboardDlg(const KeyboardDlgServices& services)
       m_key_page(std::make_unique<KeyPage>(services.key_page, *m_dialogs)),
       m_light_page(std::make_unique<LightPage>(services.light_page, *m_dialogs)),
       m_macro_page(std::make_unique<MacroPage>(services.macro_page, *m_dialogs)),
-      m_settings_page(std::make_unique<SettingsPage>(static_cast<PageRequests&>(*this),
-                                                     *m_dialogs, services.jobs,
-                                                     services.settings_actions)) {}
+      m_settings_page(std::make_unique<SettingsPage>(static_cast<PageRequests&>(*this), *m_dialogs,
+                                                     services.jobs, services.settings_actions)) {}
 
 KeyboardDlg::~KeyboardDlg() {
   // Nothing another thread posted runs once the window starts to go.
@@ -510,7 +509,9 @@ void KeyboardDlg::SetProductStrings(const ProductStrings& product) {
 void KeyboardDlg::SetButtonTooltips() {
   if (MControl* close = GetControl(kCtrlClose)) {
     const bool quits = m_services.settings.ReadSettingInt("exit_mode") == kExitModeQuit;
-    close->SetTooltip(Text(quits ? kTextCloseQuits : kTextCloseHides));
+    close->SetTooltip(Text(quits                              ? kTextCloseQuits
+                           : m_services.actions.IsTrayShown() ? kTextCloseHides
+                                                              : kTextMinimiseWindow));
   }
   if (MControl* minimise = GetControl(kCtrlMinimise)) minimise->SetTooltip(Text(kTextMinimise));
   if (MControl* website = GetControl(kCtrlWebSite)) website->SetTooltip(Text(kTextWebSite));

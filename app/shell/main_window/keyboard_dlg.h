@@ -15,13 +15,13 @@
 
 #include "QorUI/dialog.h"
 #include "device/connection_host.h"
-#include "shell/main_window/routing_table.h"
 #include "keys/layout_view.h"
 #include "page/page_requests.h"
 #include "pages/keys/key_page.h"
 #include "pages/lighting/light_page.h"
 #include "pages/macros/macro_page.h"
 #include "shell/configuration.h"
+#include "shell/main_window/routing_table.h"
 #include "state/tab_item.h"
 #include "update/update_names.h"
 

@@ -98,6 +98,7 @@ constexpr Rule kRules[] = {
     Click(kStartRecordingButton, kStopRecordingButton, Route::kMacroPage),
     Click(kMoveUpButton, kDeleteRecordButton, Route::kMacroPage),
     Click(kCtrlLanguage, kCtrlFirmwareUpdate, Route::kSettingsPage),
+    Click(kCtrlCloseBehaviour, Route::kSettingsPage),
 };
 
 struct MessageRule {

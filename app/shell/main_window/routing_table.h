@@ -10,7 +10,7 @@ enum class Route {
   kNone,  // nobody acts on it
   kTabChange,
   kHomePage,
-  kKeyPage,  // keys, profiles, import and export
+  kKeyPage,    // keys, profiles, import and export
   kLightPage,  // light modes, per-key colours, music
   kMacroPage,
   kSettingsPage,

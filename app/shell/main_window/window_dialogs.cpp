@@ -6,6 +6,7 @@
 #include "QorUI/manager.h"
 #include "QorUI/window.h"
 #include "language/language_text.h"
+#include "shell/dialogs/close_window_tip_dlg.h"
 #include "shell/dialogs/ui_message_box.h"
 
 namespace {
@@ -18,10 +19,9 @@ struct WindowTitle {
   PutAway action;
 };
 constexpr WindowTitle kOtherWindows[] = {
-    {"CloseWindowTipDlg", PutAway::kClose}, {"CustomKeyDlg", PutAway::kClose},
-    {"AppLinkDlg", PutAway::kClose},
-    {"WaitDlg", PutAway::kClose},           {"Menu Window", PutAway::kClose},
-    {"MessageBox", PutAway::kAnswerNo},     {"KeyboardTip Window", PutAway::kHide},
+    {"CustomKeyDlg", PutAway::kClose},  {"AppLinkDlg", PutAway::kClose},
+    {"WaitDlg", PutAway::kClose},       {"Menu Window", PutAway::kClose},
+    {"MessageBox", PutAway::kAnswerNo}, {"KeyboardTip Window", PutAway::kHide},
     {"ComboWnd", PutAway::kClose},
 };
 
@@ -60,6 +60,11 @@ void WindowDialogs::PutOtherWindowsAway() {
   std::vector<std::pair<HWND, PutAway>> found;
   for (MWindow* window : Manager::GetWnds()) {
     if (window == &m_owner || !window->GetSafeHwnd()) continue;
+    // The close question is titled in the user's language.
+    if (dynamic_cast<CloseWindowTipDlg*>(window)) {
+      found.emplace_back(window->GetSafeHwnd(), PutAway::kClose);
+      continue;
+    }
     std::string title;
     window->GetWindowTextW(title);
     for (const WindowTitle& other : kOtherWindows) {

@@ -28,6 +28,8 @@ class MButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // With the keyboard focus, Space or Return clicks it: 1, then 2.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
  protected:
   // Draws state frame `state` (0..3) in frame coordinates; the cache already
@@ -134,8 +136,12 @@ class CSwitchButton : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // With the keyboard focus, Space toggles it as a click does.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
  private:
+  void Toggle();
+
   int m_on = 0;
   int m_hover = 0;
   int m_pressed = 0;

@@ -3,6 +3,7 @@
 // colour under its thumb with notification 27 (lParam = COLORREF).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "QorUI/control_font.h"
@@ -64,6 +65,12 @@ class CirclePalette : public MControlFont {
   CirclePalette(MObject* parent, UINT id, CRect rect, int visible = 1, int enabled = 1);
 
   COLORREF GetSelectColor() const { return m_color; }
+  // Shows a colour chosen elsewhere, without a notification: the thumb moves
+  // to the wheel's pixel nearest to it in hue and saturation, keeping the
+  // whole thumb on the wheel (a darker colour sits where its brightest form
+  // does; black, white and greys at the white centre). Without a wheel image
+  // only the selected colour changes.
+  void SetSelectColor(COLORREF color);
   // Moves the thumb to the point and picks its colour (notification 27);
   // 0 for a point farther than 65 pixels from the centre, which is ignored.
   int MoveThumbPos(CPoint pt);
@@ -80,6 +87,9 @@ class CirclePalette : public MControlFont {
 
  private:
   COLORREF ColorAt(CPoint pt) const;
+  // The wheel image's opaque pixel under the window point, if any.
+  std::optional<COLORREF> ImageColorAt(CPoint pt) const;
+  void PlaceThumb(CPoint pt);
 
   CRect m_thumb;
   CPoint m_last;

@@ -70,6 +70,9 @@ class MComboBox : public MControlFont {
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
+  // With the keyboard focus: Space, Return, F4 or Alt+Down open the list; Up
+  // and Down choose the item before or after the selected one.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
   void SetControlVisible(int visible) override;
 
  private:
@@ -83,13 +86,12 @@ class MComboBox : public MControlFont {
   CRect m_text_rect;
   int m_hover = 0;
   bool m_open = false;
-  bool m_open_at_press = false;
   std::unique_ptr<CComboBoxWnd> m_popup;
 };
 
-// The rows of the drop-down: the hover row is highlighted in the selection
-// colour, the wheel scrolls by a row, a release over a row reports 2 with
-// the row's index and lParam 19.
+// The rows of the drop-down: the hover row (at first the selected one) is
+// highlighted in the selection colour, the wheel scrolls by a row, a release
+// over a row (or Return) reports 2 with the row's index and lParam 19.
 class CComboBoxList : public MPanel {
  public:
   static constexpr LPARAM kPickedCode = 19;
@@ -109,8 +111,11 @@ class CComboBoxList : public MPanel {
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int delta, UINT flags, CPoint pt) override;
+  // Up, Down, Home and End move the marked row; Return or Space picks it.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
  private:
+  void SetHoverRow(int row);
   int Count() const { return m_combo ? m_combo->GetCount() : 0; }
   int VisibleRows() const;
   int RowAt(CPoint pt) const;
@@ -123,7 +128,7 @@ class CComboBoxList : public MPanel {
 };
 
 // The popup window of the drop-down ("ComboWnd", a tool window that closes
-// when it loses the activation).
+// as every popup does).
 class CComboBoxWnd : public MPopupWnd {
  public:
   explicit CComboBoxWnd(MComboBox* combo) : m_combo(combo) {}

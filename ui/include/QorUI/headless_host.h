@@ -169,7 +169,8 @@ class HeadlessHost : public Host {
   void KeyDown(HWND hwnd, UINT vk);
   void KeyUp(HWND hwnd, UINT vk);
   void Char(HWND hwnd, char32_t ch);
-  // The user activates a window (others are deactivated) or closes it.
+  // The user activates a window (others are deactivated; 0: another
+  // program's window) or closes it.
   void ActivateWindow(HWND hwnd);
   void CloseWindow(HWND hwnd);
   void Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,11 @@
 // 5 on a right release (key under the pointer), 24 on a right release that
 // ends a selection band, 14 for keys (from the control model).
 //
+// Per-key colours (mode 103) are painted by strokes: the key pressed turns to
+// the brush when unlit and to unlit when lit, and every key the pointer then
+// crosses with the button held takes the same colour. The release ends the
+// stroke with one notification 2, wherever it happens.
+//
 // The control lives on the UI thread: the animation tick is a UI-thread
 // timer, so the key list needs no lock of its own.
 #pragma once
@@ -64,8 +69,9 @@ class KeyboardCtrl : public MPanel {
   ~KeyboardCtrl() override;
 
   // --- keys ---
-  // Appends a key (tip strings empty, check 0, colour 0x00E1FF); the icon, a
-  // skin file or empty, is loaded with it. Returns the new key's index.
+  // Appends a key (tip strings empty, check 0, colour 0x00E1FF or the last
+  // SetLightModeColor's); the icon, a skin file or empty, is loaded with it.
+  // Returns the new key's index.
   int AddKeyItem(const std::string& name, const std::string& text, DWORD key_value, CRect rect,
                  const std::string& icon);
   // Removes every key; no repaint.
@@ -107,7 +113,8 @@ class KeyboardCtrl : public MPanel {
   double GetScale() const { return m_scale; }
   void SetKeyboardCtrlMode(int mode);
   int GetKeyboardCtrlMode() const { return m_mode; }
-  // Every key white (white nonzero) or the colour.
+  // Every key white (white nonzero) or the colour, also the keys added later.
+  // The lighting preview (mode 102) draws each key in its colour.
   void SetLightModeColor(int white, COLORREF color);
   // Ticks per frame: 5, 4, 3, 2 for speed 0..3, else 1.
   void SetLightSpeed(int speed);
@@ -153,6 +160,10 @@ class KeyboardCtrl : public MPanel {
   // The window rectangle a key's outline reaches into.
   CRect KeyPaintRect(const KEY_INFO& key) const;
   void DrawPictureModes(Canvas& dc, const CRect& dirty);
+  // Mode 103: a stroke starts at the press and colours each key it crosses.
+  void StartStroke(CPoint pt);
+  void StrokeTo(CPoint pt);
+  void PaintKey(KEY_INFO& key);
   void UpdateBand(CPoint pt);
   void HideBand();
   void ClearBand();
@@ -182,15 +193,21 @@ class KeyboardCtrl : public MPanel {
   int m_ticks_per_frame = 0;
   int m_music_brightness = 255;
   COLORREF m_custom_color = 255;
+  COLORREF m_new_key_color = KEY_INFO::kDefaultColor;
   DWORD m_current_key = 0;
   bool m_tips_enabled = false;
   int m_frame_select = 0;
+  bool m_painting = false;      // a stroke of mode 103 is under way
+  bool m_stroke_started = false;  // its colour is chosen (by the first key it met)
+  COLORREF m_stroke_color = 0;
+  CPoint m_stroke_end;
   bool m_band_tracking = false;  // a button went down inside: moves may draw a band
   bool m_band_shown = false;
   CPoint m_band_start;
   CPoint m_band_end;
   bool m_timer_driven = false;
   std::unique_ptr<CKeyboardTips> m_tips;
+  int m_tip_closed_key = -1;  // the key whose tip a press closed
   // The outline of each key size (UI thread only; a cache, so drawing stays const).
   mutable std::vector<std::pair<CSize, Canvas>> m_outline_masks;
 };

@@ -1,6 +1,7 @@
 // DListBox and MListBox: lists of fixed-height rows (text, item data, image
 // index) with hover and selection fills, a vertical scroll bar when the rows
-// are taller than the list, and in-place renaming through a native entry.
+// are taller than the list (a wheel notch scrolls one row), and in-place
+// renaming through a native entry.
 #pragma once
 
 #include <memory>
@@ -76,7 +77,13 @@ class DListBox : public MPanel {
   void HideEdit();
   bool IsEditing() const;
   int GetEditRow() const { return m_edit_row; }
+  // Pixels the rows are scrolled by; set, it is kept within the rows.
   int GetTopOffset() const { return m_offset; }
+  void SetTopOffset(int offset);
+  // Scrolls as little as needed to show the whole row; nothing for a row out of range.
+  void EnsureVisible(int index);
+  // The row under the pointer, -1 for none.
+  int GetHoverRow() const { return m_hover; }
 
   void InitControl(PaintManager* manager) override;
   void DrawControl(Canvas& dc, const CRect& dirty) override;

@@ -52,7 +52,9 @@ class Manager {
   // Runs the UI loop until PostQuitMessage and returns its code; Alt+F4 never
   // reaches a window.
   static int MessageLoop();
-  // 1 when the message is Alt+F4, which is swallowed.
+  // Input on its way to any window: 1 when it goes no further. Alt+F4 is
+  // swallowed; while a popup is open, a press outside it closes it and is
+  // taken, Escape closes it, and keys go to it.
   static int PreTranslateMessage(const MSG* msg);
 
   static void AddWnd(MWindow* window);

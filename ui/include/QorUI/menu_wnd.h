@@ -22,6 +22,9 @@ class MenuItem : public MControlFont {
 
   // 0 normal, 1 hover, 2 pressed or checked, 6 checked and hovered.
   int GetState() const { return m_state; }
+  // The keys mark an item as the pointer does.
+  void SetHover(bool hover) { UpdateState(hover); }
+  bool IsHovered() const { return m_hovered; }
   void SetCheckable(int on) { m_checkable = on; }
   int IsCheckable() const { return m_checkable; }
   void SetCheck(int check);
@@ -80,6 +83,9 @@ class MenuWnd : public MPopupWnd {
 
   void InitUI(CRect client) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  // Up and Down mark the item before or after the marked one; Return or
+  // Space chooses it.
+  LRESULT OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void PostNcDestroy() override;
 
   int GetMenuWidth() const { return m_width; }

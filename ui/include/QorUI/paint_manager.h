@@ -4,6 +4,7 @@
 // holds the window's image cache, background and overlay box.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,8 +114,16 @@ class PaintManager : public BrelTimer {
   void SetFocusControl(MControl* control);
   MControl* GetFocusControl() const { return m_focus; }
   MControl* GetHoverControl() const { return m_hover; }
+  // The tab order: every visible, enabled tab-stop control of the tree whose
+  // containers are visible and enabled, depth first in paint order; these
+  // give the one after (before) the focus control, wrapping round.
   MControl* GetNextFocusableControl() const;
   MControl* GetPrevFocusableControl() const;
+  // The focus mark, a ring around the focus control, shows once the keyboard
+  // moved the focus (Tab) and until the next press of a mouse button.
+  bool IsFocusMarkShown() const { return !FocusMarkRect().IsRectEmpty(); }
+  CRect FocusMarkRect() const;
+  void SetFocusMarkColor(ARGB color);
   void SetCapture();
   void ReleaseCapture();
   int IsCaptured() const { return m_captured; }
@@ -151,10 +160,26 @@ class PaintManager : public BrelTimer {
   void ClearTempFont();
 
   // --- tooltip and overlay ---
+  // Shows the tip just below `rect` (client coordinates: the control or the
+  // item it explains), or below the pointer where `rect` is large or empty,
+  // always inside the screen. It goes when the pointer leaves `rect`, at a
+  // press (and stays away until the pointer has left), when its control is
+  // hidden, disabled or removed, and when the window loses the activation.
   void SetTooltip(const std::string& text, CRect rect);
+  // SetTooltip for `control`, which then owns the tip.
+  void ShowControlTip(MControl* control, const std::string& text, CRect rect);
+  // A control that shows a tip window of its own (the keyboard's key tips)
+  // hands it to the same rules: `hide` runs whenever the tip must go.
+  void TakeTip(MControl* control, std::function<void()> hide);
   void ClearTooltip();
   void SetTooltipCtrlID(UINT id) { m_tooltip_owner = id; }
   UINT GetTooltipCtrlID() const { return m_tooltip_owner; }
+  const MControl* GetTooltipControl() const { return m_tooltip_control; }
+  // The tip's window rectangle (screen coordinates); empty while none shows.
+  CRect GetTooltipRect() const;
+  // `control` was hidden or disabled: its tip, or a tip of a control inside
+  // it, goes, and so does the focus mark of a control inside it.
+  void OnControlHidden(const MControl* control);
   void SetMessage(const std::string& text, CRect rect, MsgLevel level);
   void SetProgress(int percent, const std::string& text, CRect rect);
   const OverlayBox& GetOverlay() const { return *m_overlay; }
@@ -204,9 +229,15 @@ class PaintManager : public BrelTimer {
   void OnRButtonUp(UINT flags, CPoint pt);
   void OnMouseWheel(int delta, UINT flags, CPoint pt);
   void OnActivate(bool active);
-  void OnKeyDown(UINT key, UINT repeat);
+  // True when a control took the key.
+  bool OnKeyDown(UINT key, UINT repeat);
+  // Hides the tip; `forget` also drops its owner, so that it may show again.
+  void HideTip(bool forget);
   bool OnTimerMessage(UINT id);
   MControl* HitTest(CPoint pt) const;
+  std::vector<MControl*> FocusOrder() const;
+  void ShowFocusMark(bool show);
+  void DrawFocusMark(const CRect& dirty);
   bool TakesPress(MControl* hover, UINT flags, CPoint pt) const;
 
   // Window
@@ -236,7 +267,12 @@ class PaintManager : public BrelTimer {
   MControl::ControlList m_controls;
   MControl* m_hover = nullptr;
   MControl* m_focus = nullptr;
+  bool m_focus_mark = false;
+  ARGB m_focus_mark_color = 0;
   UINT m_tooltip_owner = 0;
+  MControl* m_tooltip_control = nullptr;
+  std::function<void()> m_hide_own_tip;  // the tip control's own tip window
+  CRect m_tooltip_rect;  // client coordinates of the tip's anchor
   COLORREF m_disabled_color = 0x808080;
   std::vector<std::unique_ptr<MControl>> m_deferred;  // removed during dispatch
   int m_dispatch_depth = 0;

@@ -1,8 +1,8 @@
 // CRecordList: the steps of a macro as rows of three columns (text, "Key
 // Down"/"Key Up", delay in ms). Rows are appended while recording; the delay
-// of a row is edited in place. Notifications: 1 on a press (the new selected
-// row), 5 on a right release over a row, 29 when an edit changed a delay
-// (lParam = the row).
+// of a row is edited in place; a wheel notch scrolls one row. Notifications: 1
+// on a press (the new selected row), 5 on a right release over a row, 29 when
+// an edit changed a delay (lParam = the row).
 #pragma once
 
 #include <memory>
@@ -28,7 +28,6 @@ struct RecordItem {
 class CRecordList : public MPanel {
  public:
   static constexpr int kDefaultRowHeight = 41;
-  static constexpr int kWheelSteps = 10;
   static constexpr int kEmptyDelay = 10;  // an emptied delay field means 10 ms
   // Column boxes, relative to the list.
   static constexpr int kTextLeft = 0, kTextRight = 160;
@@ -64,8 +63,11 @@ class CRecordList : public MPanel {
   void SetEventWords(const std::string& down, const std::string& up);
   bool IsEditing() const;
   int GetEditRow() const { return m_edit_row; }
-  // Pixels the rows are shifted up by the scroll position.
+  // Pixels the rows are shifted up by: the scroll bar's position, whose range is the rows'
+  // height beyond the list's.
   int GetScrollShift() const;
+  // Scrolls as little as needed to show the whole row; nothing for a row out of range.
+  void EnsureVisible(int index);
 
   void InitControl(PaintManager* manager) override;
   int SetControlFocus(int focus) override;

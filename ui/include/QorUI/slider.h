@@ -1,6 +1,7 @@
 // MSlider: a horizontal slider over a track image with a four-frame thumb.
-// Dragging reports 8 with each new value and 2 on release; the wheel moves
-// the value by one and reports 2.
+// Dragging reports 8 with each new value and 2 on release; a press on the
+// track moves the thumb there first. The wheel moves the value by one and
+// reports 2.
 #pragma once
 
 #include "QorUI/control_font.h"
@@ -32,9 +33,15 @@ class MSlider : public MControlFont {
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
   int OnControlLButtonUp(UINT flags, CPoint pt) override;
   int OnControlScroll(int delta, UINT flags, CPoint pt) override;
+  // With the keyboard focus: Left and Down lower the value by one, Right and
+  // Up raise it, Home and End go to the ends; each change reports 2 as the
+  // wheel does.
+  int OnControlKeyDown(UINT key, UINT repeat, UINT flags) override;
 
  private:
   void SetThumbState(int state);
+  // While dragging: the value under the pointer (notification 8 when it changed).
+  void FollowPointer(CPoint pt);
   // Stores a clamped value; true when it changed (the slider then repaints).
   bool ChangeValue(int value);
 

@@ -2,6 +2,8 @@
 // window answers WM_PAINT with is copied to the drawing area.
 #include "platform/gtk/gtk_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -325,9 +327,22 @@ void GtkNativeWindow::Show(int sw) {
       return;
     default:
       gtk_window_set_focus_on_map(w, m_params.kind != WindowKind::kTooltip);
+      // Without a window manager nobody gives a new dialog the keyboard, and
+      // after an earlier one closed it stays with the window that had it.
+      if (m_params.kind == WindowKind::kNormal && !gtk_widget_get_visible(m_window))
+        g_signal_connect(m_window, "map-event", G_CALLBACK(&GtkNativeWindow::OnMapped), this);
       gtk_widget_show(m_window);
       return;
   }
+}
+
+gboolean GtkNativeWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer self) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&OnMapped), self);
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  if (GDK_IS_X11_SCREEN(screen) &&
+      g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") == 0)
+    gtk_window_present_with_time(GTK_WINDOW(widget), GDK_CURRENT_TIME);
+  return FALSE;
 }
 
 bool GtkNativeWindow::IsVisible() const {
@@ -343,7 +358,16 @@ bool GtkNativeWindow::SetIcon(const std::string& path) {
 }
 
 CRect GtkNativeWindow::GetWindowRect() const {
-  return m_rect;
+  // A window manager may report a window's place before it has put the frame
+  // where it goes, and move the frame later with no event for the window: once
+  // the window is shown, the server knows where it is, unless a move asked for
+  // has not been carried out yet.
+  GdkWindow* gdk = gtk_widget_get_window(m_window);
+  if (m_host.PlacesRelative() || !gdk || !gtk_widget_get_mapped(m_window) || m_move_pending)
+    return m_rect;
+  int x = m_rect.left, y = m_rect.top;
+  gdk_window_get_origin(gdk, &x, &y);
+  return CRect(CPoint(x, y), m_rect.Size());
 }
 
 void GtkNativeWindow::SetWindowRect(const CRect& rect) {
@@ -353,6 +377,8 @@ void GtkNativeWindow::SetWindowRect(const CRect& rect) {
       IsPlacedRelative() && rect.TopLeft() != m_rect.TopLeft() && gtk_widget_get_visible(m_window);
   if (reshow) HideRelative();
   if (!m_host.PlacesRelative()) {
+    if (rect.TopLeft() != GetWindowRect().TopLeft() && gtk_widget_get_mapped(m_window))
+      m_move_pending = true;
     m_rect = rect;
     gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
   } else {
@@ -537,6 +563,7 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer
   const CRect rect(e->x, e->y, e->x + e->width, e->y + e->height);
   const bool resized = rect.Size() != w->m_rect.Size();
   w->m_rect = rect;
+  w->m_move_pending = false;
   if (resized) w->Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
   return FALSE;
 }

@@ -60,6 +60,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnPressOutside(GtkWidget*, GdkEventButton* e, gpointer self);
   static void ShowForGrab(GdkSeat*, GdkWindow*, gpointer self);
+  static gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer self);
 
   LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
   // The RGBA visual when alpha is wanted and a compositor runs, else the default.
@@ -82,6 +83,8 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* m_area = nullptr;
   GtkWidget* m_fixed = nullptr;
   CRect m_rect;
+  // A move was asked of the window system and no configure event followed yet.
+  bool m_move_pending = false;
   bool m_alpha = false;
   bool m_enabled = true;
   bool m_captured = false;

@@ -287,7 +287,10 @@ void HeadlessHost::Char(HWND hwnd, char32_t ch) {
 }
 
 void HeadlessHost::ActivateWindow(HWND hwnd) {
-  if (HeadlessWindow* w = Window(hwnd)) SetActive(w);
+  if (hwnd == 0)
+    SetActive(nullptr);
+  else if (HeadlessWindow* w = Window(hwnd))
+    SetActive(w);
   Pump();
 }
 
