@@ -114,6 +114,9 @@ class Bench:
         env = {"QORUI_PAINT_LOG": log}
         before = kind.endswith("-before")
         tervane = os.path.join(self.baseline, "tervane") if before else None
+        if before:
+            # The build's run path names its own folder: the baseline's QorUI is taken instead.
+            env["LD_LIBRARY_PATH"] = self.baseline
         t0 = time.monotonic_ns() // 1000
         if kind.startswith("connected"):
             program = self.session.start("--simulate", env=env, program=tervane)

@@ -62,7 +62,9 @@ def lighting_page_shown(session, tervane):
     """The program started with the K101 chosen and the lighting page shown."""
     requests = len(session.trace.matching(FIRMWARE_REQUEST))
     replies = len(session.trace.matching(FIRMWARE_REPLY))
-    program = session.start("--simulate", program=tervane)
+    # The build's run path names its own folder: a baseline's QorUI is taken from its own.
+    program = session.start("--simulate", program=tervane,
+                            env={"LD_LIBRARY_PATH": os.path.dirname(tervane)})
     window = program.window()
     session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
     window.click(*HOME_TAB)
