@@ -70,7 +70,14 @@ void ScreenLight::SampleLoop(std::stop_token stop) {
     const bool active = m_active;
     auto next = started + kSamplePeriod;
     if (active) {
-      if (!capture && m_factory) capture = m_factory();
+      if (!capture && m_factory) {
+        capture = m_factory();
+        // The first step of the reduction may be the capture's own.
+        if (capture) {
+          capture->AllowReduction(lighting::ScreenReduction::kMidWidth,
+                                  lighting::ScreenReduction::kMidHeight);
+        }
+      }
       if (!capture) {
         next = started + kIdlePause;  // a missing display is tried again now and then
         m_status = ScreenCaptureStatus::kUnavailable;

@@ -50,6 +50,11 @@ class ScreenCapture {
   virtual std::optional<ScreenArea> LastChange() const { return std::nullopt; }
   // As of the last call of MayHaveChanged or Capture.
   virtual ScreenCaptureStatus CaptureStatus() const { return ScreenCaptureStatus::kCapturing; }
+  // The caller reduces the screen by area averages to `width` x `height`: a
+  // capture that can have the screen scaled down where it is read may hand it
+  // over already so reduced, to no less than that size. The pixels and the
+  // area of LastChange are then the reduced picture's.
+  virtual void AllowReduction(int /*width*/, int /*height*/) {}
 };
 
 enum class X11SharedMemory { kUseWhenPresent, kNever };

@@ -8,6 +8,10 @@
 // again: neither the program nor the X server does any work for it. With
 // XFIXES too, a capture says where it changed, so that only that part is
 // reduced again.
+//
+// Where the caller allows a reduced screen and the server has RENDER, the
+// server scales what changed into a small pixmap (x11_server_scaler.h) and
+// only that is read: a 1920 x 1080 screen crosses as 480 x 270.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -17,6 +21,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -25,6 +30,7 @@
 #include "platform/screen_capture.h"
 #include "platform/x11_error_watch.h"
 #include "platform/x11_handles.h"
+#include "platform/x11_server_scaler.h"
 
 namespace {
 
@@ -54,7 +60,8 @@ class X11ScreenCapture final : public ScreenCapture {
         m_screen(DefaultScreen(display)),
         m_root(RootWindow(display, m_screen)),
         m_try_shm(shm == X11SharedMemory::kUseWhenPresent && XShmQueryExtension(display)),
-        m_errors(display) {
+        m_errors(display),
+        m_scaler(std::make_unique<X11ServerScaler>(display, m_root)) {
     int event_base = 0;
     int error_base = 0;
     if (XDamageQueryExtension(display, &event_base, &error_base)) {
@@ -93,9 +100,14 @@ class X11ScreenCapture final : public ScreenCapture {
     return m_damaged;
   }
 
+  void AllowReduction(int width, int height) override {
+    m_least_width = width;
+    m_least_height = height;
+  }
+
   std::optional<ScreenPixels> Capture() override {
     // Cleared before the pixels are read, so drawing during the read is reported again.
-    const std::optional<ScreenArea> damaged = TakeDamage();
+    std::optional<ScreenArea> damaged = TakeDamage();
     Window root_return;
     int x, y;
     unsigned width, height, border, depth;
@@ -106,10 +118,25 @@ class X11ScreenCapture final : public ScreenCapture {
       m_last_change.reset();
       return std::nullopt;
     }
+    m_source = m_root;
+    if (ScaledByServer(width, height)) {
+      const ScreenArea all{0, 0, static_cast<int>(width), static_cast<int>(height)};
+      const ScreenArea scaled = m_scaler->Scale(damaged && m_scaled_current ? *damaged : all);
+      m_scaled_current = true;
+      if (damaged) damaged = scaled;
+      m_source = m_scaler->Small();
+      width = static_cast<unsigned>(m_scaler->Width());
+      height = static_cast<unsigned>(m_scaler->Height());
+    }
     std::optional<ScreenPixels> pixels;
     if (m_try_shm) pixels = CaptureShared(width, height, damaged);
     if (!pixels) {
       if (XImage* image = CapturePlain(width, height)) pixels = View(*image);
+    }
+    if (!pixels && m_source != m_root) {
+      // The server failed to scale (a pixmap it could not make): the screen is read whole.
+      m_scaler.reset();
+      m_scaled_current = false;
     }
     if (!pixels) {
       m_read_width = m_read_height = 0;
@@ -140,6 +167,25 @@ class X11ScreenCapture final : public ScreenCapture {
     if (XRectangle* rects = XFixesFetchRegionAndBounds(d, m_parts, &count, &bounds)) XFree(rects);
     if (count == 0) return ScreenArea{};
     return ScreenArea{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
+  }
+
+  // The server scales the screen when the caller allows it and RENDER is there.
+  bool ScaledByServer(unsigned width, unsigned height) {
+    if (!m_scaler || m_least_width <= 0 || m_least_height <= 0) return false;
+    const std::array<int, 4> wanted{static_cast<int>(width), static_cast<int>(height),
+                                    m_least_width, m_least_height};
+    if (m_scaler->Ready() && wanted == m_scaled_for) return true;
+    m_scaled_current = false;
+    m_scaled_for = {};
+    m_errors.Clear();
+    if (!m_scaler->Prepare(wanted[0], wanted[1], wanted[2], wanted[3])) return false;
+    XSync(m_display.get(), False);
+    if (m_errors.LastError()) {
+      m_scaler.reset();
+      return false;
+    }
+    m_scaled_for = wanted;
+    return true;
   }
 
   // The screen is kept in a frame of its own: once it holds the screen as last
@@ -189,7 +235,8 @@ class X11ScreenCapture final : public ScreenCapture {
   // The server writes the image's rectangle from (x, y) at the start of the segment.
   bool ReadShared(XImage& image, int x, int y) {
     m_errors.Clear();
-    return XShmGetImage(m_display.get(), m_root, &image, x, y, AllPlanes) && !m_errors.LastError();
+    return XShmGetImage(m_display.get(), m_source, &image, x, y, AllPlanes) &&
+           !m_errors.LastError();
   }
 
   bool MakeSharedImage(unsigned width, unsigned height) {
@@ -234,8 +281,15 @@ class X11ScreenCapture final : public ScreenCapture {
 
   XImage* CapturePlain(unsigned width, unsigned height) {
     m_errors.Clear();
-    m_plain.reset(XGetImage(m_display.get(), m_root, 0, 0, width, height, AllPlanes, ZPixmap));
+    m_plain.reset(XGetImage(m_display.get(), m_source, 0, 0, width, height, AllPlanes, ZPixmap));
     if (m_errors.LastError()) m_plain.reset();
+    if (m_plain && m_plain->red_mask == 0) {
+      // A pixmap has no visual, so Xlib leaves the masks empty: the screen's apply.
+      const Visual* visual = DefaultVisual(m_display.get(), m_screen);
+      m_plain->red_mask = visual->red_mask;
+      m_plain->green_mask = visual->green_mask;
+      m_plain->blue_mask = visual->blue_mask;
+    }
     return m_plain.get();
   }
 
@@ -261,6 +315,13 @@ class X11ScreenCapture final : public ScreenCapture {
   Window m_root;
   bool m_try_shm;
   X11ErrorWatch m_errors;  // declared after the display, so it is forgotten before the close
+  // Null once the server failed to scale; then the screen is read at full size.
+  std::unique_ptr<X11ServerScaler> m_scaler;
+  int m_least_width = 0;  // the smallest reduced screen the caller takes; 0: none
+  int m_least_height = 0;
+  bool m_scaled_current = false;      // the small picture holds the screen as last read
+  std::array<int, 4> m_scaled_for{};  // screen and least size the small picture was made for
+  Drawable m_source = 0;              // what the next read reads: the root or the small picture
   Damage m_damage = 0;
   int m_damage_notify = 0;
   bool m_damaged = true;      // nothing was read yet
