@@ -301,7 +301,9 @@ void PaintManager::Paint(PaintRequest& request) {
   if (client.IsRectEmpty()) return;
   CRect dirty;
   if (m_back.Width() != client.Width() || m_back.Height() != client.Height()) {
-    m_back = Canvas(client.Width(), client.Height());
+    NativeWindow* native = m_window->GetNative();
+    m_back = native ? native->CreateBackBuffer(client.Width(), client.Height())
+                    : Canvas(client.Width(), client.Height());
     dirty = client;  // a new buffer holds nothing yet
   } else if (!dirty.IntersectRect(request.dirty, client)) {
     request.buffer = &m_back;

@@ -126,6 +126,10 @@ class NativeWindow {
   // changes: a shown one keeps the visual it was first shown with.
   virtual void SetAlpha(bool alpha) = 0;
   virtual std::unique_ptr<TextEntry> CreateTextEntry() = 0;
+  // A cleared canvas for the window's back buffer, one the window presents
+  // without copying it first where the platform has such (on X11 a shared
+  // memory image, so no second copy is kept for the server).
+  virtual Canvas CreateBackBuffer(int width, int height) { return Canvas(width, height); }
 };
 
 class Host {

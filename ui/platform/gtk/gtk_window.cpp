@@ -422,6 +422,20 @@ std::unique_ptr<TextEntry> GtkNativeWindow::CreateTextEntry() {
   return std::make_unique<GtkTextEntry>(m_fixed);
 }
 
+Canvas GtkNativeWindow::CreateBackBuffer(int width, int height) {
+  GdkWindow* gdk = gtk_widget_get_window(m_area);
+  if (!gdk) return Canvas(width, height);
+  cairo_surface_t* surface =
+      gdk_window_create_similar_image_surface(gdk, CAIRO_FORMAT_ARGB32, width, height, 1);
+  if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (surface) cairo_surface_destroy(surface);
+    return Canvas(width, height);
+  }
+  Canvas canvas = CanvasFromSurface(surface);
+  canvas.Clear(canvas.Bounds());  // shared memory may hold an earlier picture
+  return canvas;
+}
+
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   GdkRectangle clip;

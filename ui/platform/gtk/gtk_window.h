@@ -37,6 +37,7 @@ class GtkNativeWindow : public NativeWindow {
   bool HasAlpha() const override { return m_alpha; }
   void SetAlpha(bool alpha) override;
   std::unique_ptr<TextEntry> CreateTextEntry() override;
+  Canvas CreateBackBuffer(int width, int height) override;
 
   GtkWindow* Widget() const { return GTK_WINDOW(m_window); }
   // True for this window and for every window it owns, however deep.
