@@ -1,6 +1,6 @@
-// The library's helper threads beside the UI thread: texts, private fonts and
+// The library's helper thread beside the UI thread: texts, private fonts and
 // a text entry asked for while the fonts are still being prepared, and
-// pictures taken, dropped or left to the decoding thread while texts are
+// pictures decoded at their first use or dropped unread while texts are
 // relabelled. In every build a deadlock, a crash or a wrong result shows here;
 // under ThreadSanitizer (scripts/tsan) an unsynchronised hand-over does too.
 // Each CTest entry is its own process, so the preparation runs in it afresh.
@@ -56,7 +56,8 @@ TEST_F(HelperThreadsTest, FontsAskedForDuringTheirPreparationServeEveryLaterText
     for (const auto& text : kTexts) {
       for (const FontSpec& font : fonts) {
         const CSize size = Canvas::MeasureText(text[language], font);
-        const auto kept = first.emplace(std::make_pair(font.face + text[language], font.style), size);
+        const auto kept =
+            first.emplace(std::make_pair(font.face + text[language], font.style), size);
         EXPECT_EQ(size, kept.first->second) << text[language];
         EXPECT_GT(size.cx, 0) << text[language];
         dc.Clear(dc.Bounds());
@@ -69,7 +70,7 @@ TEST_F(HelperThreadsTest, FontsAskedForDuringTheirPreparationServeEveryLaterText
   EXPECT_EQ(TextEngine::Get().FamilyOf("Helper Thread Face"), TextEngine::Get().FamilyOf("Arial"));
 }
 
-TEST_F(HelperThreadsTest, PicturesTakenDroppedOrLeftToTheDecoderBetweenRelabels) {
+TEST_F(HelperThreadsTest, PicturesDecodedAtFirstUseOrDroppedBetweenRelabels) {
   TempDir dir;
   const ARGB colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80000080};
   std::vector<std::vector<char>> pngs;
@@ -86,8 +87,7 @@ TEST_F(HelperThreadsTest, PicturesTakenDroppedOrLeftToTheDecoderBetweenRelabels)
   for (int round = 0; round < 100; ++round) {
     std::vector<std::unique_ptr<Image>> images;
     for (const auto& png : pngs) images.push_back(Image::LoadFromMemory(png.data(), png.size()));
-    // One taken at once (likely before the decoder came to it), the others
-    // after a relabel, and one dropped unread.
+    // One used at once, the others after a relabel, and one dropped unread.
     EXPECT_TRUE(NearColor(images[round % 4]->Pixels().GetPixel(5, 5), colors[round % 4]));
     dc.Clear(dc.Bounds());
     dc.DrawText(kTexts[round % 5][round % 2], dc.Bounds(), font, 0xFFFFFFFF, {});

@@ -1,5 +1,5 @@
-// Image: pictures loaded from files or memory (PNG pixels decoded ahead on
-// the decoding thread), their animation frames, and kept nine-slice renderings.
+// Image: pictures loaded from files or memory (PNG pixels decoded at their
+// first use), their animation frames, and kept nine-slice renderings.
 #include "QorUI/image.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -28,16 +28,14 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 
 }  // namespace
 
-Image::Image(CSize size, std::shared_ptr<DecodeJob> job) : m_size(size), m_job(std::move(job)) {}
+Image::Image(CSize size, std::vector<unsigned char> png) : m_size(size), m_png(std::move(png)) {}
 
-Image::~Image() {
-  if (m_job) m_job->Drop();
-}
+Image::~Image() = default;
 
 const Canvas& Image::Pixels() const {
-  if (m_job) {
-    m_pixels = m_job->Take();
-    m_job.reset();
+  if (!m_png.empty()) {
+    m_pixels = DecodePicture(m_png.data(), m_png.size());
+    m_png = {};
   }
   return m_pixels;
 }
@@ -79,9 +77,7 @@ std::unique_ptr<Image> Image::LoadFromMemory(const void* data, std::size_t size)
   if (!data || size == 0) return nullptr;
   if (const std::optional<CSize> png = PngSize(data, size)) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    auto job = std::make_shared<DecodeJob>(std::vector<unsigned char>(bytes, bytes + size));
-    ImageDecoder::Get().Submit(job);
-    return std::make_unique<Image>(*png, std::move(job));
+    return std::make_unique<Image>(*png, std::vector<unsigned char>(bytes, bytes + size));
   }
   Canvas pixels = DecodePicture(data, size);
   if (pixels.IsNull()) return nullptr;

@@ -1,4 +1,4 @@
-// Decoding pictures into canvases, on the decoding thread or in place.
+// Decoding pictures into canvases.
 #include "framework/image_decoder.h"
 
 #include <cstring>
@@ -92,80 +92,4 @@ std::optional<CSize> PngSize(const void* data, std::size_t size) {
   const std::uint32_t w = be32(p + 16), h = be32(p + 20);
   if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide) return std::nullopt;
   return CSize(static_cast<int>(w), static_cast<int>(h));
-}
-
-Canvas DecodeJob::Take() {
-  std::unique_lock lock(m_lock);
-  if (m_state == State::kQueued) {
-    m_state = State::kRunning;
-    lock.unlock();
-    Decode();
-    lock.lock();
-  }
-  m_done.wait(lock, [this] { return m_state == State::kDone; });
-  return std::move(m_pixels);
-}
-
-void DecodeJob::Run() {
-  {
-    std::lock_guard lock(m_lock);
-    if (m_state != State::kQueued) return;
-    m_state = State::kRunning;
-  }
-  Decode();
-}
-
-void DecodeJob::Drop() {
-  std::lock_guard lock(m_lock);
-  if (m_state != State::kQueued) return;
-  m_state = State::kDone;
-  m_bytes.clear();
-}
-
-void DecodeJob::Decode() {
-  // Only the claiming thread reaches here; the bytes are no one else's now.
-  Canvas pixels = DecodePicture(m_bytes.data(), m_bytes.size());
-  std::lock_guard lock(m_lock);
-  m_pixels = std::move(pixels);
-  m_bytes.clear();
-  m_bytes.shrink_to_fit();
-  m_state = State::kDone;
-  m_done.notify_all();
-}
-
-ImageDecoder& ImageDecoder::Get() {
-  static ImageDecoder decoder;
-  return decoder;
-}
-
-ImageDecoder::~ImageDecoder() {
-  {
-    std::lock_guard lock(m_lock);
-    m_stop = true;
-  }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
-}
-
-void ImageDecoder::Submit(std::shared_ptr<DecodeJob> job) {
-  {
-    std::lock_guard lock(m_lock);
-    m_queue.push_back(std::move(job));
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Work(); });
-  }
-  m_wake.notify_one();
-}
-
-void ImageDecoder::Work() {
-  for (;;) {
-    std::shared_ptr<DecodeJob> job;
-    {
-      std::unique_lock lock(m_lock);
-      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-      if (m_stop) return;
-      job = std::move(m_queue.front());
-      m_queue.pop_front();
-    }
-    job->Run();
-  }
 }

@@ -1,7 +1,7 @@
 // Decoded pictures (PNG, GIF, anything GdkPixbuf reads), kept in the canvas
-// format so that drawing them is a plain copy. A PNG file's pixels are
-// decoded on the library's decoding thread from the moment it is loaded and
-// taken at their first use; its size is known at once.
+// format so that drawing them is a plain copy. A PNG file's size is known
+// from its header at once and its pixels are decoded at their first use: the
+// pictures of a page never shown are never decoded, nor held decoded.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +12,12 @@
 
 #include "QorUI/canvas.h"
 
-class DecodeJob;
-
 class Image {
  public:
   explicit Image(Canvas pixels)
       : m_size(pixels.Width(), pixels.Height()), m_pixels(std::move(pixels)) {}
-  // Pixels still being decoded by `job`.
-  Image(CSize size, std::shared_ptr<DecodeJob> job);
+  // A PNG picture of `size` whose pixels are decoded from `png` when first used.
+  Image(CSize size, std::vector<unsigned char> png);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -55,6 +53,6 @@ class Image {
   };
   CSize m_size;
   mutable Canvas m_pixels;
-  mutable std::shared_ptr<DecodeJob> m_job;  // until the pixels are taken
+  mutable std::vector<unsigned char> m_png;  // until the pixels are decoded
   mutable std::map<SliceKey, Canvas> m_slices;
 };
