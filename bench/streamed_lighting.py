@@ -23,6 +23,7 @@ median of the ratios of each round's pair is printed.
 
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -35,7 +36,7 @@ from harness import Session, poll  # noqa: E402
 
 HOME_TAB, K101_ROW, LIGHTING_TAB = (40, 100), (646, 393), (40, 340)
 FIRMWARE_REPLY = r"^get-feature 070106"
-FIRMWARE_REQUEST = r"^set-feature 07fd"
+ACTIVE_DEVICE, K101_ID = r"^active ", "3554f101"
 STREAM_FRAME = r"^aux-write 00f1"
 MODES = {"music": 9, "screen": 10}
 
@@ -60,7 +61,6 @@ def x_server_pid(session):
 
 def lighting_page_shown(session, tervane):
     """The program started with the K101 chosen and the lighting page shown."""
-    requests = len(session.trace.matching(FIRMWARE_REQUEST))
     replies = len(session.trace.matching(FIRMWARE_REPLY))
     # The build's run path names its own folder: a baseline's QorUI is taken from its own.
     program = session.start("--simulate", program=tervane,
@@ -69,8 +69,16 @@ def lighting_page_shown(session, tervane):
     session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
     window.click(*HOME_TAB)
     time.sleep(0.5)
-    window.click_until(*K101_ROW, lambda: len(session.trace.matching(FIRMWARE_REQUEST)) >
-                       requests + 1, "the K101 chosen")
+
+    def k101_connected():
+        # The K101 made active and its firmware read since. A start may connect it by
+        # itself, chosen in an earlier round, and a click on the chosen row does nothing.
+        lines = [f"{line.op} {line.hex}" for line in session.trace.lines()]
+        made = [i for i, line in enumerate(lines) if re.search(ACTIVE_DEVICE, line)]
+        return bool(made) and lines[made[-1]].endswith(K101_ID) and any(
+            re.search(FIRMWARE_REPLY, line) for line in lines[made[-1]:])
+
+    window.click_until(*K101_ROW, k101_connected, "the K101 chosen")
     time.sleep(0.5)
     window.click(*LIGHTING_TAB)
     time.sleep(0.5)
