@@ -239,7 +239,7 @@ TEST_F(MacroPageTest, ANewOrCopiedMacroIsScrolledIntoViewAndARenameKeepsTheListI
 }
 
 TEST_F(MacroPageTest, ADelayRowIsNamedInTheWindowsLanguageAndItsStoredTextStays) {
-  const int macro = AddMacro("M", {Record(2, kVkA, 10, "A"), Record(kDelayRecord, 0, 500, "Delay"),
+  const int macro = AddMacro("M", {Record(2, kVkA, 10, "A"), Record(kRecordPause, 0, 500, "Delay"),
                                    Record(3, kVkA, 20, "A")});
   OpenMacroPage();
   EXPECT_EQ(Records().GetRecordItems()[1]->text, "Delay");

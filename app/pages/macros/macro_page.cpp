@@ -320,7 +320,7 @@ void MacroPage::ShowRecords(int selected) {
       IsRecording() ? m_recording : m_services.macros.Records(m_shown_macro);
   // A stand-alone delay is named in the window's language, whichever it was inserted in.
   for (const MacroRecordRow& r : records)
-    m_records->AddString(r.type == kDelayRecord ? Text(kTextDelay) : r.desc, r.type, r.value,
+    m_records->AddString(r.type == kRecordPause ? Text(kTextDelay) : r.desc, r.type, r.value,
                          r.delay_time);
   if (scroll) scroll->SetPos(position);
   m_records->SetCurSel(std::min(selected, m_records->GetItemCount() - 1));
