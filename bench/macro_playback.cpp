@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,7 +55,8 @@ struct ScratchStore {
   ScratchStore() {
     char pattern[] = "/tmp/macro-playback-XXXXXX";
     if (mkdtemp(pattern)) folder = pattern;
-    store.OpenForDevice(folder, "bench");
+    if (folder.empty() || !store.OpenForDevice(folder, "bench"))
+      throw std::runtime_error("macro_playback: no scratch profile database in /tmp");
   }
   ~ScratchStore() {
     store.Close();

@@ -18,6 +18,12 @@ InstanceAnswer Refuse(const std::string& message) {
   return {ErrorAnswer(kExitRefused, message), {}};
 }
 
+// Every loaded database has a profile: none yet means the layout and its database are still
+// being loaded.
+InstanceAnswer NotLoadedYet() {
+  return Refuse("the profiles are not loaded yet (the program is still starting); try again");
+}
+
 const char* kNoKeyboard = "no keyboard is connected";
 
 }  // namespace
@@ -55,10 +61,7 @@ InstanceAnswer InstanceCommands::Answer(const std::string& line) {
 // A profile is named as it is stored (what --list-profiles prints) or as the window shows it:
 // "Profile 1" and "配置方案 1" are the same name in either language.
 InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
-  // Every loaded database has a profile: none yet means the layout and its database are still
-  // being loaded.
-  if (m_profiles.Profiles().empty())
-    return Refuse("the profiles are not loaded yet (the program is still starting); try again");
+  if (m_profiles.Profiles().empty()) return NotLoadedYet();
   std::vector<int> named;
   for (const ProfileRow& row : m_profiles.Profiles()) {
     if (ShownNameTaken(name, {row.name}, kProfileNamePrefix)) named.push_back(row.profile);
@@ -80,6 +83,8 @@ InstanceAnswer InstanceCommands::SwitchProfile(const std::string& name) {
 }
 
 InstanceAnswer InstanceCommands::ListProfiles() {
+  // An empty list would read as a keyboard without profiles.
+  if (m_profiles.Profiles().empty()) return NotLoadedYet();
   std::string json = "[";
   for (const ProfileRow& row : m_profiles.Profiles()) {
     if (json.size() > 1) json += ",";

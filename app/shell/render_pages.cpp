@@ -15,6 +15,7 @@
 #include "keys/key_label.h"
 #include "language/current_language.h"
 #include "language/language_text.h"
+#include "language/list_names.h"
 #include "language/program_texts.h"
 #include "lighting/lighting_engines.h"
 #include "lighting/lighting_session.h"
@@ -378,7 +379,8 @@ const std::vector<RenderState>& RenderStates() {
       {"key-page-link-dialog-empty", ConnectedOn(kTabIndexKeys), nullptr, EmptyAppLinkDialog},
       {"key-page-name-taken", ConnectedOn(kTabIndexKeys),
        MessageWith(
-           33, kTextNameTaken, [] { return std::vector<std::string>{"Profile 1"}; },
+           33, kTextNameTaken,
+           [] { return std::vector<std::string>{DisplayName("Profile 1", kProfileNamePrefix)}; },
            kMessageBoxOk)},
       {"key-page-import-fitting-keys", ConnectedOn(kTabIndexKeys),
        MessageWith(

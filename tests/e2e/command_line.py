@@ -71,7 +71,18 @@ class CommandLine(Scenario):
     def test_profile_switch_is_stored_applied_and_shown(self):
         program, window = self.start()
         names = [n for (n,) in self.db.query("SELECT name FROM t_profile_data ORDER BY profile")]
-        out, _ = self.command("--list-profiles")
+        # Until the connected keyboard's profiles are loaded a script is told to try again.
+        listed = []
+        def loaded():
+            done, out, err = self.session.run("--list-profiles")
+            if done == 2 and "try again" in err:
+                return False
+            listed.append((done, out, err))
+            return True
+        if not poll(loaded, 10, interval=0.2):
+            self.session.fail_wait("the profiles to be loaded", 10)
+        done, out, err = listed[0]
+        self.assertEqual(done, 0, err)
         self.assertEqual(json.loads(out), names)
         rows = self.steady(window, PROFILE_ROWS)
 

@@ -229,9 +229,11 @@ class Checks:
             name="focus-mark")
         self.assertGreater(accent_pixels(shot.crop(*around)), before + 60)
         window.key("space")                          # as a click: the close question
-        # Return presses its default button: hide, as checked.
-        self.press_until_closed(self.program.window("^CloseWindowTipDlg$"), "Return")
-        window.wait_mapped(False)
+        # Return presses its default button: keep running, as checked. No tray icon can show
+        # here, so the window is minimised: a window manager unmaps it, without one it stays.
+        self.press_until_closed(self.program.window("^Close button behaviour$"), "Return")
+        if getattr(self, "window_manager", False):
+            window.wait_mapped(False)
         self.assertTrue(self.program.running())
         self.assertEqual(self.session.settings().get("exit_mode"), "1")
 

@@ -61,6 +61,23 @@ TEST_F(PaintManagerTest, ClickGoesToTheTopmostSiblingAndCapturesUntilRelease) {
   EXPECT_EQ(dlg.Codes(10), std::vector<UINT>{kNotifyPressed});
 }
 
+// A window disabled mid-press (a job starts, a modal dialog opens) gets no release: the press
+// ends there without a click, and the next click after it is enabled again is a click.
+TEST_F(PaintManagerTest, DisablingTheWindowEndsAPressWithoutAClick) {
+  TestDialog dlg;
+  Probe* button = nullptr;
+  dlg.build = [&](TestDialog& d) { button = d.AddProbe(10, CRect(10, 10, 110, 60), kRed); };
+  const HWND hwnd = Open(dlg);
+  host->MouseMove(hwnd, CPoint(40, 40));
+  host->LButtonDown(hwnd, CPoint(40, 40));
+  dlg.EnableWindow(0);
+  EXPECT_FALSE(host->Window(hwnd)->IsCaptured());
+  EXPECT_EQ(button->log, (std::vector<std::string>{"down", "up"}));
+  dlg.EnableWindow(1);
+  host->Click(hwnd, CPoint(40, 40));
+  EXPECT_EQ(dlg.Codes(10), (std::vector<UINT>{kNotifyPressed, kNotifyPressed, kNotifyClicked}));
+}
+
 TEST_F(PaintManagerTest, ChildrenRouteByTopmostAndPressedChildKeepsTheMoves) {
   TestDialog dlg;
   Probe *parent = nullptr, *a = nullptr, *b = nullptr;

@@ -29,7 +29,9 @@ class PopupTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    owner.build = [this](TestDialog& d) { probe = d.AddProbe(1, CRect(0, 0, 400, 300), 0xFF000000); };
+    owner.build = [this](TestDialog& d) {
+      probe = d.AddProbe(1, CRect(0, 0, 400, 300), 0xFF000000);
+    };
     owner_hwnd = Open(owner);
   }
   HWND Show(TestPopup& popup, HWND parent, CPoint at) {
@@ -98,7 +100,8 @@ TEST_F(PopupTest, EscapeClosesTheNewestPopupAndOtherKeysGoToIt) {
   EXPECT_EQ(menu.GetSafeHwnd(), 0u);
   EXPECT_TRUE(probe->keys.empty());
   host->KeyDown(owner_hwnd, VK_ESCAPE);
-  EXPECT_EQ(probe->keys, std::vector<UINT>{VK_ESCAPE}) << "with no popup open Escape is the window's";
+  EXPECT_EQ(probe->keys, std::vector<UINT>{VK_ESCAPE})
+      << "with no popup open Escape is the window's";
 }
 
 TEST_F(PopupTest, ThePopupsCloseWhenTheProgramLosesTheActivation) {
@@ -116,6 +119,18 @@ TEST_F(PopupTest, ThePopupsCloseWhenTheProgramLosesTheActivation) {
   host->AdvanceTime(100);
   EXPECT_EQ(popup.GetSafeHwnd(), 0u);
   EXPECT_EQ(popup.destroyed, 1);
+}
+
+TEST_F(PopupTest, PopupsGoWithTheWindowTheyWereOpenedOver) {
+  TestPopup menu, submenu;
+  const HWND menu_hwnd = Show(menu, owner_hwnd, CPoint(120, 300));
+  Show(submenu, menu_hwnd, CPoint(220, 300));
+  owner.DestroyWindow();
+  host->Pump();
+  EXPECT_EQ(menu.GetSafeHwnd(), 0u);
+  EXPECT_EQ(submenu.GetSafeHwnd(), 0u);
+  EXPECT_EQ(menu.destroyed, 1);
+  EXPECT_EQ(submenu.destroyed, 1);
 }
 
 }  // namespace

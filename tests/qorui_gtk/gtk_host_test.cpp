@@ -111,6 +111,12 @@ TEST(GtkHost, DialogAMenuItemOpensModallyTakesClicksAndTheMenuCloses) {
   CommandOwner owner(kMenuCommand);
   ASSERT_NE(owner.Create(0, "Menu owner", 0x80B, 0, CRect(100, 100, 600, 500)), 0u);
   owner.ShowWindow(SW_SHOW);
+  // As a user opens a menu: over the window, which without a window manager is what gives it
+  // the activation; a program without it closes its menus.
+  std::string owner_wid;
+  Drive(host, "xdotool search --sync --onlyvisible --name 'Menu owner' | head -1", nullptr,
+        &owner_wid);
+  Drive(host, "xdotool mousemove --window " + owner_wid + " 40 40");
   auto* menu = new MenuWnd(&owner);
   ASSERT_EQ(menu->Create(owner.GetSafeHwnd(), CPoint(150, 150), kMenuCommand, "", 4, 180,
                          BACK_MODE_NORMAL),
@@ -142,7 +148,9 @@ TEST(GtkHost, DialogAMenuItemOpensModallyTakesClicksAndTheMenuCloses) {
       std::string wid;
       Drive(host, "xdotool search --sync --onlyvisible --name 'Opened from the menu' | head -1",
             nullptr, &wid);
-      menu_open_under_dialog = MWindow::FromHandle(menu_hwnd) != nullptr;
+      // Its window goes when the posted close arrives; it is hidden at once.
+      const MWindow* under = MWindow::FromHandle(menu_hwnd);
+      menu_open_under_dialog = under && under->IsWindowVisible();
       Drive(host, ClickAt(wid, 60, 40), [&] { return MWindow::FromHandle(dlg_hwnd) == nullptr; });
       if (MWindow::FromHandle(dlg_hwnd)) dlg.DestroyWindow();  // the loop must end either way
     });

@@ -21,11 +21,14 @@ inline void TurnMainContextUntil(const std::function<bool()>& done) {
 }
 
 // Whether the default main context would now sleep until a descriptor wakes
-// it: no source ready, none dispatched, none with a timeout.
+// it once what is pending has been read: no source ready, none with a timeout.
 inline bool MainContextSleepsUntilWoken() {
   GMainContext* context = g_main_context_default();
-  for (int i = 0; i < 20; ++i) {
-    if (g_main_context_iteration(context, FALSE)) return false;
+  // Events still arriving from the peer are read first; a source that is ready at every turn
+  // (an idle poller) never lets this end.
+  int turns = 0;
+  while (g_main_context_iteration(context, FALSE)) {
+    if (++turns == 200) return false;
   }
   if (!g_main_context_acquire(context)) return false;
   gint priority = 0;

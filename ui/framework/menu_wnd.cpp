@@ -7,6 +7,7 @@
 #include "QorUI/manager.h"
 #include "QorUI/paint_manager.h"
 #include "QorUI/render.h"
+#include "framework/popup_stack.h"
 
 // --- MenuItem ---
 
@@ -228,8 +229,15 @@ void MenuWnd::SendMessageToParent(UINT id, WPARAM wParam) {
 LRESULT MenuWnd::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
   // A key pressed over the menu is no choice of an item.
   if (code == kNotifyKeyDown) return 0;
+  if (code == kNotifyClicked) {
+    // The menus of the chain close before the command runs: it may open a dialog, whose
+    // clicks would otherwise count as presses outside an open menu.
+    if (PopupStack::IsOpen(this))
+      PopupStack::CloseAll();
+    else
+      CloseWindow();
+  }
   SendMessageToParent(id, wParam);
-  if (code == kNotifyClicked) CloseWindow();
   return 0;
 }
 

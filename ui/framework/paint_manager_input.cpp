@@ -45,12 +45,19 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       OnActivate(wParam != 0);
       return 1;
+    case WM_ENABLE:
+      // A disabled window gets no release, so a press it had taken would stay half done and
+      // hold the capture once it is enabled again.
+      if (wParam == 0) {
+        CancelPointer();
+        Invalidate();
+      }
+      return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // 0 when no control took the key, so that the window may act on it.
-      return OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)))
-                 ? 1
-                 : 0;
+      return OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam))) ? 1
+                                                                                               : 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       return 0;
@@ -225,21 +232,24 @@ void PaintManager::OnMouseWheel(int delta, UINT flags, CPoint pt) {
 
 void PaintManager::OnActivate(bool active) {
   m_active = active ? 1 : 0;
-  if (!active) {
-    ClearTooltip();
-    m_tracking = false;
-    ReleaseCapture();
-    m_right_pressed = false;
-    MControl* hover = m_hover;
-    m_hover = nullptr;
-    if (m_left_pressed) {
-      m_left_pressed = false;
-      if (hover) hover->OnLButtonUp(0, CPoint(-1, -1));
-    } else if (hover) {
-      hover->OnMouseMove(0, CPoint(-1, -1));
-    }
-  }
+  if (!active) CancelPointer();
   Invalidate();
+}
+
+void PaintManager::CancelPointer() {
+  ClearTooltip();
+  m_tracking = false;
+  ReleaseCapture();
+  m_right_pressed = false;
+  MControl* hover = m_hover;
+  m_hover = nullptr;
+  // A release away from every control: the press ends without a click.
+  if (m_left_pressed) {
+    m_left_pressed = false;
+    if (hover) hover->OnLButtonUp(0, CPoint(-1, -1));
+  } else if (hover) {
+    hover->OnMouseMove(0, CPoint(-1, -1));
+  }
 }
 
 bool PaintManager::OnKeyDown(UINT key, UINT) {

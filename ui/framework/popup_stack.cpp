@@ -115,6 +115,17 @@ void PopupStack::CloseAll() {
   StopGrace();
 }
 
+void PopupStack::OwnerDestroyed(HWND owner) {
+  auto& open = S().open;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (open[i]->GetParentHwnd() != owner) continue;
+    // The rest of the chain was opened from this one.
+    CloseFrom(i);
+    break;
+  }
+  if (open.empty()) StopGrace();
+}
+
 int PopupStack::FilterInput(const MSG& msg) {
   State& s = S();
   if (s.swallow_up && msg.hwnd == s.swallow_hwnd && msg.message == s.swallow_up) {

@@ -19,6 +19,9 @@ class PopupStack {
   static void Closed(MPopupWnd* popup);
   static bool IsOpen(const MPopupWnd* popup);
   static void CloseAll();
+  // `owner` is being destroyed: the popups opened over it go with it, so none
+  // outlives the controls it reports to.
+  static void OwnerDestroyed(HWND owner);
 
   // Input on its way to one of the program's windows; 1 when the popups took
   // it: a press outside them (which closes them, and whose release is then

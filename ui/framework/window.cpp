@@ -235,6 +235,7 @@ UINT MWindow::ShowModal(int cmd_show) {
 void MWindow::DestroyWindow() {
   if (!m_hwnd) return;
   const HWND hwnd = m_hwnd;
+  PopupStack::OwnerDestroyed(hwnd);
   Deliver(WM_DESTROY, 0, 0);
   Deliver(WM_NCDESTROY, 0, 0);
   Host* host = Host::Current();

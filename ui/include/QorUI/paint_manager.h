@@ -229,6 +229,8 @@ class PaintManager : public BrelTimer {
   void OnRButtonUp(UINT flags, CPoint pt);
   void OnMouseWheel(int delta, UINT flags, CPoint pt);
   void OnActivate(bool active);
+  // Ends what the pointer was doing (a press, the capture, the hover, the tip) without a click.
+  void CancelPointer();
   // True when a control took the key.
   bool OnKeyDown(UINT key, UINT repeat);
   // Hides the tip; `forget` also drops its owner, so that it may show again.
@@ -272,7 +274,7 @@ class PaintManager : public BrelTimer {
   UINT m_tooltip_owner = 0;
   MControl* m_tooltip_control = nullptr;
   std::function<void()> m_hide_own_tip;  // the tip control's own tip window
-  CRect m_tooltip_rect;  // client coordinates of the tip's anchor
+  CRect m_tooltip_rect;                  // client coordinates of the tip's anchor
   COLORREF m_disabled_color = 0x808080;
   std::vector<std::unique_ptr<MControl>> m_deferred;  // removed during dispatch
   int m_dispatch_depth = 0;
