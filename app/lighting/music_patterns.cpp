@@ -49,14 +49,40 @@ void FillColumn(MusicPicture& picture, int column, COLORREF colour) {
 }
 
 // The first colour sits at the bottom row; row 0, which no key samples, repeats row 1.
-void DrawStripes(MusicPicture& picture, std::span<const COLORREF> colours, int value) {
+COLORREF StripeColour(std::span<const COLORREF> colours, int value, int r) {
   const int n = static_cast<int>(colours.size());
-  for (int r = 0; r < kPictureHeight; ++r) {
-    const int row = std::max(r, 1);
-    // trunc(n - n*r/63) in integers: n - ceil(n*r/63).
-    const int index = n - (n * row + 62) / 63;
-    FillRow(picture, r, Scale(colours[std::clamp(index, 0, n - 1)], value));
+  const int row = std::max(r, 1);
+  // trunc(n - n*r/63) in integers: n - ceil(n*r/63).
+  const int index = n - (n * row + 62) / 63;
+  return Scale(colours[std::clamp(index, 0, n - 1)], value);
+}
+
+void DrawStripes(MusicPicture& picture, std::span<const COLORREF> colours, int value) {
+  for (int r = 0; r < kPictureHeight; ++r) FillRow(picture, r, StripeColour(colours, value, r));
+}
+
+std::span<const COLORREF> Stripes(int pattern) {
+  switch (pattern) {
+    case 9:
+      return kStripes9;
+    case 10:
+      return kStripes10;
+    case 11:
+      return kStripes11;
+    case 12:
+      return kStripes12;
+    case 13:
+      return kStripes13;
+    default:
+      return kStripes14;
   }
+}
+
+COLORREF SolidColour(int pattern, int value) {
+  if (pattern >= 0 && pattern < static_cast<int>(kSolid.size())) {
+    return Scale(kSolid[pattern], value);
+  }
+  return 0;
 }
 
 void BuildAngleTable(std::array<std::uint16_t, kPictureWidth * kPictureHeight>& table,
@@ -105,17 +131,12 @@ void PatternPainter::Draw(MusicPicture& picture, int pattern, int brightness_per
   const int whole_hue = static_cast<int>(hue);
   switch (pattern) {
     case 9:
-      return DrawStripes(picture, kStripes9, value);
     case 10:
-      return DrawStripes(picture, kStripes10, value);
     case 11:
-      return DrawStripes(picture, kStripes11, value);
     case 12:
-      return DrawStripes(picture, kStripes12, value);
     case 13:
-      return DrawStripes(picture, kStripes13, value);
     case 14:
-      return DrawStripes(picture, kStripes14, value);
+      return DrawStripes(picture, Stripes(pattern), value);
     case 15:
       for (int c = 0; c < kPictureWidth; ++c) FillColumn(picture, c, WaveColour(c, hue, value));
       return;
@@ -133,10 +154,37 @@ void PatternPainter::Draw(MusicPicture& picture, int pattern, int brightness_per
     case 20:
       return Fill(picture, WaveColour(1, hue, value));
     default:
-      if (pattern >= 0 && pattern < static_cast<int>(kSolid.size())) {
-        return Fill(picture, Scale(kSolid[pattern], value));
-      }
-      return Fill(picture, 0);
+      return Fill(picture, SolidColour(pattern, value));
+  }
+}
+
+COLORREF PatternPainter::PointColour(int pattern, int brightness_percent, float hue, int column,
+                                     int row) const {
+  const int value = PatternValue(brightness_percent);
+  const int whole_hue = static_cast<int>(hue);
+  const std::size_t pixel = static_cast<std::size_t>(row * kPictureWidth + column);
+  switch (pattern) {
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return StripeColour(Stripes(pattern), value, row);
+    case 15:
+      return WaveColour(column, hue, value);
+    case 16:
+      return HsvColour((256 - column + whole_hue) % 360, 255, value);
+    case 17:
+      return HsvColour(m_circle_top[pixel] + whole_hue, 255, value);
+    case 18:
+      return HsvColour(m_circle_bottom[pixel] + whole_hue, 255, value);
+    case 19:
+      return HsvColour(whole_hue, 255, value);
+    case 20:
+      return WaveColour(1, hue, value);
+    default:
+      return SolidColour(pattern, value);
   }
 }
 

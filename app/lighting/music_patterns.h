@@ -22,6 +22,8 @@ class PatternPainter {
 
   // Patterns outside 0..20 (a damaged stored value) paint black.
   void Draw(MusicPicture& picture, int pattern, int brightness_percent, float hue);
+  // The colour Draw gives the one pixel (column, row); safe from any thread.
+  COLORREF PointColour(int pattern, int brightness_percent, float hue, int column, int row) const;
 
  private:
   void FillHsvTable(int hue, int value);

@@ -20,6 +20,20 @@ struct MusicPicture {
 
 // Bars over background: pixel (c, r) is the foreground's when display band c
 // exceeds (64 - r) / 64, so row 0 always shows the background.
+inline bool ShowsForeground(float band, int row) {
+  return band > static_cast<float>(kPictureHeight - row) / 64.0f;
+}
+
+// One frame of the renderer without its pixels: enough to give the colour of any
+// point of the picture it stands for, so only the points keys sample are drawn.
+struct MusicFrame {
+  std::array<float, kPictureWidth> display{};
+  int fore_mode = 1;
+  int back_mode = 0;
+  int back_brightness = 100;
+  float hue = 0.0f;
+};
+
 void ComposePicture(const std::array<float, kPictureWidth>& display, const MusicPicture& background,
                     const MusicPicture& foreground, MusicPicture& out);
 

@@ -48,6 +48,18 @@ void ColourKeysFromPicture(const MusicPicture& picture, const KeyboardLayout& la
   });
 }
 
+void ColourKeysFromMusic(const MusicFrame& frame, const PatternPainter& painter,
+                         const KeyboardLayout& layout, std::vector<KeyColour>& out) {
+  ColourKeys(layout, out, [&frame, &painter](int i, int j, int rows, int columns) {
+    const int column = SampleColumn(j, columns);
+    const int row = SampleRow(i, rows);
+    return ShowsForeground(frame.display[column], row)
+               ? painter.PointColour(frame.fore_mode, 100, frame.hue, column, row)
+               : painter.PointColour(frame.back_mode, frame.back_brightness, frame.hue, column,
+                                     row);
+  });
+}
+
 void ColourKeysFromGrid(const ScreenGrid& grid, const KeyboardLayout& layout,
                         std::vector<KeyColour>& out) {
   ColourKeys(layout, out, [&grid](int i, int j, int, int) { return grid[GridIndex(i, j)]; });

@@ -8,6 +8,7 @@
 #include "QorUI/types.h"
 #include "device/light_commands.h"
 #include "keys/keyboard_layout.h"
+#include "lighting/music_patterns.h"
 #include "lighting/music_picture.h"
 
 namespace lighting {
@@ -34,6 +35,10 @@ constexpr int GridIndex(int row, int column) {
 // is reused from step to step, so it allocates only the first time.
 void ColourKeysFromPicture(const MusicPicture& picture, const KeyboardLayout& layout,
                            std::vector<KeyColour>& out);
+// The same colours as ColourKeysFromPicture over the picture `frame` stands
+// for, drawing only the sampled points.
+void ColourKeysFromMusic(const MusicFrame& frame, const PatternPainter& painter,
+                         const KeyboardLayout& layout, std::vector<KeyColour>& out);
 void ColourKeysFromGrid(const ScreenGrid& grid, const KeyboardLayout& layout,
                         std::vector<KeyColour>& out);
 

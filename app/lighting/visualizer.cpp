@@ -1,5 +1,5 @@
-// The music renderer: a thread that turns loopback audio into a 256 x 64
-// picture every 15 ms while music lighting is active.
+// The music renderer: a thread that turns loopback audio into the frame of a
+// 256 x 64 picture every 15 ms while music lighting is active.
 #include "lighting/visualizer.h"
 
 #include <chrono>
@@ -87,11 +87,14 @@ void Visualizer::RenderFrame() {
   float hue = m_hue;
   if (hue >= 360.0f) hue = 0.0f;
   if (hue < 0.0f) hue = 360.0f;
-  m_painter.Draw(m_background, m_backmode, m_back_brightness, hue);
-  m_painter.Draw(m_foreground, m_foremode, 100, hue);
   // Only this thread changes m_published, so reading it unlocked here is safe.
   const int next = 1 - m_published;
-  lighting::ComposePicture(m_spectrum.DisplayBands(), m_background, m_foreground, m_output[next]);
+  lighting::MusicFrame& frame = m_output[next];
+  frame.display = m_spectrum.DisplayBands();
+  frame.fore_mode = m_foremode;
+  frame.back_mode = m_backmode;
+  frame.back_brightness = m_back_brightness;
+  frame.hue = hue;
   {
     std::lock_guard lock(m_published_lock);
     m_published = next;
@@ -101,12 +104,7 @@ void Visualizer::RenderFrame() {
 
 void Visualizer::ColourKeys(const KeyboardLayout& layout, std::vector<KeyColour>& out) const {
   std::lock_guard lock(m_published_lock);
-  lighting::ColourKeysFromPicture(m_output[m_published], layout, out);
-}
-
-void Visualizer::CopyPublished(lighting::MusicPicture& out) const {
-  std::lock_guard lock(m_published_lock);
-  out = m_output[m_published];
+  lighting::ColourKeysFromMusic(m_output[m_published], m_painter, layout, out);
 }
 
 // While music lighting is off the thread sleeps until it is switched on.

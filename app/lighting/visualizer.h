@@ -62,7 +62,6 @@ class Visualizer {
 
   // Stream step: colours the matrix keys from the published picture.
   void ColourKeys(const KeyboardLayout& layout, std::vector<KeyColour>& out) const;
-  void CopyPublished(lighting::MusicPicture& out) const;
 
   float Hue() const { return m_hue.load(); }
   const lighting::MusicSpectrum& Spectrum() const { return m_spectrum; }
@@ -83,16 +82,17 @@ class Visualizer {
 
   // Owned by the render thread (or the caller of RenderFrame in tests).
   lighting::MusicSpectrum m_spectrum;
-  lighting::PatternPainter m_painter;
-  lighting::MusicPicture m_background;
-  lighting::MusicPicture m_foreground;
   std::array<float, AudioLoopback<float>::kPacketValues> m_packet{};
   std::atomic<float> m_hue{0.0f};  // read by observers while the renderer turns it
 
-  // The two output pictures used alternately; the renderer composes into the
-  // one not published and swaps under the lock, the worker samples under it.
+  // Keys sample about a hundred points of the 256 x 64 picture, so the renderer
+  // publishes what the picture is made of and the stream step draws only those
+  // points. The painter is read-only after construction.
+  const lighting::PatternPainter m_painter;
+  // The two frames used alternately; the renderer fills the one not published
+  // and swaps under the lock, the worker samples under it.
   mutable std::mutex m_published_lock;
-  std::array<lighting::MusicPicture, 2> m_output;
+  std::array<lighting::MusicFrame, 2> m_output;
   int m_published = 0;
 
   std::mutex m_wake_lock;  // pairs with m_wake so a stop request ends a pause at once

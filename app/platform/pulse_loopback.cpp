@@ -19,6 +19,10 @@ constexpr pa_usec_t kRetryDelayUs = 1'000'000;
 // A quarter of a second of audio: enough to ride out a slow reader, small
 // enough that a reader coming back after a pause sees recent sound.
 constexpr std::size_t kRingFrames = 12'000;
+// The server hands over sound about once per keyboard frame (the worker's 16 ms
+// step): smaller fragments would only wake this client more often for the same
+// light, since the readers take whole packets at their own pace.
+constexpr std::size_t kDeliveryFrames = 768;
 
 template <typename Sample>
 constexpr pa_sample_format_t kSampleFormat = sizeof(Sample) == sizeof(float) ? PA_SAMPLE_FLOAT32LE
@@ -187,7 +191,7 @@ class PulseLoopback final : public AudioLoopback<Sample> {
     pa_stream_set_read_callback(m_stream, &PulseLoopback::ReadThunk, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(Base::kPacketValues * sizeof(Sample));
+    attr.fragsize = static_cast<uint32_t>(kDeliveryFrames * Base::kChannels * sizeof(Sample));
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND |
         (m_paused ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));

@@ -103,6 +103,45 @@ TEST(StreamColours, FrameIsSentOnlyWhenSomeColourIsTwoOrMore) {
   }
 }
 
+// The stream step draws only the sampled points; every pattern, as bars or as
+// background, must give the keys what the whole composed picture gives them.
+TEST(StreamColours, MusicPointsMatchTheWholePicture) {
+  KeyboardLayout full;
+  full.row_count = kGridRows;
+  full.col_count = kGridColumns;
+  for (int i = 0; i < kGridRows; ++i) {
+    for (int j = 0; j < kGridColumns; ++j) full.grid[i][j] = static_cast<BYTE>(i * 32 + j);
+  }
+  MusicFrame frame;
+  for (int c = 0; c < kPictureWidth; ++c) frame.display[c] = static_cast<float>(c % 70) / 64.0f;
+  frame.back_brightness = 40;
+  PatternPainter painter;
+  MusicPicture background, foreground, picture;
+  std::vector<KeyColour> whole, points;
+  for (int pattern = -1; pattern <= kPatternCount; ++pattern) {
+    for (const float hue : {0.0f, 187.5f}) {
+      for (const bool as_bars : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "pattern " << pattern << " hue " << hue
+                                        << (as_bars ? " bars" : " background"));
+        frame.fore_mode = as_bars ? pattern : 19;
+        frame.back_mode = as_bars ? 16 : pattern;
+        frame.hue = hue;
+        painter.Draw(background, frame.back_mode, frame.back_brightness, hue);
+        painter.Draw(foreground, frame.fore_mode, 100, hue);
+        ComposePicture(frame.display, background, foreground, picture);
+        for (const KeyboardLayout& layout : {SixByTwentyOne(), full}) {
+          ColourKeysFromPicture(picture, layout, whole);
+          ColourKeysFromMusic(frame, painter, layout, points);
+          ASSERT_EQ(points.size(), whole.size());
+          for (std::size_t k = 0; k < whole.size(); ++k) {
+            ASSERT_EQ(KeyAndColour(points[k]), KeyAndColour(whole[k])) << "key " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(MusicPicture, BarsRiseOverTheBackgroundByTheDisplayBand) {
   MusicPicture background, foreground, out;
   background.pixels.fill(RGB(1, 0, 0));
