@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/full_size_layout.h"
 #include "bench/process_cpu.h"
 #include "lighting/screen_light.h"
 #include "lighting/visualizer.h"
@@ -39,18 +40,7 @@ std::vector<float> TonePacket(double hz, long& frame) {
   return packet;
 }
 
-// The full-size board: 6 rows of 21 keys.
-KeyboardLayout FullSizeLayout() {
-  KeyboardLayout layout;
-  layout.row_count = 6;
-  layout.col_count = 21;
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 21; ++j) layout.grid[i][j] = static_cast<BYTE>(4 + i * 21 + j);
-  }
-  return layout;
-}
-
-// One renderer frame: analysis of two 10 ms packets, two patterns, compose, publish.
+// One renderer frame: analysis of two 10 ms packets and the frame the stream step colours from.
 void BM_MusicRenderFrame(benchmark::State& state) {
   auto capture = std::make_unique<FakeAudioLoopback<float>>();
   FakeAudioLoopback<float>* fake = capture.get();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/full_size_layout.h"
 #include "bench/process_cpu.h"
 #include "lighting/screen_light.h"
 #include "platform/environment.h"
@@ -45,16 +46,6 @@ class CountingCapture final : public ScreenCapture {
   std::atomic<int>& m_count;
   std::atomic<int>& m_width;
 };
-
-KeyboardLayout FullSizeLayout() {
-  KeyboardLayout layout;
-  layout.row_count = 6;
-  layout.col_count = 21;
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 21; ++j) layout.grid[i][j] = static_cast<BYTE>(4 + i * 21 + j);
-  }
-  return layout;
-}
 
 double CpuOf(const char* variable) {
   const char* pid = std::getenv(variable);

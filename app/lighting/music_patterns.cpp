@@ -35,19 +35,6 @@ COLORREF Scale(COLORREF c, int value) {
   return RGB(GetRValue(c) * value / 256, GetGValue(c) * value / 256, GetBValue(c) * value / 256);
 }
 
-void Fill(MusicPicture& picture, COLORREF colour) {
-  std::fill(picture.pixels.begin(), picture.pixels.end(), colour);
-}
-
-void FillRow(MusicPicture& picture, int row, COLORREF colour) {
-  auto begin = picture.pixels.begin() + row * kPictureWidth;
-  std::fill(begin, begin + kPictureWidth, colour);
-}
-
-void FillColumn(MusicPicture& picture, int column, COLORREF colour) {
-  for (int r = 0; r < kPictureHeight; ++r) picture.At(column, r) = colour;
-}
-
 // The first colour sits at the bottom row; row 0, which no key samples, repeats row 1.
 COLORREF StripeColour(std::span<const COLORREF> colours, int value, int r) {
   const int n = static_cast<int>(colours.size());
@@ -55,10 +42,6 @@ COLORREF StripeColour(std::span<const COLORREF> colours, int value, int r) {
   // trunc(n - n*r/63) in integers: n - ceil(n*r/63).
   const int index = n - (n * row + 62) / 63;
   return Scale(colours[std::clamp(index, 0, n - 1)], value);
-}
-
-void DrawStripes(MusicPicture& picture, std::span<const COLORREF> colours, int value) {
-  for (int r = 0; r < kPictureHeight; ++r) FillRow(picture, r, StripeColour(colours, value, r));
 }
 
 std::span<const COLORREF> Stripes(int pattern) {
@@ -115,46 +98,11 @@ PatternPainter::PatternPainter() {
   BuildAngleTable(m_circle_bottom, 64);
 }
 
-void PatternPainter::FillHsvTable(int hue, int value) {
-  for (int h = 0; h < 360; ++h) m_hsv[h] = HsvColour(h + hue, 255, value);
-}
-
-void PatternPainter::DrawHueCircle(
-    MusicPicture& picture, const std::array<std::uint16_t, kPictureWidth * kPictureHeight>& angles,
-    int hue, int value) {
-  FillHsvTable(hue, value);
-  for (std::size_t i = 0; i < angles.size(); ++i) picture.pixels[i] = m_hsv[angles[i]];
-}
-
-void PatternPainter::Draw(MusicPicture& picture, int pattern, int brightness_percent, float hue) {
-  const int value = PatternValue(brightness_percent);
-  const int whole_hue = static_cast<int>(hue);
-  switch (pattern) {
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-      return DrawStripes(picture, Stripes(pattern), value);
-    case 15:
-      for (int c = 0; c < kPictureWidth; ++c) FillColumn(picture, c, WaveColour(c, hue, value));
-      return;
-    case 16:
-      for (int c = 0; c < kPictureWidth; ++c) {
-        FillColumn(picture, c, HsvColour((256 - c + whole_hue) % 360, 255, value));
-      }
-      return;
-    case 17:
-      return DrawHueCircle(picture, m_circle_top, whole_hue, value);
-    case 18:
-      return DrawHueCircle(picture, m_circle_bottom, whole_hue, value);
-    case 19:
-      return Fill(picture, HsvColour(whole_hue, 255, value));
-    case 20:
-      return Fill(picture, WaveColour(1, hue, value));
-    default:
-      return Fill(picture, SolidColour(pattern, value));
+void PatternPainter::Draw(MusicPicture& picture, int pattern, int brightness_percent,
+                          float hue) const {
+  for (int r = 0; r < kPictureHeight; ++r) {
+    for (int c = 0; c < kPictureWidth; ++c)
+      picture.At(c, r) = PointColour(pattern, brightness_percent, hue, c, r);
   }
 }
 
