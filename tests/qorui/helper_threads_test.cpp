@@ -1,7 +1,7 @@
 // The library's helper thread beside the UI thread: texts, private fonts and
 // a text entry asked for while the fonts are still being prepared, and
-// pictures decoded at their first use or dropped unread while texts are
-// relabelled. In every build a deadlock, a crash or a wrong result shows here;
+// pictures decoded at their first use or ahead on their own threads, or
+// dropped unread, while texts are relabelled. In every build a deadlock, a crash or a wrong result shows here;
 // under ThreadSanitizer (scripts/tsan) an unsynchronised hand-over does too.
 // Each CTest entry is its own process, so the preparation runs in it afresh.
 #include <gtest/gtest.h>
@@ -73,9 +73,13 @@ TEST_F(HelperThreadsTest, FontsAskedForDuringTheirPreparationServeEveryLaterText
 TEST_F(HelperThreadsTest, PicturesDecodedAtFirstUseOrDroppedBetweenRelabels) {
   TempDir dir;
   const ARGB colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80000080};
+  // Two small pictures, decoded at their first use, and two as large as a
+  // background, decoded on their own threads from the start.
+  const CSize sizes[] = {{64, 48}, {600, 500}, {64, 48}, {600, 500}};
   std::vector<std::vector<char>> pngs;
-  for (ARGB color : colors) {
-    Canvas c(64, 48);
+  for (std::size_t i = 0; i < std::size(colors); ++i) {
+    const ARGB color = colors[i];
+    Canvas c(sizes[i].cx, sizes[i].cy);
     c.FillRect(c.Bounds(), color, BlendMode::kCopy);
     const std::string path = dir / "picture.png";
     ASSERT_TRUE(c.SavePng(path));
@@ -94,8 +98,10 @@ TEST_F(HelperThreadsTest, PicturesDecodedAtFirstUseOrDroppedBetweenRelabels) {
     images[(round + 1) % 4].reset();
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (!images[i]) continue;
-      ASSERT_EQ(images[i]->Pixels().Width(), 64);
-      EXPECT_TRUE(NearColor(images[i]->Pixels().GetPixel(63, 47), colors[i])) << i;
+      ASSERT_EQ(images[i]->Pixels().Width(), sizes[i].cx);
+      EXPECT_TRUE(NearColor(
+          images[i]->Pixels().GetPixel(sizes[i].cx - 1, sizes[i].cy - 1), colors[i]))
+          << i;
     }
   }
 }

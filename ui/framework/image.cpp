@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <system_error>
 #include <tuple>
 
 #include "QorUI/render.h"
@@ -28,12 +29,24 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 
 }  // namespace
 
-Image::Image(CSize size, std::vector<unsigned char> png) : m_size(size), m_png(std::move(png)) {}
+Image::Image(CSize size, std::vector<unsigned char> png) : m_size(size), m_png(std::move(png)) {
+  constexpr long kDecodeAheadPixels = 512L * 512;
+  if (long{size.cx} * size.cy < kDecodeAheadPixels) return;
+  try {
+    m_decoding = std::async(std::launch::async,
+                            [this] { return DecodePicture(m_png.data(), m_png.size()); });
+  } catch (const std::system_error&) {
+    // Without a thread the picture is decoded at its first use, as a small one is.
+  }
+}
 
 Image::~Image() = default;
 
 const Canvas& Image::Pixels() const {
-  if (!m_png.empty()) {
+  if (m_decoding.valid()) {
+    m_pixels = m_decoding.get();
+    m_png = {};
+  } else if (!m_png.empty()) {
     m_pixels = DecodePicture(m_png.data(), m_png.size());
     m_png = {};
   }

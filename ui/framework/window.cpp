@@ -101,7 +101,7 @@ int MWindow::ModifyExStyle(DWORD remove, DWORD add, UINT) {
 }
 
 CRect MWindow::GetClientRect() const {
-  return m_native ? CRect(CPoint(0, 0), m_native->GetWindowRect().Size()) : CRect();
+  return m_native ? CRect(CPoint(0, 0), m_native->GetClientSize()) : CRect();
 }
 
 CRect MWindow::GetWindowRect() const {

@@ -27,6 +27,7 @@ class HeadlessWindow : public NativeWindow {
   void SetTitle(const std::string& title) override { m_title = title; }
   bool SetIcon(const std::string& path) override;
   CRect GetWindowRect() const override { return m_rect; }
+  CSize GetClientSize() const override { return m_rect.Size(); }
   void SetWindowRect(const CRect& rect) override;
   void Invalidate(const CRect& client_rect) override;
   void SetEnabled(bool enabled) override { m_enabled = enabled; }

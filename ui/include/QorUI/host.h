@@ -107,6 +107,8 @@ class NativeWindow {
   // The window's icon from a picture file; false when it cannot be read.
   virtual bool SetIcon(const std::string& path) = 0;
   virtual CRect GetWindowRect() const = 0;  // screen coordinates
+  // The size alone, known without asking the display server where the window is.
+  virtual CSize GetClientSize() const = 0;
   // Moves and sizes; a new size arrives as WM_SIZE.
   virtual void SetWindowRect(const CRect& rect) = 0;
   // Schedules a WM_PAINT for the client area.

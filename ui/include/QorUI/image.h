@@ -1,10 +1,13 @@
 // Decoded pictures (PNG, GIF, anything GdkPixbuf reads), kept in the canvas
 // format so that drawing them is a plain copy. A PNG file's size is known
 // from its header at once and its pixels are decoded at their first use: the
-// pictures of a page never shown are never decoded, nor held decoded.
+// pictures of a page never shown are never decoded, nor held decoded. A picture
+// as large as a window's background is the exception: it is shown with the
+// window, so it is decoded on a thread of its own while the window is built.
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,5 +57,7 @@ class Image {
   CSize m_size;
   mutable Canvas m_pixels;
   mutable std::vector<unsigned char> m_png;  // until the pixels are decoded
+  // Declared after m_png, which it reads: it is waited for before m_png goes.
+  mutable std::future<Canvas> m_decoding;
   mutable std::map<SliceKey, Canvas> m_slices;
 };

@@ -25,6 +25,7 @@ class GtkNativeWindow : public NativeWindow {
   void SetTitle(const std::string& title) override;
   bool SetIcon(const std::string& path) override;
   CRect GetWindowRect() const override;
+  CSize GetClientSize() const override { return m_rect.Size(); }
   void SetWindowRect(const CRect& rect) override;
   void Invalidate(const CRect& client_rect) override;
   void SetEnabled(bool enabled) override { m_enabled = enabled; }
