@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, for any prefix (the README's "Installing" says why):
 #   lib/tervane/     the executable, its private libqorui.so (found through RUNPATH $ORIGIN), the
-#                    modules it loads when a part first needs them (tervane-http.so, -sound, -tray),
+#                    helper that runs its HTTP requests (tervane-fetch), the modules it loads
+#                    when a part first needs them (tervane-sound.so, -screencast, -tray),
 #                    and links to the data set, since the program reads it from its own folder
 #                    (KWin's script, kwin/, included)
 #   share/tervane/   the data set itself, the same on every architecture
@@ -51,15 +52,15 @@ function(tervane_install_link target link_name destination)
   install(FILES ${link} DESTINATION ${destination} ${ARGN})
 endfunction()
 
-# The program and its library, linked with a read-only relocation table as Debian's
-# hardening asks of installed binaries.
+# The program, its library, helper and modules, linked with a read-only relocation table as
+# Debian's hardening asks of installed binaries.
 set_target_properties(tervane PROPERTIES INSTALL_RPATH "$ORIGIN")
 target_link_options(tervane PRIVATE LINKER:-z,relro,-z,now)
 target_link_options(qorui PRIVATE LINKER:-z,relro,-z,now)
-foreach(module tervane-http tervane-sound tervane-tray tervane-screencast)
-  target_link_options(${module} PRIVATE LINKER:-z,relro,-z,now)
+foreach(part tervane-fetch tervane-sound tervane-tray tervane-screencast)
+  target_link_options(${part} PRIVATE LINKER:-z,relro,-z,now)
 endforeach()
-install(TARGETS tervane qorui tervane-http tervane-sound tervane-tray tervane-screencast
+install(TARGETS tervane qorui tervane-fetch tervane-sound tervane-tray tervane-screencast
                 RUNTIME DESTINATION ${TERVANE_PROGRAM_DIR}
                               LIBRARY DESTINATION ${TERVANE_PROGRAM_DIR})
 tervane_install_link(../${TERVANE_PROGRAM_DIR}/tervane tervane bin)

@@ -11,7 +11,7 @@ tervane_sources(CORE_SOURCES app)
 # with the simulator, so they belong to the program alone.
 set(TERVANE_JOINING_SOURCES app/shell/application.cpp app/shell/hid_backend_factory.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/app/(main|shell/application|shell/hid_backend_factory)\\.cpp$")
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/app/platform/modules/")
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/app/platform/(modules|fetch)/")
 add_library(tervane_core STATIC ${CORE_SOURCES})
 target_include_directories(tervane_core PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tervane_core PUBLIC qorui Threads::Threads
@@ -36,9 +36,9 @@ add_custom_target(data_set ALL
 # The rendered skin, keyboard pictures, icons and font join the data set.
 include(cmake/skin.cmake)
 
-# The adapters behind HTTP, the sound server, the screen cast and the tray are modules the program loads when
-# first needed (platform/module_factories.h): their libraries, about fifty with what they
-# load, are neither mapped nor bound at start. The core keeps the adapters for the tests.
+# The adapters behind the sound server, the screen cast and the tray are modules the program
+# loads when first needed (platform/module_factories.h): their libraries, about fifty with what
+# they load, are neither mapped nor bound at start. The core keeps the adapters for the tests.
 function(tervane_module name source adapter library)
   add_library(${name} MODULE app/platform/modules/${source} app/platform/${adapter})
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
@@ -46,7 +46,6 @@ function(tervane_module name source adapter library)
   target_link_libraries(${name} PRIVATE ${library} Threads::Threads)
   target_link_options(${name} PRIVATE LINKER:--no-undefined)
 endfunction()
-tervane_module(tervane-http http_module.cpp curl_http_client.cpp PkgConfig::CURL)
 tervane_module(tervane-sound sound_module.cpp pulse_loopback.cpp PkgConfig::PULSE)
 tervane_module(tervane-tray tray_module.cpp appindicator_tray.cpp PkgConfig::APPINDICATOR)
 target_sources(tervane-tray PRIVATE app/platform/tray_host_watch.cpp)
@@ -55,8 +54,15 @@ tervane_module(tervane-screencast screencast_module.cpp portal_screen_capture.cp
 target_sources(tervane-screencast PRIVATE app/platform/portal_screencast.cpp)
 target_link_libraries(tervane-screencast PRIVATE PkgConfig::GIO)
 
+# Every GET of the program runs in this helper beside it (platform/http_client.h), so libcurl
+# and its TLS libraries are mapped only while a request runs, and never into the program.
+add_executable(tervane-fetch app/platform/fetch/tervane_fetch.cpp app/platform/fetch_frames.cpp
+                             app/platform/curl_http_client.cpp)
+target_include_directories(tervane-fetch PRIVATE ${CMAKE_SOURCE_DIR}/app)
+target_link_libraries(tervane-fetch PRIVATE PkgConfig::CURL)
+
 add_executable(tervane app/main.cpp ${TERVANE_JOINING_SOURCES})
 target_link_libraries(tervane PRIVATE tervane_core $<TARGET_NAME_IF_EXISTS:sim>)
 # Only the libraries the program calls are recorded; the modules' stay with the modules.
 target_link_options(tervane PRIVATE LINKER:--as-needed)
-add_dependencies(tervane data_set tervane-http tervane-sound tervane-tray tervane-screencast)
+add_dependencies(tervane data_set tervane-fetch tervane-sound tervane-tray tervane-screencast)

@@ -1,6 +1,6 @@
 // One HTTP(S) GET at a time, reported piece by piece to a sink. The update
-// checks and downloads use this; the real client is libcurl, tests use fakes
-// or a local server.
+// checks and downloads use this; the real client is libcurl, run by the program
+// in a child process; tests use fakes or a local server.
 #pragma once
 
 #include <cstdint>
@@ -43,3 +43,12 @@ class HttpClient {
 
 // The libcurl client. The user agent is the program's fixed one.
 std::unique_ptr<HttpClient> MakeCurlHttpClient();
+
+// The helper beside the program that runs one GET of the libcurl client and reports it as
+// frames on its stdout (fetch_frames.h).
+inline constexpr const char* kFetchHelperName = "tervane-fetch";
+// The program's client: each GET is the libcurl client's, run in a child `helper_path`, so
+// libcurl and its TLS libraries are never mapped into the program. A helper that cannot be
+// started gives kNoHandle, with the reason on stderr; a child that breaks off or sends a
+// stream out of order gives kOpenFailed or kReadFailed, as a broken connection would.
+std::unique_ptr<HttpClient> MakeFetchProcessHttpClient(const std::string& helper_path);

@@ -2,14 +2,12 @@
 #include "platform/module_factories.h"
 
 #include <iostream>
-#include <mutex>
 
 #include "platform/loadable_module.h"
 #include "platform/modules/module_entries.h"
 
 namespace {
 
-constexpr const char* kHttpModule = "tervane-http.so";
 constexpr const char* kSoundModule = "tervane-sound.so";
 constexpr const char* kScreenCastModule = "tervane-screencast.so";
 constexpr const char* kTrayModule = "tervane-tray.so";
@@ -25,35 +23,7 @@ Function* FindEntry(const std::string& folder, const char* file, const char* ent
   return found;
 }
 
-class ModuleHttpClient final : public HttpClient {
- public:
-  explicit ModuleHttpClient(std::string folder) : m_folder(std::move(folder)) {}
-
-  HttpResult Get(const std::string& url, HttpReplySink& sink) override {
-    HttpClient* client = Client();
-    return client ? client->Get(url, sink) : HttpResult::kNoHandle;
-  }
-
- private:
-  HttpClient* Client() {
-    std::call_once(m_loaded, [this] {
-      if (auto* make = FindEntry<decltype(TervaneMakeHttpClient)>(m_folder, kHttpModule,
-                                                                  "TervaneMakeHttpClient"))
-        m_client.reset(make());
-    });
-    return m_client.get();
-  }
-
-  std::string m_folder;
-  std::once_flag m_loaded;
-  std::unique_ptr<HttpClient> m_client;
-};
-
 }  // namespace
-
-std::unique_ptr<HttpClient> MakeModuleHttpClient(const std::string& module_folder) {
-  return std::make_unique<ModuleHttpClient>(module_folder);
-}
 
 std::unique_ptr<AudioLoopback<float>> CreateModuleFloatLoopback(const std::string& module_folder,
                                                                 const std::string& client_name) {

@@ -1,7 +1,7 @@
-// The HTTP client, the sound server's captures, the screen cast and the tray as the program
-// makes them: each from its module beside the executable (see loadable_module.h), loaded when
-// first needed. Without its module a part is missing, as it is without its server: no HTTP
-// client answers, no capture hears or sees anything, no icon shows; the reason goes to stderr.
+// The sound server's captures, the screen cast and the tray as the program makes them: each
+// from its module beside the executable (see loadable_module.h), loaded when first needed.
+// Without its module a part is missing, as it is without its server: no capture hears or sees
+// anything, no icon shows; the reason goes to stderr.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "platform/audio_loopback.h"
-#include "platform/http_client.h"
 #include "platform/portal_screencast.h"
 #include "platform/screen_capture.h"
 #include "platform/tray.h"
 
-// `module_folder` ends with '/'. The client loads its module at its first request.
-std::unique_ptr<HttpClient> MakeModuleHttpClient(const std::string& module_folder);
+// `module_folder` ends with '/'.
 std::unique_ptr<AudioLoopback<float>> CreateModuleFloatLoopback(const std::string& module_folder,
                                                                 const std::string& client_name);
 std::unique_ptr<AudioLoopback<std::int16_t>> CreateModulePcmLoopback(

@@ -23,6 +23,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/file_io.h"
 #include "platform/focus_watcher.h"
+#include "platform/http_client.h"
 #include "platform/instance_channel.h"
 #include "platform/key_names.h"
 #include "platform/module_factories.h"
@@ -227,7 +228,7 @@ int Run(bool simulate) {
   KeyboardSimulator* simulator = backend.simulator;
   std::unique_ptr<ShellOpen> shell_open = MakeGioShellOpen();
   std::unique_ptr<ProcessRunner> runner = MakeSpawnProcessRunner();
-  std::unique_ptr<HttpClient> http = MakeModuleHttpClient(program_dir);
+  std::unique_ptr<HttpClient> http = MakeFetchProcessHttpClient(program_dir + kFetchHelperName);
   std::unique_ptr<ProgramLauncher> launcher = MakeSpawnProgramLauncher();
   std::unique_ptr<Clipboard> clipboard = MakeGtkClipboard();
   std::unique_ptr<KeymapLookup> keymap = MakeGdkKeymapLookup();

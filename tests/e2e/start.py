@@ -1,8 +1,11 @@
 """Start, second start and quit of the program, as a user runs them."""
 
 import os
+import re
+import socket
+import threading
 
-from harness import SCREEN_SIZE, Scenario
+from harness import SCREEN_SIZE, Scenario, poll
 
 # Window coordinates of the main window's layout for its 1280 x 720 client area.
 WIDTH, HEIGHT = 1280, 720
@@ -16,6 +19,35 @@ CAPTION_BAND = (1, 1, 1279, 50)
 # then the reply carrying the simulator's version 1.06.
 FIRMWARE_REQUEST = r"^set-feature 07fd"
 FIRMWARE_REPLY = r"^get-feature 070106"
+# What a process maps once it has made an HTTP(S) request with libcurl.
+HTTP_LIBRARIES = re.compile(r"/lib(curl|ssl|crypto|gnutls)[^/]*\.so")
+
+
+class RecordingProxy:
+    """A proxy on 127.0.0.1 that notes the first line of every request and answers none, so
+    each request fails at once, as at the closed port the harness gives the program."""
+
+    def __init__(self):
+        self.requests = []
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self.url = "http://127.0.0.1:%d" % self._listener.getsockname()[1]
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self._listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.settimeout(5)
+                try:
+                    self.requests.append(connection.recv(4096).split(b"\r\n")[0].decode())
+                except OSError:
+                    pass
+
+    def close(self):
+        self._listener.close()
 
 
 class Start(Scenario):
@@ -52,6 +84,23 @@ class Start(Scenario):
         self.assertGreater(rows[1].bright_pixels(), 40, "a second model name is drawn")
         self.assertGreater(rows[0].difference(rows[1]), 0.01, "the two rows name two models")
         self.assertEqual(rows[2].bright_pixels(), 0, "no third row")
+        self.assertTrue(program.running())
+
+    def test_update_checks_run_outside_the_program(self):
+        proxy = RecordingProxy()
+        self.addCleanup(proxy.close)
+        program = self.session.start("--simulate",
+                                     env={"http_proxy": proxy.url, "https_proxy": proxy.url})
+        program.window()
+        # The program's check comes first; the firmware's follows the firmware read, once
+        # connected.
+        self.session.trace.wait_for(FIRMWARE_REPLY)
+        if not poll(lambda: len(proxy.requests) >= 2, 10):
+            self.session.fail_wait(f"both update checks at the proxy (seen: {proxy.requests})",
+                                   10)
+        with open(f"/proc/{program.pid}/maps") as maps:
+            mapped = sorted({line.split()[-1] for line in maps if HTTP_LIBRARIES.search(line)})
+        self.assertEqual(mapped, [], "the program mapped an HTTP or TLS library")
         self.assertTrue(program.running())
 
     def test_second_start_brings_the_window_forward_and_exits_0(self):

@@ -42,6 +42,8 @@ version=$(python3 -c 'import sys, xml.etree.ElementTree as E; print(E.parse(sys.
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 # The updates' signatures are checked with libsodium, which shlibdeps must have found.
 dpkg-deb -f "$deb" Depends | grep -q 'libsodium23' || fail "the package does not depend on libsodium23"
+# The HTTP helper's requests go through libcurl.
+dpkg-deb -f "$deb" Depends | grep -q 'libcurl' || fail "the package does not depend on libcurl"
 
 echo "== lintian"
 lintian_status=0
@@ -54,7 +56,7 @@ dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -e "$deb" "$work/control"
 root=$work/root
 for path in \
-  usr/bin/tervane usr/lib/tervane/tervane usr/lib/tervane/libqorui.so \
+  usr/bin/tervane usr/lib/tervane/tervane usr/lib/tervane/libqorui.so usr/lib/tervane/tervane-fetch \
   usr/share/applications/org.tervane.Tervane.desktop \
   usr/share/metainfo/org.tervane.Tervane.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/tervane.svg \
@@ -102,6 +104,12 @@ run() {
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     "$root/usr/bin/tervane" "$@"
 }
+# The HTTP helper answers a request to a closed port with its frames: ready, then the end with
+# "no connection" (kOpenFailed).
+frames=$(env -i PATH=/usr/bin:/bin "$root/usr/lib/tervane/tervane-fetch" http://127.0.0.1:1/ |
+         od -An -tx1 | tr -d ' \n')
+[ "$frames" = 5200000000450000000103 ] || fail "tervane-fetch answered '$frames'"
+
 out=$(run --version) || fail "tervane --version failed"
 [ "$out" = "Tervane $version" ] || fail "tervane --version printed '$out'"
 echo "tervane --version: $out"

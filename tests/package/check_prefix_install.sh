@@ -30,6 +30,7 @@ done
 [ -f "$prefix/lib/tervane/font/Arial.ttf" ] && [ ! -L "$prefix/share/tervane/font/Arial.ttf" ] ||
   fail "the font is not copied"
 [ -x "$prefix/lib/tervane/driver/install.sh" ] || fail "the driver install script is missing"
+[ -x "$prefix/lib/tervane/tervane-fetch" ] || fail "the HTTP helper is missing"
 [ -f "$prefix/share/applications/org.tervane.Tervane.desktop" ] || fail "no desktop entry"
 # Installed by hand, the program updates itself: only the Debian package leaves the marker.
 [ ! -e "$prefix/lib/tervane/installed-by-package-manager" ] || fail "the package's marker is installed"

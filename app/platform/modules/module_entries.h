@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "platform/audio_loopback.h"
-#include "platform/http_client.h"
 #include "platform/portal_screencast.h"
 #include "platform/screen_capture.h"
 #include "platform/tray.h"
 
 #define TERVANE_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
 
-// "tervane-http.so": the libcurl client.
-TERVANE_MODULE_ENTRY HttpClient* TervaneMakeHttpClient();
 // "tervane-sound.so": the sound server's loopback captures.
 TERVANE_MODULE_ENTRY AudioLoopback<float>* TervaneMakeFloatLoopback(const char* client_name);
 TERVANE_MODULE_ENTRY AudioLoopback<std::int16_t>* TervaneMakePcmLoopback(const char* client_name);
