@@ -74,7 +74,7 @@ TEST_F(HelperThreadsTest, PicturesDecodedAtFirstUseOrDroppedBetweenRelabels) {
   TempDir dir;
   const ARGB colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80000080};
   // Two small pictures, decoded at their first use, and two as large as a
-  // background, decoded on their own threads from the start.
+  // background, decoded ahead on their own threads.
   const CSize sizes[] = {{64, 48}, {600, 500}, {64, 48}, {600, 500}};
   std::vector<std::vector<char>> pngs;
   for (std::size_t i = 0; i < std::size(colors); ++i) {
@@ -91,6 +91,9 @@ TEST_F(HelperThreadsTest, PicturesDecodedAtFirstUseOrDroppedBetweenRelabels) {
   for (int round = 0; round < 100; ++round) {
     std::vector<std::unique_ptr<Image>> images;
     for (const auto& png : pngs) images.push_back(Image::LoadFromMemory(png.data(), png.size()));
+    for (const auto& image : images) {
+      if (image->Width() > 64) image->DecodeAhead();
+    }
     // One used at once, the others after a relabel, and one dropped unread.
     EXPECT_TRUE(NearColor(images[round % 4]->Pixels().GetPixel(5, 5), colors[round % 4]));
     dc.Clear(dc.Bounds());

@@ -29,14 +29,15 @@ bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
 
 }  // namespace
 
-Image::Image(CSize size, std::vector<unsigned char> png) : m_size(size), m_png(std::move(png)) {
-  constexpr long kDecodeAheadPixels = 512L * 512;
-  if (long{size.cx} * size.cy < kDecodeAheadPixels) return;
+Image::Image(CSize size, std::vector<unsigned char> png) : m_size(size), m_png(std::move(png)) {}
+
+void Image::DecodeAhead() const {
+  if (m_png.empty() || m_decoding.valid()) return;
   try {
     m_decoding = std::async(std::launch::async,
                             [this] { return DecodePicture(m_png.data(), m_png.size()); });
   } catch (const std::system_error&) {
-    // Without a thread the picture is decoded at its first use, as a small one is.
+    // Without a thread the picture is decoded at its first use.
   }
 }
 

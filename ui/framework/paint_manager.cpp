@@ -527,6 +527,14 @@ ImgResInfo* PaintManager::AddImgResInfo(UINT resource_id, int frames) {
   return CacheImage(key, MRender::LoadImageFromIDResource(resource_id), frames);
 }
 
+void PaintManager::DecodeLargePicturesAhead() const {
+  constexpr long kLargePixels = 512L * 512;
+  for (const auto& [name, info] : m_images) {
+    const Image& image = *info->image;
+    if (long{image.Width()} * image.Height() >= kLargePixels) image.DecodeAhead();
+  }
+}
+
 void PaintManager::ClearImgResInfo() {
   m_images.clear();
 }

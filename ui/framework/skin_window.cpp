@@ -87,6 +87,13 @@ LRESULT MSkinWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(msg, wParam, lParam);
 }
 
+int MSkinWindow::ShowWindow(int cmd) {
+  // The first paint needs the window's large pictures (its background): they are
+  // decoded while the display server maps the window.
+  if (cmd != SW_HIDE) m_pm.DecodeLargePicturesAhead();
+  return MWindow::ShowWindow(cmd);
+}
+
 int MSkinWindow::OnInitDialog() {
   m_pm.Init(GetSafeHwnd(), this);
   m_client = GetClientRect();

@@ -1,9 +1,7 @@
 // Decoded pictures (PNG, GIF, anything GdkPixbuf reads), kept in the canvas
 // format so that drawing them is a plain copy. A PNG file's size is known
 // from its header at once and its pixels are decoded at their first use: the
-// pictures of a page never shown are never decoded, nor held decoded. A picture
-// as large as a window's background is the exception: it is shown with the
-// window, so it is decoded on a thread of its own while the window is built.
+// pictures of a page never shown are never decoded, nor held decoded.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +38,9 @@ class Image {
   int Height() const { return m_size.cy; }
   // Null when the picture turned out broken. UI thread only.
   const Canvas& Pixels() const;
+  // Starts decoding the pixels on a thread of their own, for a picture about to
+  // be shown; Pixels() then waits for them. UI thread only.
+  void DecodeAhead() const;
 
   // The part `src` of the picture nine-sliced to `size` with the given border
   // widths (left, top, right, bottom; all 0 stretches it). A control redrawn

@@ -153,6 +153,9 @@ class PaintManager : public BrelTimer {
   ImgResInfo* AddImgResInfo(const std::string& file, int frames);
   ImgResInfo* AddImgResInfo(UINT resource_id, int frames);
   void ClearImgResInfo();
+  // Starts decoding the cached pictures as large as a window background, whose
+  // decoding would otherwise hold up the window's next paint.
+  void DecodeLargePicturesAhead() const;
   // Registers a font file under a face; returns the family it resolves to.
   std::string AddTempFont(const std::string& face, const std::string& file);
   // The family text is drawn in: always the library-wide face.

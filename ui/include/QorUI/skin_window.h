@@ -25,6 +25,7 @@ class MSkinWindow : public MWindow, public MObject {
   LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   int PreTranslateMessage(MSG* msg) override { return m_pm.PreTranslateMessage(msg); }
   int OnInitDialog() override;
+  int ShowWindow(int cmd) override;
   void OnDestroyMessage(HWND hwnd) override;
 
   // --- hooks for subclasses ---
