@@ -4,10 +4,17 @@
 // it keeps running until closed or killed, so bench/main_window.py can read
 // its RSS and compare it with the program's. Like the QorUI host, it writes
 // the paint log named by QORUI_PAINT_LOG.
+//
+// With --stay --repaint HZ it is the floor of streamed lighting's preview: HZ
+// times a second the keyboard picture's area (764 x 284, as on the lighting
+// page) is invalidated and its 104 keys are painted in new colours, drawn in
+// the program (as QorUI draws) and put on the window: the least a GTK program
+// does to show key colours at the keyboard's frame rate.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -22,7 +29,40 @@ struct BareWindow {
   std::unique_ptr<PaintLog> log = PaintLog::FromEnvironment();
   bool stay = false;
   bool drawn = false;
+  GtkWidget* area = nullptr;
+  unsigned frame = 0;
+  cairo_surface_t* keys = nullptr;
 };
+
+// The keyboard picture's place on the lighting page and its grid of keys.
+constexpr int kKeysLeft = 417, kKeysTop = 90, kKeysWidth = 764, kKeysHeight = 284;
+constexpr int kKeyColumns = 18, kKeyRows = 6, kKeyCount = 104;
+
+void PaintKeys(BareWindow& bare, cairo_t* window) {
+  if (!bare.keys) bare.keys = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kKeysWidth, kKeysHeight);
+  cairo_t* cr = cairo_create(bare.keys);
+  cairo_set_source_rgb(cr, 0.035, 0.05, 0.075);
+  cairo_paint(cr);
+  const double w = static_cast<double>(kKeysWidth) / kKeyColumns;
+  const double h = static_cast<double>(kKeysHeight) / kKeyRows;
+  for (int i = 0; i < kKeyCount; ++i) {
+    const unsigned step = bare.frame * 7 + static_cast<unsigned>(i) * 3;
+    const double hue = static_cast<double>(step % 256) / 255;
+    cairo_set_source_rgb(cr, hue, 1 - hue, 0.5);
+    cairo_rectangle(cr, (i % kKeyColumns) * w + 2, (i / kKeyColumns) * h + 2, w - 4, h - 4);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_set_source_surface(window, bare.keys, kKeysLeft, kKeysTop);
+  cairo_paint(window);
+}
+
+gboolean OnRepaint(gpointer data) {
+  auto* bare = static_cast<BareWindow*>(data);
+  ++bare->frame;
+  gtk_widget_queue_draw_area(bare->area, kKeysLeft, kKeysTop, kKeysWidth, kKeysHeight);
+  return G_SOURCE_CONTINUE;
+}
 
 // CPU time of the whole process so far (every thread), in microseconds.
 long CpuUs() {
@@ -44,6 +84,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* bare = static_cast<BareWindow*>(data);
   cairo_set_source_rgb(cr, 0.035, 0.05, 0.075);
   cairo_paint(cr);
+  if (bare->frame > 0) PaintKeys(*bare, cr);
   if (bare->log) bare->log->Note("draw");
   if (!bare->drawn) {
     bare->drawn = true;
@@ -83,11 +124,15 @@ int main(int argc, char** argv) {
   }
   BareWindow bare;
   bare.stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+  const int repaint_hz = argc > 3 && bare.stay && std::strcmp(argv[2], "--repaint") == 0
+                             ? std::atoi(argv[3])
+                             : 0;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK window");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
   GtkWidget* area = gtk_drawing_area_new();
+  bare.area = area;
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   g_signal_connect(area, "draw", G_CALLBACK(OnDraw), &bare);
   g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), &bare);
@@ -95,6 +140,8 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_container_add(GTK_CONTAINER(window), area);
   gtk_widget_show_all(window);
+  if (repaint_hz > 0) g_timeout_add(static_cast<guint>(1000 / repaint_hz), OnRepaint, &bare);
   gtk_main();
+  if (bare.keys) cairo_surface_destroy(bare.keys);
   return 0;
 }

@@ -19,6 +19,14 @@ chosen with `tervane --light-mode` (9 music, 10 screen).
 With --baseline the same is measured for a second build (a copy of an earlier
 bin folder) in the same run, the two alternating round by round, and the
 median of the ratios of each round's pair is printed.
+
+Then, for this build, where the share goes and what it cannot go below:
+- the preview's repaints a second (QORUI_PAINT_LOG) and the program's share
+  once the keys page is shown instead (the stream step and the preview run
+  only while the lighting page is shown; capture and analysis go on);
+- the floor of the preview: bench_qorui_bare_window --repaint, a bare GTK
+  window painting the 104 keys of a keyboard-sized area in new colours as
+  many times a second as the program repainted, with its X server share.
 """
 
 import argparse
@@ -34,7 +42,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 from harness import Session, poll  # noqa: E402
 
-HOME_TAB, K101_ROW, LIGHTING_TAB = (40, 100), (646, 393), (40, 340)
+HOME_TAB, K101_ROW, LIGHTING_TAB, KEYS_TAB = (40, 100), (646, 393), (40, 340), (40, 180)
 FIRMWARE_REPLY = r"^get-feature 070106"
 ACTIVE_DEVICE, K101_ID = r"^active ", "3554f101"
 STREAM_FRAME = r"^aux-write 00f1"
@@ -42,10 +50,17 @@ MODES = {"music": 9, "screen": 10}
 
 
 def cpu_seconds(pid):
-    """User + system CPU seconds of every thread of a process so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU seconds of every live thread of a process so far, from the scheduler's
+    nanosecond run times (the clock ticks of /proc/PID/stat are too coarse for a few
+    per cent over seconds)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # the thread ended meanwhile
+    return total / 1e9
 
 
 def share(pid, seconds):
@@ -59,12 +74,12 @@ def x_server_pid(session):
     return next(s.pid for s in session._services if "Xvfb" in " ".join(s.args))
 
 
-def lighting_page_shown(session, tervane):
+def lighting_page_shown(session, tervane, env=None):
     """The program started with the K101 chosen and the lighting page shown."""
     replies = len(session.trace.matching(FIRMWARE_REPLY))
     # The build's run path names its own folder: a baseline's QorUI is taken from its own.
     program = session.start("--simulate", program=tervane,
-                            env={"LD_LIBRARY_PATH": os.path.dirname(tervane)})
+                            env={"LD_LIBRARY_PATH": os.path.dirname(tervane), **(env or {})})
     window = program.window()
     session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
     window.click(*HOME_TAB)
@@ -107,6 +122,49 @@ def run_mode(session, tervane, mode, seconds, changer):
     return program_share, server_share
 
 
+def draws(log):
+    with open(log) as f:
+        return sum(1 for line in f if line.split()[-1:] == ["draw"])
+
+
+def where_it_goes(session, tervane, mode, seconds, changer):
+    """(share with the lighting page shown, its repaints a second, share with the keys
+    page shown instead) of one run of this build."""
+    log = os.path.join(session.folder, f"paint-{mode}.log")
+    program = lighting_page_shown(session, tervane, env={"QORUI_PAINT_LOG": log})
+    frames = len(session.trace.matching(STREAM_FRAME))
+    subprocess.run([tervane, "--light-mode", str(MODES[mode])], env=session.env, check=True,
+                   stdout=subprocess.DEVNULL)
+    drawing = subprocess.Popen([changer], env=session.env) if mode == "screen" else None
+    if not poll(lambda: len(session.trace.matching(STREAM_FRAME)) > frames + 60, 20):
+        raise SystemExit(f"{mode}: no stream frames from {tervane}")
+    time.sleep(1)
+    drawn, t0 = draws(log), time.monotonic()
+    shown = share(program.pid, seconds)
+    rate = (draws(log) - drawn) / (time.monotonic() - t0)
+    program.window().click(*KEYS_TAB)
+    time.sleep(1)
+    left = share(program.pid, seconds)
+    if drawing:
+        drawing.terminate()
+        drawing.wait()
+    program.stop()
+    return shown, rate, left
+
+
+def repaint_floor(session, bare, rate, seconds):
+    """(bare window's share, X server's share) while it repaints the keys `rate` times a
+    second."""
+    window = session.start("--stay", "--repaint", str(max(1, round(rate))), program=bare)
+    time.sleep(1)
+    server = x_server_pid(session)
+    server0, t0 = cpu_seconds(server), time.monotonic()
+    own = share(window.pid, seconds)
+    server_share = 100 * (cpu_seconds(server) - server0) / (time.monotonic() - t0)
+    window.stop()
+    return own, server_share
+
+
 def changer_alone(session, changer, seconds):
     """X server CPU while only the changing screen runs (no program)."""
     drawing = subprocess.Popen([changer], env=session.env)
@@ -146,6 +204,7 @@ def main():
     if args.baseline:
         builds["before"] = os.path.abspath(args.baseline)
     changer = os.path.join(builds["after"], "bench_changing_screen")
+    bare = os.path.join(builds["after"], "bench_qorui_bare_window")
     print(f"load average {' '.join(open('/proc/loadavg').read().split()[:3])}, "
           f"{os.cpu_count()} CPUs")
     harness.SCREEN_SIZE = (1920, 1080)
@@ -176,6 +235,14 @@ def main():
                     print(line)
                 if mode == "screen":
                     print(f"  the changing screen's fills alone: X server {median(alone):5.2f} %")
+                shown, rate, left = where_it_goes(session, os.path.join(builds["after"], "tervane"),
+                                                  mode, args.seconds, changer)
+                own, server = repaint_floor(session, bare, rate, args.seconds)
+                print(f"  where it goes (one run): {shown:5.2f} % with the preview repainted "
+                      f"{rate:.1f} times a second; {left:5.2f} % with the keys page shown "
+                      f"(capture and analysis only)")
+                print(f"  floor of the preview: a bare GTK window repainting the keys {rate:.1f} "
+                      f"times a second: {own:5.2f} %, X server {server:5.2f} %")
                 if "before" in results:
                     ratios = [a[0] / b[0] for a, b in zip(results["after"], results["before"])]
                     print(f"  ratio after/before (program), median of {len(ratios)} pairs: "

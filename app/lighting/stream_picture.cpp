@@ -63,7 +63,7 @@ struct StreamPicture::Inbox {
       painted.clear();
     }
     if (have_keys && !SameColours(taken)) {
-      for (const KeyColour& k : taken) view->ShowKeyColour(k.key_code, k.rgb);
+      view->ShowKeyColours(taken);
       painted.swap(taken);
     }
   }

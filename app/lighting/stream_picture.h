@@ -19,7 +19,8 @@ class KeyColourView {
   // mode must not paint them over per-key colours that a click would then save.
   virtual bool ShowsStream() const = 0;
   virtual void FillKeys(COLORREF colour) = 0;
-  virtual void ShowKeyColour(int key_code, COLORREF colour) = 0;
+  // One frame's colours, shown together.
+  virtual void ShowKeyColours(const std::vector<KeyColour>& keys) = 0;
   virtual void ShowSoundAvailable(bool available) = 0;
   virtual void ShowScreenStatus(ScreenCaptureStatus status) = 0;
 

@@ -18,8 +18,8 @@ class PictureView final : public KeyColourView {
   explicit PictureView(KeyboardCtrl& picture) : m_picture(picture) {}
   bool ShowsStream() const override { return m_picture.GetKeyboardCtrlMode() == kModeMusic; }
   void FillKeys(COLORREF colour) override { m_picture.ResetAllItemsColor(colour); }
-  void ShowKeyColour(int key_code, COLORREF colour) override {
-    m_picture.ShowKeyColor(static_cast<DWORD>(key_code), colour);
+  void ShowKeyColours(const std::vector<KeyColour>& keys) override {
+    for (const KeyColour& k : keys) m_picture.ShowKeyColor(static_cast<DWORD>(k.key_code), k.rgb);
   }
   void ShowSoundAvailable(bool available) override { sound.push_back(available); }
   void ShowScreenStatus(ScreenCaptureStatus status) override { screen.push_back(status); }

@@ -303,7 +303,9 @@ TEST_F(KeyboardCacheTest, StreamedColoursMatchTheSameColoursDrawnWithoutTheCache
       {{41, RGB(0x10, 0x20, 0x30)}, {4, RGB(0x80, 0x80, 0x80)}, {5, RGB(0xFF, 0xFF, 0)}},
   };
   for (const auto& frame : frames) {
-    for (const auto& [key, colour] : frame) kb->ShowKeyColor(key, colour);
+    std::vector<KeyboardCtrl::KeyColorChange> changes;
+    for (const auto& [key, colour] : frame) changes.push_back({key, colour});
+    kb->ShowKeyColors(changes);
     host->Pump();
   }
   const Canvas through_cache = Screen(first).Clone();
@@ -336,6 +338,22 @@ TEST_F(KeyboardCacheTest, AFrameRepaintsOnlyTheKeysWhoseColourChanged) {
   EXPECT_TRUE(Window(h).Dirty().IsRectEmpty());
   kb->ShowKeyColor(4, RGB(1, 2, 3));
   EXPECT_TRUE(Window(h).Dirty().IsRectEmpty()) << "the same colour again repaints nothing";
+
+  // A frame of several keys: the ones that change are repainted as one area,
+  // the one each would have asked for alone (key B's reaches the area above it).
+  kb->ShowKeyColor(5, RGB(7, 7, 7));
+  const CRect b = Window(h).Dirty();
+  host->Pump();
+  const KeyboardCtrl::KeyColorChange frame[] = {
+      {4, RGB(9, 9, 9)}, {5, RGB(8, 8, 8)}, {41, keys[0]->color}};
+  kb->ShowKeyColors(frame);
+  CRect both;
+  both.UnionRect(a, b);
+  EXPECT_EQ(Window(h).Dirty(), both);
+  EXPECT_EQ(kb->GetKeyColor(5), RGB(8, 8, 8));
+  host->Pump();
+  kb->ShowKeyColors(frame);
+  EXPECT_TRUE(Window(h).Dirty().IsRectEmpty()) << "a frame that changes nothing repaints nothing";
 }
 
 TEST_F(KeyboardCacheTest, StillLayersAreMadeAgainWhenWhatTheyShowChanges) {

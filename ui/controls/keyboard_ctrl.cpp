@@ -70,12 +70,22 @@ void KeyboardCtrl::SetKeyColor(DWORD key, COLORREF color) {
 }
 
 void KeyboardCtrl::ShowKeyColor(DWORD key, COLORREF color) {
-  KEY_INFO* k = Find(key);
-  if (!k || k->color == color) return;
-  k->color = color;
+  const KeyColorChange change{key, color};
+  ShowKeyColors({&change, 1});
+}
+
+void KeyboardCtrl::ShowKeyColors(std::span<const KeyColorChange> changes) {
+  CRect changed;
+  for (const KeyColorChange& change : changes) {
+    KEY_INFO* k = Find(change.key);
+    if (!k || k->color == change.color) continue;
+    k->color = change.color;
+    changed.UnionRect(changed, KeyPaintRect(*k));
+  }
+  if (changed.IsRectEmpty()) return;
   // Without a cache the whole picture is painted once, which builds it.
   if (GetUpdate())
-    UpdateControl(KeyPaintRect(*k), 0, 0);
+    UpdateControl(changed, 0, 0);
   else
     Repaint();
 }

@@ -288,8 +288,11 @@ void LightPage::FillKeys(COLORREF colour) {
   if (m_picture) m_picture->ResetAllItemsColor(colour);
 }
 
-void LightPage::ShowKeyColour(int key_code, COLORREF colour) {
-  if (m_picture) m_picture->ShowKeyColor(static_cast<DWORD>(key_code), colour);
+void LightPage::ShowKeyColours(const std::vector<KeyColour>& keys) {
+  if (!m_picture) return;
+  m_frame.clear();
+  for (const KeyColour& k : keys) m_frame.push_back({static_cast<DWORD>(k.key_code), k.rgb});
+  m_picture->ShowKeyColors(m_frame);
 }
 
 void LightPage::ShowSoundAvailable(bool available) {

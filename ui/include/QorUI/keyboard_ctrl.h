@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,16 @@ class KeyboardCtrl : public MPanel {
   // These act on the first key with the value and do not repaint.
   void SetKeyColor(DWORD key, COLORREF color);
   // Sets the first key with the value to the colour and, when that changes
-  // it, repaints only the key: what streams colours many times a second calls
-  // this, so a frame redraws the keys that changed over the cached picture.
+  // it, repaints only the key.
   void ShowKeyColor(DWORD key, COLORREF color);
+  struct KeyColorChange {
+    DWORD key = 0;
+    COLORREF color = 0;
+  };
+  // A frame of streamed colours: the keys whose colour changes are repainted
+  // over the cached picture as one area, so a frame asks the window for one
+  // repaint however many keys it changes.
+  void ShowKeyColors(std::span<const KeyColorChange> changes);
   void SetKeyCheck(DWORD key, int check);
   // 0 when no key has the value.
   COLORREF GetKeyColor(DWORD key) const;
