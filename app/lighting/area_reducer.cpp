@@ -124,6 +124,7 @@ void AreaReducer::Prepare(int source_width, int source_height) {
   m_whole.assign(static_cast<std::size_t>(source_width) * kChannels, 0);
   m_cut.assign(static_cast<std::size_t>(source_width) * kChannels, 0);
   m_column_sums.assign(static_cast<std::size_t>(source_width), 0);
+  m_lanes.assign(static_cast<std::size_t>(source_width) * 4, 0);
 }
 
 void AreaReducer::AddRow(const std::uint32_t* row, std::uint32_t* planes,
@@ -139,15 +140,23 @@ void AreaReducer::AddRow(const std::uint32_t* row, std::uint32_t* planes,
   }
 }
 
-void AreaReducer::AddWholeRow(const std::uint32_t* row) {
+void AreaReducer::AddWholeRows(const ScreenPixels& source, int first, int end) {
   const int w = m_source_width;
   std::uint32_t* r = m_whole.data();
   std::uint32_t* g = r + w;
   std::uint32_t* b = r + 2 * w;
-  for (int x = 0; x < w; ++x) {
-    r[x] += (row[x] >> 16) & 0xFF;
-    g[x] += (row[x] >> 8) & 0xFF;
-    b[x] += row[x] & 0xFF;
+  // The rows' bytes are summed sixteen at a time in 16-bit lanes, which are
+  // moved into the planes before they could overflow.
+  for (int y = first; y < end;) {
+    const int stop = std::min(end, y + kMaxBlock);
+    std::fill(m_lanes.begin(), m_lanes.end(), 0);
+    for (; y < stop; ++y)
+      AddRowBytes(source.data + static_cast<std::size_t>(y) * source.stride, w, m_lanes.data());
+    for (int x = 0; x < w; ++x) {
+      b[x] += m_lanes[4 * x];
+      g[x] += m_lanes[4 * x + 1];
+      r[x] += m_lanes[4 * x + 2];
+    }
   }
 }
 
@@ -207,7 +216,7 @@ void AreaReducer::ReduceExactly(const ScreenPixels& source, std::span<std::uint3
     const Span& rows = m_rows[dy];
     const int last = rows.first + rows.count - 1;
     AddRow(row_at(rows.first), m_cut.data(), rows.head);
-    for (int y = rows.first + 1; y < last; ++y) AddWholeRow(row_at(y));
+    AddWholeRows(source, rows.first + 1, last);
     if (last > rows.first) AddRow(row_at(last), m_cut.data(), rows.tail);
 
     std::uint32_t* dst = out.data() + static_cast<std::size_t>(dy) * m_width;

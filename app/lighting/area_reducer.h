@@ -43,7 +43,8 @@ class AreaReducer {
   // Exact, cut edges weighted.
   void ReduceExactly(const ScreenPixels& source, std::span<std::uint32_t> out);
   void AddRow(const std::uint32_t* row, std::uint32_t* planes, std::uint32_t weight) const;
-  void AddWholeRow(const std::uint32_t* row);
+  // Rows first..end-1 of the source, each counted whole.
+  void AddWholeRows(const ScreenPixels& source, int first, int end);
 
   int m_width;
   int m_height;
@@ -55,6 +56,7 @@ class AreaReducer {
   std::vector<std::uint32_t> m_whole;
   std::vector<std::uint32_t> m_cut;
   std::vector<std::uint64_t> m_column_sums;
+  std::vector<std::uint16_t> m_lanes;  // whole rows' bytes, four lanes a pixel
   std::vector<std::uint32_t> m_blocks;  // a large screen reduced by whole blocks first
   // The size of the last source reduced by blocks, whose blocks are still in place.
   int m_blocked_width = 0;

@@ -12,6 +12,11 @@ ScreenReduction::ScreenReduction()
 
 const ScreenCells& ScreenReduction::Reduce(const ScreenPixels& screen,
                                            std::optional<ScreenArea> changed) {
+  // A capture the display server already scaled is its own first step.
+  if (screen.width == kMidWidth && screen.height == kMidHeight) {
+    m_to_cells.Reduce(screen, m_cells);
+    return m_cells;
+  }
   m_to_mid.Reduce(screen, m_mid, changed);
   m_to_cells.Reduce(ScreenPixels{m_mid.data(), kMidWidth, kMidHeight, kMidWidth}, m_cells);
   return m_cells;

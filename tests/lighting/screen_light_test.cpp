@@ -49,6 +49,8 @@ TEST(AreaReducer, EveryOutputPixelIsTheMeanOfTheAreaItCovers) {
        2,
        2,
        {0x102030, 0x405060, 0x708090, 0xFFFFFF}},
+      // More whole rows to one pixel than 16-bit sums of bytes can hold.
+      {"a tall picture", std::vector<std::uint32_t>(2 * 600, 0xFFFF01), 2, 600, 1, 1, {0xFFFF01}},
       {"channels apart",
        {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
        4,
@@ -88,8 +90,10 @@ std::vector<std::uint32_t> BlockScreen(int width, int height) {
 }
 
 TEST(ScreenReduction, EachCellAveragesItsScreenRegion) {
-  // Whole 4 x 4 blocks; blocks of 5.33 (reduced by 5 first); blocks of 2.85 x 2.84; a small screen.
-  const std::pair<int, int> sizes[] = {{1920, 1080}, {2560, 1440}, {1366, 768}, {320, 200}};
+  // Whole 4 x 4 blocks; blocks of 5.33 (reduced by 5 first); blocks of 2.85 x 2.84; a small
+  // screen; a capture the display server already scaled.
+  const std::pair<int, int> sizes[] = {
+      {1920, 1080}, {2560, 1440}, {1366, 768}, {320, 200}, {480, 270}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     const auto screen = BlockScreen(width, height);
