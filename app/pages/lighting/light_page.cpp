@@ -3,6 +3,7 @@
 #include "pages/lighting/light_page.h"
 
 #include <string>
+#include <vector>
 
 #include "QorUI/keyboard_ctrl.h"
 #include "QorUI/list_box.h"
@@ -290,9 +291,10 @@ void LightPage::FillKeys(COLORREF colour) {
 
 void LightPage::ShowKeyColours(const std::vector<KeyColour>& keys) {
   if (!m_picture) return;
-  m_frame.clear();
-  for (const KeyColour& k : keys) m_frame.push_back({static_cast<DWORD>(k.key_code), k.rgb});
-  m_picture->ShowKeyColors(m_frame);
+  std::vector<KeyboardCtrl::KeyColorChange> frame;
+  frame.reserve(keys.size());
+  for (const KeyColour& k : keys) frame.push_back({static_cast<DWORD>(k.key_code), k.rgb});
+  m_picture->ShowKeyColors(frame);
 }
 
 void LightPage::ShowSoundAvailable(bool available) {

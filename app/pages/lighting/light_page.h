@@ -5,9 +5,7 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "QorUI/keyboard_ctrl.h"
 #include "lighting/lighting_session.h"
 #include "lighting/stream_picture.h"
 #include "page/page.h"
@@ -85,8 +83,6 @@ class LightPage final : public Page, private LightingSession::Listener, private 
   MusicPanel m_music;
   MusicLevelPanel m_music_level;
 
-  // The frame being shown, kept so that a frame allocates nothing.
-  std::vector<KeyboardCtrl::KeyColorChange> m_frame;
   // Owned by the window's control tree.
   CArea* m_mode_area = nullptr;
   DListBox* m_mode_list = nullptr;
