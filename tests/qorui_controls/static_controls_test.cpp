@@ -62,6 +62,31 @@ TEST_F(StaticTest, AreaBlendsItsColourAcrossTheRange) {
   EXPECT_EQ(host->Window(hwnd)->MoveDrags(), 1) << "an area takes no press: the window drags";
 }
 
+TEST_F(StaticTest, ShowingAWindowDecodesTheLargePicturesItShowsAhead) {
+  TestDialog dlg;
+  MPicture* shown = nullptr;
+  MPicture* hidden = nullptr;
+  MPicture* small = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    shown = Make<MPicture>(d, "MPicture", 37, CRect(0, 0, 640, 360));
+    hidden = Make<MPicture>(d, "MPicture", 38, CRect(0, 0, 640, 360));
+    small = Make<MPicture>(d, "MPicture", 39, CRect(0, 0, 32, 32));
+    ASSERT_EQ(shown->SetImage("main_bkg.png", 1), 1);  // 1280 x 720
+    ASSERT_EQ(hidden->SetImage("main_bkg.png", 1), 1);
+    ASSERT_EQ(small->SetImage("logo/logo.png", 1), 1);
+    hidden->SetControlVisible(0);
+  };
+  hwnd = dlg.Create(0, "Test", 0x80B, 0, CRect(100, 100, 740, 460));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->GetImage()->DecodingAhead()) << "a window built but not shown decodes nothing";
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(shown->GetImage()->DecodingAhead());
+  EXPECT_FALSE(hidden->GetImage()->DecodingAhead()) << "a hidden control's picture waits";
+  EXPECT_FALSE(small->GetImage()->DecodingAhead()) << "a small picture is decoded when drawn";
+  host->Pump();
+  EXPECT_FALSE(shown->GetImage()->DecodingAhead()) << "the first paint took the pixels";
+}
+
 TEST_F(StaticTest, PictureStretchesOrKeepsItsSize) {
   TestDialog dlg;
   MPicture* pic = nullptr;

@@ -45,6 +45,13 @@ bool MControl::HidesBeneath(const CRect&) const {
   return false;
 }
 
+void MControl::DecodePicturesAhead() const {
+  for (const ControlList* list : {&m_areas, &m_controls}) {
+    for (const auto& child : *list)
+      if (child->IsVisible()) child->DecodePicturesAhead();
+  }
+}
+
 int MControl::IsDraw(CPoint) {
   return 0;
 }

@@ -93,3 +93,8 @@ void MControlFont::SetImageCount(int frames) {
 CRect MControlFont::GetFrameRect(int index) const {
   return CRect(index * m_frame_width, 0, (index + 1) * m_frame_width, m_frame_height);
 }
+
+void MControlFont::DecodePicturesAhead() const {
+  if (m_image && m_image->WorthDecodingAhead()) m_image->DecodeAhead();
+  MControl::DecodePicturesAhead();
+}

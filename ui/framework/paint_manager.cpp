@@ -528,10 +528,13 @@ ImgResInfo* PaintManager::AddImgResInfo(UINT resource_id, int frames) {
 }
 
 void PaintManager::DecodeLargePicturesAhead() const {
-  constexpr long kLargePixels = 512L * 512;
+  if (m_back_image && m_back_image->WorthDecodingAhead()) m_back_image->DecodeAhead();
   for (const auto& [name, info] : m_images) {
-    const Image& image = *info->image;
-    if (long{image.Width()} * image.Height() >= kLargePixels) image.DecodeAhead();
+    if (info->image->WorthDecodingAhead()) info->image->DecodeAhead();
+  }
+  for (const MControl::ControlList* list : {&m_areas, &m_controls}) {
+    for (const auto& control : *list)
+      if (control->IsVisible()) control->DecodePicturesAhead();
   }
 }
 

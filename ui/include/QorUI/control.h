@@ -54,6 +54,10 @@ class MControl : public MObject {
   // every pixel there from its own cache, which already holds what lies
   // beneath: the painter then paints nothing under it.
   virtual bool HidesBeneath(const CRect& dirty) const;
+  // The window is about to be shown: the pictures as large as a window
+  // background that this control and its visible children show start
+  // decoding on threads of their own.
+  virtual void DecodePicturesAhead() const;
   virtual int SetControlFocus(int focus);
   virtual void InitUI(CRect rect);
   virtual int OnMousePointChange(CPoint& pt);

@@ -52,6 +52,7 @@ class MControlFont : public MControl {
   int GetImageCount() const { return m_frames; }
   // Source rectangle of frame `index` in the image.
   CRect GetFrameRect(int index) const;
+  void DecodePicturesAhead() const override;
 
  protected:
   virtual void SetControlTitle(const char* title) { m_title = title ? title : ""; }

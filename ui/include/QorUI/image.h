@@ -41,6 +41,11 @@ class Image {
   // Starts decoding the pixels on a thread of their own, for a picture about to
   // be shown; Pixels() then waits for them. UI thread only.
   void DecodeAhead() const;
+  // Whether the picture is as large as a window's background, whose decoding
+  // would hold up the window's first paint.
+  bool WorthDecodingAhead() const { return long{m_size.cx} * m_size.cy >= 512L * 512; }
+  // Whether the pixels are being decoded ahead and not taken yet.
+  bool DecodingAhead() const { return m_decoding.valid(); }
 
   // The part `src` of the picture nine-sliced to `size` with the given border
   // widths (left, top, right, bottom; all 0 stretches it). A control redrawn

@@ -153,8 +153,8 @@ class PaintManager : public BrelTimer {
   ImgResInfo* AddImgResInfo(const std::string& file, int frames);
   ImgResInfo* AddImgResInfo(UINT resource_id, int frames);
   void ClearImgResInfo();
-  // Starts decoding the cached pictures as large as a window background, whose
-  // decoding would otherwise hold up the window's next paint.
+  // The window is about to be shown: its pictures as large as a background
+  // (its own, the cached ones, those of its visible controls) start decoding.
   void DecodeLargePicturesAhead() const;
   // Registers a font file under a face; returns the family it resolves to.
   std::string AddTempFont(const std::string& face, const std::string& file);
