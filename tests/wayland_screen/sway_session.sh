@@ -127,8 +127,17 @@ on_bus() {
     --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
 }
 
+socket_in_runtime() { ls "$XDG_RUNTIME_DIR" | grep -m 1 -E "^$1\$"; }
+
 pipewire > "$dir/pipewire.log" 2>&1 &
 pids+=($!)
+# The session manager gives up at once when the server's socket is not there yet, and without
+# it no stream is ever linked: on a loaded machine it would start first.
+if ! wait_for socket_in_runtime 'pipewire-0'; then
+  show_logs
+  echo "pipewire did not start" >&2
+  exit 1
+fi
 wireplumber > "$dir/wireplumber.log" 2>&1 &
 pids+=($!)
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
@@ -136,7 +145,6 @@ WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
 pids+=($!)
 sway_pid=$!
 
-socket_in_runtime() { ls "$XDG_RUNTIME_DIR" | grep -m 1 -E "^$1\$"; }
 if ! wait_for socket_in_runtime 'wayland-[0-9]+' || ! wait_for socket_in_runtime 'sway-ipc\..*\.sock'; then
   show_logs
   echo "sway did not start" >&2
