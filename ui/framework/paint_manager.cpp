@@ -529,9 +529,8 @@ ImgResInfo* PaintManager::AddImgResInfo(UINT resource_id, int frames) {
 
 void PaintManager::DecodeLargePicturesAhead() const {
   if (m_back_image && m_back_image->WorthDecodingAhead()) m_back_image->DecodeAhead();
-  for (const auto& [name, info] : m_images) {
-    if (info->image->WorthDecodingAhead()) info->image->DecodeAhead();
-  }
+  // The cache holds the pictures of hidden pages too: what is shown is found through the
+  // visible controls, which hold the cached pictures they show.
   for (const MControl::ControlList* list : {&m_areas, &m_controls}) {
     for (const auto& control : *list)
       if (control->IsVisible()) control->DecodePicturesAhead();

@@ -154,7 +154,7 @@ class PaintManager : public BrelTimer {
   ImgResInfo* AddImgResInfo(UINT resource_id, int frames);
   void ClearImgResInfo();
   // The window is about to be shown: its pictures as large as a background
-  // (its own, the cached ones, those of its visible controls) start decoding.
+  // (its own and those of its visible controls) start decoding.
   void DecodeLargePicturesAhead() const;
   // Registers a font file under a face; returns the family it resolves to.
   std::string AddTempFont(const std::string& face, const std::string& file);
