@@ -14,7 +14,10 @@ every finished draw handler and mouse button event).
   before it starts the process) to the return of the first draw handler of
   the window. Runs alternate between the bare window, the program connected
   to its simulated keyboards and the program without keyboards (which shows
-  the share of the device scan); one warm-up run each is left out (the
+  the share of the device scan), and the floor of a skinned window: the bare
+  window showing the skin's 1280 x 720 background picture, decoded while it
+  maps, with a few Pango labels over it (bench_qorui_bare_window --picture);
+  one warm-up run each is left out (the
   program's first start creates its database and settings). Also the CPU
   time of the process by then (all threads, from schedstat, read when the
   line appears, so slightly late). The first GTK client of an X server
@@ -56,6 +59,8 @@ from harness import Session, poll  # noqa: E402
 TAB_ITEMS = {"macros": (40, 260), "lighting": (40, 340), "settings": (40, 639),
              "keys": (40, 180)}
 FIRMWARE_REPLY = r"^get-feature 070106"
+# The main window's background in the data set beside the program.
+SKIN_PICTURE = os.path.join("skins", "theme1", "main_bkg.png")
 
 
 def read_log(path):
@@ -122,6 +127,9 @@ class Bench:
             program = self.session.start("--simulate", env=env, program=tervane)
         elif kind.startswith("no-keyboard"):
             program = self.session.start(env=env, program=tervane)
+        elif kind == "skinned-floor":
+            picture = os.path.join(os.path.dirname(self.bare), SKIN_PICTURE)
+            program = self.session.start("--stay", "--picture", picture, env=env, program=self.bare)
         else:
             program = self.session.start("--stay", env=env, program=self.bare)
         return program, log, t0
@@ -190,7 +198,8 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-KINDS = {"bare": "bare GTK window         ", "connected": "main window, connected  ",
+KINDS = {"bare": "bare GTK window         ", "skinned-floor": "bare window, skin + text",
+         "connected": "main window, connected  ",
          "no-keyboard": "main window, no keyboard",
          "connected-before": "before, connected       ",
          "no-keyboard-before": "before, no keyboard     "}
@@ -214,6 +223,11 @@ def print_first_frames(results, title):
             print(f"  ratios {kind}/bare: first frame {ratio[0]:.2f} (goal <= 1.3), "
                   f"CPU {ratio[1]:.2f}, RSS {ratio[2]:.2f} (goal <= 1.5)")
     for kind in results:
+        if kind.startswith("connected") and column(kind, 0) and column("skinned-floor", 0):
+            ratio = [median(column(kind, i)) / median(column("skinned-floor", i)) for i in range(3)]
+            print(f"  ratios {kind}/skinned floor: first frame {ratio[0]:.2f}, CPU {ratio[1]:.2f}, "
+                  f"RSS {ratio[2]:.2f}")
+    for kind in results:
         before = kind + "-before"
         if before in results and column(kind, 0) and column(before, 0):
             pairs = [(a, b) for a, b in zip(results[kind], results[before]) if a and b]
@@ -232,7 +246,8 @@ def bench_first_paint(bench, runs, cold_runs):
             warm[kind].append(bench.first_frame(kind))
     print_first_frames(warm, f"First painted frame and RSS, {runs} runs each, alternating, "
                              "GL visuals known (any earlier GTK client on the display):")
-    cold = {kind: [] for kind in ("bare", "connected", "connected-before") if kind in kinds}
+    cold = {kind: [] for kind in ("bare", "skinned-floor", "connected", "connected-before")
+            if kind in kinds}
     for _ in range(cold_runs):
         for kind in cold:
             cold[kind].append(bench.first_frame(kind, cold=True))

@@ -10,6 +10,14 @@
 // page) is invalidated and its 104 keys are painted in new colours, drawn in
 // the program (as QorUI draws) and put on the window: the least a GTK program
 // does to show key colours at the keyboard's frame rate.
+//
+// With --picture PNG it is the floor of a skinned window instead: the picture
+// (the skin's window background) is decoded on a thread of its own while the
+// window maps, as QorUI decodes a shown window's background ahead, and every
+// draw puts it on the window from the program's memory, with a few labels
+// drawn through Pango over it. That is what any window costs that shows a
+// full-size picture and text drawn by the program on X11: the decoded
+// picture, cairo's shared-memory upload of it, and the font machinery.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
@@ -20,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/gtk/paint_log.h"
 
@@ -32,7 +41,45 @@ struct BareWindow {
   GtkWidget* area = nullptr;
   unsigned frame = 0;
   cairo_surface_t* keys = nullptr;
+  const char* picture_path = nullptr;
+  bool failed = false;
+  std::thread decoding;
+  cairo_surface_t* picture = nullptr;  // written by `decoding`, read once it is joined
 };
+
+// The pixbuf's pixels as a premultiplied ARGB32 surface, the form QorUI keeps
+// a decoded picture in.
+cairo_surface_t* DecodePicture(const char* path) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path, nullptr);
+  if (!pixbuf) return nullptr;
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  g_object_unref(pixbuf);
+  return surface;
+}
+
+// Labels of about the number and size a page of the program shows.
+void PaintLabels(cairo_t* cr) {
+  static constexpr const char* kLabels[] = {"Home",      "Keys",      "Macros",    "Lighting",
+                                            "Settings",  "Profile 1", "Profile 2", "Profile 3"};
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("Sans 11");
+  pango_layout_set_font_description(layout, font);
+  cairo_set_source_rgb(cr, 0.9, 0.92, 0.95);
+  int y = 100;
+  for (const char* label : kLabels) {
+    pango_layout_set_text(layout, label, -1);
+    cairo_move_to(cr, 20, y);
+    pango_cairo_show_layout(cr, layout);
+    y += 70;
+  }
+  pango_font_description_free(font);
+  g_object_unref(layout);
+}
 
 // The keyboard picture's place on the lighting page and its grid of keys.
 constexpr int kKeysLeft = 417, kKeysTop = 90, kKeysWidth = 764, kKeysHeight = 284;
@@ -82,8 +129,21 @@ long RssKb() {
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* bare = static_cast<BareWindow*>(data);
-  cairo_set_source_rgb(cr, 0.035, 0.05, 0.075);
-  cairo_paint(cr);
+  if (bare->decoding.joinable()) bare->decoding.join();
+  if (bare->picture_path && !bare->picture) {
+    std::fprintf(stderr, "cannot decode %s\n", bare->picture_path);
+    bare->failed = true;
+    gtk_main_quit();
+    return TRUE;
+  }
+  if (bare->picture) {
+    cairo_set_source_surface(cr, bare->picture, 0, 0);
+    cairo_paint(cr);
+    PaintLabels(cr);
+  } else {
+    cairo_set_source_rgb(cr, 0.035, 0.05, 0.075);
+    cairo_paint(cr);
+  }
   if (bare->frame > 0) PaintKeys(*bare, cr);
   if (bare->log) bare->log->Note("draw");
   if (!bare->drawn) {
@@ -123,10 +183,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   BareWindow bare;
-  bare.stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
-  const int repaint_hz = argc > 3 && bare.stay && std::strcmp(argv[2], "--repaint") == 0
-                             ? std::atoi(argv[3])
-                             : 0;
+  int repaint_hz = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--stay") == 0) {
+      bare.stay = true;
+    } else if (std::strcmp(argv[i], "--repaint") == 0 && i + 1 < argc) {
+      repaint_hz = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
+      bare.picture_path = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--stay [--repaint HZ]] [--picture PNG]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (!bare.stay) repaint_hz = 0;
+  if (bare.picture_path)
+    bare.decoding = std::thread([&bare] { bare.picture = DecodePicture(bare.picture_path); });
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK window");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -142,6 +214,8 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(window);
   if (repaint_hz > 0) g_timeout_add(static_cast<guint>(1000 / repaint_hz), OnRepaint, &bare);
   gtk_main();
+  if (bare.decoding.joinable()) bare.decoding.join();
   if (bare.keys) cairo_surface_destroy(bare.keys);
-  return 0;
+  if (bare.picture) cairo_surface_destroy(bare.picture);
+  return bare.failed ? 1 : 0;
 }

@@ -7,8 +7,7 @@ namespace lighting {
 
 ScreenReduction::ScreenReduction()
     : m_to_mid(kMidWidth, kMidHeight),
-      m_to_cells(kCellColumns, kCellRows),
-      m_mid(static_cast<std::size_t>(kMidWidth) * kMidHeight) {}
+      m_to_cells(kCellColumns, kCellRows) {}
 
 const ScreenCells& ScreenReduction::Reduce(const ScreenPixels& screen,
                                            std::optional<ScreenArea> changed) {
@@ -17,6 +16,8 @@ const ScreenCells& ScreenReduction::Reduce(const ScreenPixels& screen,
     m_to_cells.Reduce(screen, m_cells);
     return m_cells;
   }
+  // Held only once a capture needs the step: a scaled one never does.
+  if (m_mid.empty()) m_mid.resize(static_cast<std::size_t>(kMidWidth) * kMidHeight);
   m_to_mid.Reduce(screen, m_mid, changed);
   m_to_cells.Reduce(ScreenPixels{m_mid.data(), kMidWidth, kMidHeight, kMidWidth}, m_cells);
   return m_cells;
