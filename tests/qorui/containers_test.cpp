@@ -129,7 +129,7 @@ class Glass : public MControl {
  public:
   using MControl::MControl;
   void DrawControl(Canvas& dc, const CRect&) override {
-    controls::DrawCached(*this, dc, [this](Canvas& mem) {
+    controls::DrawStateFrames(*this, dc, 1, 0, [this](Canvas& mem, int) {
       mem.FillRect(CRect(0, 0, m_rect.Width(), m_rect.Height()), 0x80FF0000);
     });
   }

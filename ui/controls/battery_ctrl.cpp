@@ -34,14 +34,14 @@ void BatteryCtrl::SetBatteryInfo(int level, int state) {
 }
 
 void BatteryCtrl::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawCached(*this, dc, [this](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [this](Canvas& canvas) {
     const int frame_w = m_image ? m_frame_width : 0;
     const int frame_h = m_image ? m_frame_height : 0;
-    if (m_image) mem.DrawImage(*m_image, CRect(0, 0, frame_w, frame_h), GetFrameRect(0));
+    if (m_image) canvas.DrawImage(*m_image, CRect(0, 0, frame_w, frame_h), GetFrameRect(0));
     if (m_fill) {
       const int value = m_charging == 1 ? m_charge_value : m_level;
       const int width = std::clamp(value, 0, 100) * m_fill->Width() / 100;
-      mem.DrawImage(*m_fill, CRect(0, 0, width, m_fill->Height()),
+      canvas.DrawImage(*m_fill, CRect(0, 0, width, m_fill->Height()),
                     CRect(0, 0, width, m_fill->Height()));
     }
     if (m_charging != 1) return;
@@ -49,10 +49,10 @@ void BatteryCtrl::DrawControl(Canvas& dc, const CRect&) {
       const CRect icon(
           CPoint(frame_w + kChargeGap, (m_rect.Height() - m_charge_icon->Height()) / 2),
           CSize(m_charge_icon->Width(), m_charge_icon->Height()));
-      mem.DrawImage(*m_charge_icon, icon, CRect(CPoint(0, 0), icon.Size()));
+      canvas.DrawImage(*m_charge_icon, icon, CRect(CPoint(0, 0), icon.Size()));
     }
     if (m_level != 0)
-      mem.DrawText(std::to_string(m_level) + "%", CRect(0, 0, frame_w, frame_h), GetFontSpec(),
+      canvas.DrawText(std::to_string(m_level) + "%", CRect(0, 0, frame_w, frame_h), GetFontSpec(),
                    m_text_color, TextFormat{kAlignCenter, kAlignVCenter, false, false});
   });
 }

@@ -1,6 +1,7 @@
 // Small pieces every control of this folder shares: state frames rendered
-// side by side into the control's cache, the siblings a group walks, skin
-// images a control owns itself, and the text entry of its window.
+// side by side into the control's cache, a one-look control drawn in place,
+// the siblings a group walks, skin images a control owns itself, and the text
+// entry of its window.
 #pragma once
 
 #include <functional>
@@ -44,10 +45,20 @@ void DrawStateFrames(MControl& control, Canvas& dc, int frames, int shown, Rende
   dc.DrawCanvas(control.GetMemDC(), CRect(shown * w, 0, shown * w + w, h), r.TopLeft());
 }
 
-// One frame: the same as DrawStateFrames with a single state.
+// A control of one look draws straight onto the target, by `render(target)`
+// in control coordinates (0, 0, w, h), clipped to its rectangle. A copy of it
+// kept aside would cost a canvas of its size and a second pass at every
+// paint, and save nothing: the paint has drawn what lies beneath already, and
+// a clipped draw is no dearer than a clipped copy.
 template <typename Render>
-void DrawCached(MControl& control, Canvas& dc, Render&& render) {
-  DrawStateFrames(control, dc, 1, 0, [&](Canvas& mem, int) { render(mem); });
+void DrawInPlace(MControl& control, Canvas& dc, Render&& render) {
+  const CRect& r = control.GetRect();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  dc.Save();
+  dc.IntersectClip(r);
+  dc.Translate(r.left, r.top);
+  render(dc);
+  dc.Restore();
 }
 
 // Hover of a control that is one target: `hover` follows whether the point

@@ -103,7 +103,7 @@ void CDeviceCtrl::DrawControl(Canvas& dc, const CRect&) {
     const int top = m_rect.top + static_cast<int>(k) * kRowHeight;
     m_devices[order[k]].row = CRect(m_rect.left, top, m_rect.right, top + kRowHeight);
   }
-  controls::DrawCached(*this, dc, [&](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [&](Canvas& canvas) {
     const ARGB select = Manager::GetSelectColor();
     for (std::size_t k = 0; k < order.size(); ++k) {
       const int index = order[k];
@@ -111,18 +111,18 @@ void CDeviceCtrl::DrawControl(Canvas& dc, const CRect&) {
       const int top = static_cast<int>(k) * kRowHeight;
       const CRect row(0, top, m_rect.Width(), top + kRowHeight);
       if (index == m_current && d.state == kConnected)
-        mem.FillRect(row, (select & 0x00FFFFFF) | (kCurrentAlpha << 24));
+        canvas.FillRect(row, (select & 0x00FFFFFF) | (kCurrentAlpha << 24));
       else if (index == m_hover)
-        mem.FillRect(row, (select & 0x00FFFFFF) | (kHoverAlpha << 24));
+        canvas.FillRect(row, (select & 0x00FFFFFF) | (kHoverAlpha << 24));
       int left = kIconGap;
       if (m_image) {
         const int frame = d.state == kConnected ? 0 : std::min(1, m_frames - 1);
         const CRect icon(CPoint(left, top + (kRowHeight - m_frame_height) / 2),
                          CSize(m_frame_width, m_frame_height));
-        mem.DrawImage(*m_image, icon, GetFrameRect(frame));
+        canvas.DrawImage(*m_image, icon, GetFrameRect(frame));
         left = icon.right + kIconGap;
       }
-      mem.DrawText(d.name, CRect(left, top, m_rect.Width(), top + kRowHeight), GetFontSpec(),
+      canvas.DrawText(d.name, CRect(left, top, m_rect.Width(), top + kRowHeight), GetFontSpec(),
                    d.state == kConnected ? m_text_color : kUnavailableText,
                    TextFormat{kAlignLeft, kAlignVCenter, false, true});
     }

@@ -172,10 +172,10 @@ int KeyFuncControl::FitLegend(const KeyFuncItem& item, const FontSpec& font) con
 
 void KeyFuncControl::DrawControl(Canvas& dc, const CRect&) {
   FitLegends();
-  controls::DrawCached(*this, dc, [this](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [this](Canvas& canvas) {
     for (int i = 0; i < GetItemCount(); ++i) {
       const int state = (i == m_checked || i == m_clicked) ? 2 : i == m_hover ? 1 : 0;
-      DrawItem(mem, m_items[i], state);
+      DrawItem(canvas, m_items[i], state);
     }
   });
 }

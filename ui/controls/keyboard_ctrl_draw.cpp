@@ -16,7 +16,7 @@ constexpr int kBandDot = 4;  // a dot and a gap of this length each
 
 void KeyboardCtrl::DrawControl(Canvas& dc, const CRect& dirty) {
   if (m_mode == kModeKeyMap) {
-    controls::DrawCached(*this, dc, [this](Canvas& mem) { RenderKeys(mem); });
+    controls::DrawInPlace(*this, dc, [this](Canvas& canvas) { RenderKeys(canvas); });
     return;
   }
   DrawPictureModes(dc, dirty);

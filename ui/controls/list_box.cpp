@@ -333,10 +333,10 @@ int DListBox::OnControlScroll(int, UINT flags, CPoint pt) {
 }
 
 void DListBox::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawCached(*this, dc, [this](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [this](Canvas& canvas) {
     const int height = m_rect.Height();
-    mem.Save();
-    mem.IntersectClip(CRect(0, 0, ViewWidth(), height));
+    canvas.Save();
+    canvas.IntersectClip(CRect(0, 0, ViewWidth(), height));
     for (int i = std::max(m_offset / std::max(m_item_height, 1), 0); i < GetItemCount(); ++i) {
       const CRect row = RowRect(i);
       if (row.top >= height) break;
@@ -346,20 +346,20 @@ void DListBox::DrawControl(Canvas& dc, const CRect&) {
         const int fw = m_edit_image->Width() / m_edit_frames;
         const int frame = std::min(kEditingFrame, m_edit_frames - 1);
         MRender::DrawImageFrame(
-            mem, m_edit_image,
+            canvas, m_edit_image,
             CRect(row.left + kEditInsetLeft, row.top, row.right - kEditInsetRight, row.bottom),
             frame * fw, 0, fw, m_edit_image->Height(), kEditCorner);
       } else if (i == m_sel) {
-        mem.FillRect(fill, m_select_color);
+        canvas.FillRect(fill, m_select_color);
       } else if (i == m_hover) {
-        mem.FillRect(fill, m_hover_color);
+        canvas.FillRect(fill, m_hover_color);
       }
       if (m_image) {
         const int frame = (i == m_sel && m_frames > 1) ? 1 : 0;
         const CRect icon(
             CPoint(row.left + kTextInset, row.top + (m_item_height - m_frame_height) / 2),
             CSize(m_frame_width, m_frame_height));
-        mem.DrawImage(*m_image, icon, GetFrameRect(frame));
+        canvas.DrawImage(*m_image, icon, GetFrameRect(frame));
       }
       CRect text_area = TextArea(row);
       if (!m_items[i].note.empty() && i != m_edit_row) {
@@ -367,14 +367,14 @@ void DListBox::DrawControl(Canvas& dc, const CRect&) {
         const int width =
             std::min(Canvas::MeasureText(m_items[i].note, small).cx + 1, kNoteMaxWidth);
         const CRect note(text_area.right - width, row.top, text_area.right, row.bottom);
-        mem.DrawText(m_items[i].note, note, small, (m_text_color & 0x00FFFFFF) | 0x99000000,
+        canvas.DrawText(m_items[i].note, note, small, (m_text_color & 0x00FFFFFF) | 0x99000000,
                      TextFormat{kAlignRight, kAlignVCenter, false, true});
         text_area.right = note.left - kIconGap;
       }
-      mem.DrawText(m_items[i].text, text_area, GetFontSpec(), m_text_color,
+      canvas.DrawText(m_items[i].text, text_area, GetFontSpec(), m_text_color,
                    TextFormat{kAlignLeft, kAlignVCenter, false, true});
     }
-    mem.Restore();
+    canvas.Restore();
   });
 }
 

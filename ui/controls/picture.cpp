@@ -46,19 +46,19 @@ void MPicture::DrawControl(Canvas& dc, const CRect&) {
     dc.DrawImage(*m_image, CRect(m_rect.TopLeft() + at, src.Size()), src);
     return;
   }
-  controls::DrawCached(*this, dc, [this, src](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [this, src](Canvas& canvas) {
     const CRect all(0, 0, m_rect.Width(), m_rect.Height());
     switch (m_mode) {
       case kShowFrame:
-        MRender::DrawImageFrame(mem, m_image, all, 0, 0, src.Width(), src.Height(), m_corner);
+        MRender::DrawImageFrame(canvas, m_image, all, 0, 0, src.Width(), src.Height(), m_corner);
         break;
       case kShowFrameMid:
-        MRender::DrawImageFrameMID(mem, m_image, all, 0, 0, src.Width(), src.Height(),
+        MRender::DrawImageFrameMID(canvas, m_image, all, 0, 0, src.Width(), src.Height(),
                                    m_borders.left, m_borders.top, m_borders.right,
                                    m_borders.bottom);
         break;
       default:
-        mem.DrawImage(*m_image, all, src);
+        canvas.DrawImage(*m_image, all, src);
         break;
     }
   });

@@ -35,13 +35,13 @@ void MText::EnableTextBack(int on, ARGB color) {
 }
 
 void MText::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawCached(*this, dc, [this](Canvas& mem) {
+  controls::DrawInPlace(*this, dc, [this](Canvas& canvas) {
     const int w = m_rect.Width(), h = m_rect.Height();
-    if (m_text_back) mem.FillRect(CRect(0, 0, w, h), m_back_color);
+    if (m_text_back) canvas.FillRect(CRect(0, 0, w, h), m_back_color);
     int left = 0;
     if (m_image) {
       const CRect icon(CPoint(0, (h - m_frame_height) / 2), CSize(m_frame_width, m_frame_height));
-      mem.DrawImage(*m_image, icon, GetFrameRect(0));
+      canvas.DrawImage(*m_image, icon, GetFrameRect(0));
       left = m_frame_width + kIconGap;
     }
     const CRect box(left, 0, w, h);
@@ -53,12 +53,12 @@ void MText::DrawControl(Canvas& dc, const CRect&) {
     if (m_shadow) {
       CRect shadow = box;
       shadow.OffsetRect(1, 1);
-      mem.DrawText(m_title, shadow, GetFontSpec(), m_shadow_color, format);
+      canvas.DrawText(m_title, shadow, GetFontSpec(), m_shadow_color, format);
     }
     if (!m_multiline && !m_mark.empty() && m_title.find(m_mark) != std::string::npos)
-      DrawMarked(mem, box, format);
+      DrawMarked(canvas, box, format);
     else
-      mem.DrawText(m_title, box, GetFontSpec(), m_text_color, format);
+      canvas.DrawText(m_title, box, GetFontSpec(), m_text_color, format);
   });
 }
 
