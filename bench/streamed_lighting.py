@@ -44,6 +44,7 @@ from harness import Session, poll  # noqa: E402
 
 HOME_TAB, K101_ROW, LIGHTING_TAB, KEYS_TAB = (40, 100), (646, 393), (40, 340), (40, 180)
 FIRMWARE_REPLY = r"^get-feature 070106"
+PAGE_TITLE = (130, 5, 260, 45)  # the caption band's page title; the home page has none
 ACTIVE_DEVICE, K101_ID = r"^active ", "3554f101"
 STREAM_FRAME = r"^aux-write 00f1"
 MODES = {"music": 9, "screen": 10}
@@ -82,8 +83,9 @@ def lighting_page_shown(session, tervane, env=None):
                             env={"LD_LIBRARY_PATH": os.path.dirname(tervane), **(env or {})})
     window = program.window()
     session.trace.wait_for(FIRMWARE_REPLY, count=replies + 1)
-    window.click(*HOME_TAB)
-    time.sleep(0.5)
+    # While a device job runs the window drops clicks, as it would a user's.
+    window.click_until(*HOME_TAB, lambda: window.showing(
+        lambda shot: shot.crop(*PAGE_TITLE).bright_pixels() == 0, "home"), "the home page")
 
     def k101_connected():
         # The K101 made active and its firmware read since. A start may connect it by
@@ -94,8 +96,11 @@ def lighting_page_shown(session, tervane, env=None):
             re.search(FIRMWARE_REPLY, line) for line in lines[made[-1]:])
 
     window.click_until(*K101_ROW, k101_connected, "the K101 chosen")
-    time.sleep(0.5)
-    window.click(*LIGHTING_TAB)
+    # "Lighting" reaches further right than "Keys", the title shown after a choice.
+    _, top, _, bottom = PAGE_TITLE
+    window.click_until(*LIGHTING_TAB, lambda: window.showing(
+        lambda shot: shot.crop(188, top, 215, bottom).bright_pixels() > 10, "lighting"),
+        "the lighting page")
     time.sleep(0.5)
     return program
 
@@ -142,7 +147,10 @@ def where_it_goes(session, tervane, mode, seconds, changer):
     drawn, t0 = draws(log), time.monotonic()
     shown = share(program.pid, seconds)
     rate = (draws(log) - drawn) / (time.monotonic() - t0)
-    program.window().click(*KEYS_TAB)
+    window = program.window()
+    _, top, _, bottom = PAGE_TITLE
+    window.click_until(*KEYS_TAB, lambda: window.showing(
+        lambda shot: shot.crop(188, top, 215, bottom).bright_pixels() == 0, "keys"), "the keys page")
     time.sleep(1)
     left = share(program.pid, seconds)
     if drawing:
