@@ -1,8 +1,8 @@
 // Paint cost of the controls that re-render as a whole on the headless host:
 // the keyboard picture (104 keys) on a colour change and on hover, the
 // function picker (122 items) on hover and on refitting its legends, the
-// record list appending to 2000 rows, and for scale a button's hover (a
-// cached block copy).
+// record list appending to 2000 rows, and for scale a button's hover (its
+// face drawn again in place).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,6 +1,6 @@
 // Paint cost of a 1280 x 720 window holding 150 push buttons (MButton) on the
-// headless host: a full repaint from valid caches, a full repaint that
-// rebuilds every cache, and a hover change on one button (a cached block copy).
+// headless host: a full repaint, as an expose or a page shown again asks for
+// (every button draws its face in place), and a hover change on one button.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,30 +60,20 @@ struct Window {
   HWND hwnd = 0;
 };
 
-void BM_FullRepaintCached(benchmark::State& state) {
+void BM_FullRepaint(benchmark::State& state) {
   Window w;
   if (!w.Ready(state)) return;
   for (auto _ : state) w.PaintAll();
 }
-BENCHMARK(BM_FullRepaintCached)->Unit(benchmark::kMillisecond);
-
-void BM_FullRepaintRebuildingCaches(benchmark::State& state) {
-  Window w;
-  if (!w.Ready(state)) return;
-  for (auto _ : state) {
-    for (auto& c : w.dlg.GetControls()) c->SetUpdate(0);
-    w.PaintAll();
-  }
-}
-BENCHMARK(BM_FullRepaintRebuildingCaches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_HoverChangeOnOneButton(benchmark::State& state) {
   Window w;
   if (!w.Ready(state)) return;
   bool inside = false;
   for (auto _ : state) {
-    // Alternates between the button and the gap beside it; each move repaints
-    // the button from its cache and presents the changed rectangle.
+    // Alternates between the button and the gap beside it; each move draws
+    // the button's face again and presents the changed rectangle.
     inside = !inside;
     w.host->MouseMove(w.hwnd, inside ? CPoint(50, 80) : CPoint(92, 80));
   }

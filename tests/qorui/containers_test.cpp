@@ -124,14 +124,19 @@ TEST_F(ContainersTest, PanelScrollsOversizedContentAndShiftsPoints) {
 }
 
 // A translucent face over a cached copy of what lay beneath, copied to the
-// window as a block: the way the library's controls cache their frames.
+// window as a block: the way a control that repaints often over a still scene
+// (the keyboard picture) keeps its cache.
 class Glass : public MControl {
  public:
   using MControl::MControl;
   void DrawControl(Canvas& dc, const CRect&) override {
-    controls::DrawStateFrames(*this, dc, 1, 0, [this](Canvas& mem, int) {
-      mem.FillRect(CRect(0, 0, m_rect.Width(), m_rect.Height()), 0x80FF0000);
-    });
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (!GetUpdate()) {
+      Canvas& mem = UpdateMemDC(dc, w, h);
+      mem.DrawCanvas(dc, m_rect, CPoint(0, 0));
+      mem.FillRect(CRect(0, 0, w, h), 0x80FF0000);
+    }
+    dc.DrawCanvas(GetMemDC(), CRect(0, 0, w, h), m_rect.TopLeft());
   }
 };
 

@@ -1,4 +1,4 @@
-// Buttons: the click rule, cached state frames, check and radio states and
+// Buttons: the click rule, a look for each state, check and radio states and
 // groups, the switch, and the update badge.
 #include "QorUI/buttons.h"
 
@@ -40,7 +40,7 @@ TEST_F(ButtonsTest, PressThenReleaseDecidesTheClick) {
   }
 }
 
-TEST_F(ButtonsTest, HoverAndPressAreCopiesOfCachedFrames) {
+TEST_F(ButtonsTest, HoverPressAndDisabledEachShowTheirOwnLook) {
   TestDialog dlg;
   MButton* b = nullptr;
   OpenWith(dlg, [&](TestDialog& d) {
@@ -50,13 +50,13 @@ TEST_F(ButtonsTest, HoverAndPressAreCopiesOfCachedFrames) {
   const CPoint face(60, 25);
   const ARGB normal = Pixel(face);
   host->MouseMove(hwnd, face);
-  EXPECT_EQ(b->GetUpdate(), 1) << "hover must not re-render the frames";
   const ARGB hover = Pixel(face);
   host->LButtonDown(hwnd, face);
   const ARGB pressed = Pixel(face);
   EXPECT_NE(normal, hover);
   EXPECT_NE(hover, pressed);
-  EXPECT_EQ(b->GetUpdate(), 1);
+  host->LButtonUp(hwnd, face);
+  EXPECT_EQ(Pixel(face), hover) << "released, the pointer still over it";
   b->SetEnabled(0);
   host->Pump();
   EXPECT_NE(Pixel(face), normal);
@@ -235,9 +235,10 @@ TEST_F(ButtonsTest, UpgradeBadgeIsDrawnOnceAndRepaintsOnlyOnChange) {
   u->SetUpgradeStatus(1);
   host->Pump();
   EXPECT_TRUE(NearColor(Pixel(CPoint(300 - 3, 50 + 8)), UpgradeButton::kBadgeColor, 40));
-  EXPECT_EQ(u->GetUpdate(), 1);
   u->SetUpgradeStatus(1);
-  EXPECT_EQ(u->GetUpdate(), 1) << "an unchanged status does not repaint";
+  EXPECT_TRUE(host->Window(hwnd)->Dirty().IsRectEmpty()) << "an unchanged status does not repaint";
   u->SetUpgradeStatus(0);
-  EXPECT_EQ(u->GetUpdate(), 0);
+  EXPECT_FALSE(host->Window(hwnd)->Dirty().IsRectEmpty());
+  host->Pump();
+  EXPECT_FALSE(NearColor(Pixel(CPoint(300 - 3, 50 + 8)), UpgradeButton::kBadgeColor, 40));
 }

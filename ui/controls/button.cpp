@@ -90,8 +90,8 @@ int MButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void MButton::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawStateFrames(*this, dc, 4, m_state,
-                            [this](Canvas& mem, int i) { DrawFace(mem, i); });
+  controls::DrawState(*this, dc, 4, m_state,
+                      [this](Canvas& canvas, int i) { DrawFace(canvas, i); });
 }
 
 void MButton::DrawFace(Canvas& mem, int state) {

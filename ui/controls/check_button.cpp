@@ -92,19 +92,19 @@ int CCheckButton::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CCheckButton::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawStateFrames(*this, dc, 8, m_state, [this](Canvas& mem, int i) {
+  controls::DrawState(*this, dc, 8, m_state, [this](Canvas& canvas, int i) {
     const int h = m_rect.Height();
     int text_left = 0;
     if (m_image) {
       const int frame = std::min(i, m_frames - 1);
       const int top = (h - m_frame_height) / 2;
-      mem.DrawImage(*m_image, CRect(CPoint(0, top), CSize(m_frame_width, m_frame_height)),
-                    GetFrameRect(frame));
+      canvas.DrawImage(*m_image, CRect(CPoint(0, top), CSize(m_frame_width, m_frame_height)),
+                       GetFrameRect(frame));
       text_left = m_frame_width + kTextGap;
     }
     const ARGB color = (i == 3 || i == 7) ? kDisabledText : m_text_color;
-    mem.DrawText(m_title, CRect(text_left, 0, m_rect.Width(), h), GetFontSpec(), color,
-                 TextFormat{kAlignLeft, kAlignVCenter, false, false});
+    canvas.DrawText(m_title, CRect(text_left, 0, m_rect.Width(), h), GetFontSpec(), color,
+                    TextFormat{kAlignLeft, kAlignVCenter, false, false});
   });
 }
 

@@ -1,5 +1,5 @@
 // CColorButton: a colour swatch with the button click rule, checked within a
-// group of swatches of the same owner, rendered in three cached frames.
+// group of swatches of the same owner, in three looks: normal, hover, checked.
 //
 // Without a border the swatch is a rounded square with the skin's small
 // radius, set in from the edge so that a ring fits around it: none when
@@ -108,12 +108,12 @@ int CColorButton::OnControlLButtonUp(UINT, CPoint pt) {
 }
 
 void CColorButton::DrawControl(Canvas& dc, const CRect&) {
-  controls::DrawStateFrames(*this, dc, 3, m_check ? 2 : m_state, [this](Canvas& mem, int i) {
+  controls::DrawState(*this, dc, 3, m_check ? 2 : m_state, [this](Canvas& canvas, int i) {
     const CRect all(0, 0, m_rect.Width(), m_rect.Height());
     if (m_border) {
-      DrawBorderedFrame(mem, all, i);
+      DrawBorderedFrame(canvas, all, i);
     } else {
-      DrawRingedFrame(mem, all, i);
+      DrawRingedFrame(canvas, all, i);
     }
   });
 }

@@ -1,5 +1,5 @@
-// MComboBox: items, selection, the face's four cached frames, and opening and
-// closing of the drop-down popup.
+// MComboBox: items, selection, the face's four looks, and opening and closing
+// of the drop-down popup.
 #include "QorUI/combo_box.h"
 
 #include <algorithm>
@@ -211,16 +211,16 @@ int MComboBox::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
 // Frames: normal, hover, pressed (list open), disabled.
 void MComboBox::DrawControl(Canvas& dc, const CRect&) {
   const int shown = !m_enabled ? 3 : m_open ? 2 : m_hover;
-  controls::DrawStateFrames(*this, dc, 4, shown, [this](Canvas& mem, int i) {
+  controls::DrawState(*this, dc, 4, shown, [this](Canvas& canvas, int i) {
     if (m_image) {
       const int frame = std::min(i, m_frames - 1);
-      MRender::DrawImageFrameMID(mem, m_image, CRect(0, 0, m_rect.Width(), m_rect.Height()),
+      MRender::DrawImageFrameMID(canvas, m_image, CRect(0, 0, m_rect.Width(), m_rect.Height()),
                                  frame * m_frame_width, 0, m_frame_width, m_frame_height, kFaceLeft,
                                  kFaceTop, kFaceRight, kFaceBottom);
     }
     if (m_sel < 0) return;
-    mem.DrawText(m_items[m_sel].text, TextBox(), GetFontSpec(),
-                 i == 3 ? kDisabledText : m_text_color,
-                 TextFormat{kAlignLeft, kAlignVCenter, false, true});
+    canvas.DrawText(m_items[m_sel].text, TextBox(), GetFontSpec(),
+                    i == 3 ? kDisabledText : m_text_color,
+                    TextFormat{kAlignLeft, kAlignVCenter, false, true});
   });
 }

@@ -1,7 +1,6 @@
-// Small pieces every control of this folder shares: state frames rendered
-// side by side into the control's cache, a one-look control drawn in place,
-// the siblings a group walks, skin images a control owns itself, and the text
-// entry of its window.
+// Small pieces every control of this folder shares: a control's look drawn
+// in place, the siblings a group walks, skin images a control owns itself,
+// and the text entry of its window.
 #pragma once
 
 #include <functional>
@@ -21,30 +20,6 @@ namespace controls {
 enum class EntryFrame { kNone, kOwn };
 TextEntryStyle EditorStyle(ARGB text_color, EntryFrame frame, UINT halign = kAlignLeft);
 
-// When the cache is stale, renders `frames` frames of the control's size side
-// by side: each starts with the target's pixels under the control and is then
-// drawn by `render(frame_canvas, index)` in frame coordinates (0, 0, w, h).
-// Then copies frame `shown` to the control's rectangle.
-template <typename Render>
-void DrawStateFrames(MControl& control, Canvas& dc, int frames, int shown, Render&& render) {
-  const CRect& r = control.GetRect();
-  const int w = r.Width(), h = r.Height();
-  if (w <= 0 || h <= 0 || frames <= 0) return;
-  if (!control.GetUpdate()) {
-    Canvas& mem = control.UpdateMemDC(dc, w * frames, h);
-    for (int i = 0; i < frames; ++i) {
-      mem.DrawCanvas(dc, r, CPoint(i * w, 0));
-      mem.Save();
-      mem.IntersectClip(CRect(i * w, 0, (i + 1) * w, h));
-      mem.Translate(i * w, 0);
-      render(mem, i);
-      mem.Restore();
-    }
-  }
-  if (shown < 0 || shown >= frames) shown = 0;
-  dc.DrawCanvas(control.GetMemDC(), CRect(shown * w, 0, shown * w + w, h), r.TopLeft());
-}
-
 // A control of one look draws straight onto the target, by `render(target)`
 // in control coordinates (0, 0, w, h), clipped to its rectangle. A copy of it
 // kept aside would cost a canvas of its size and a second pass at every
@@ -61,9 +36,19 @@ void DrawInPlace(MControl& control, Canvas& dc, Render&& render) {
   dc.Restore();
 }
 
+// A control of several looks (normal, hover, pressed, ...) draws the one its
+// state shows, in place as above, by `render(target, shown)`; a `shown`
+// outside [0, looks) draws look 0. Only that look is drawn: a change of state
+// repaints the control, which costs about what copying a kept look would.
+template <typename Render>
+void DrawState(MControl& control, Canvas& dc, int looks, int shown, Render&& render) {
+  if (shown < 0 || shown >= looks) shown = 0;
+  DrawInPlace(control, dc, [&](Canvas& canvas) { render(canvas, shown); });
+}
+
 // Hover of a control that is one target: `hover` follows whether the point
-// is inside, with the hand cursor over it, and a change repaints from the
-// cached frames. Returns the new value.
+// is inside, with the hand cursor over it, and a change repaints the control
+// in its new look. Returns the new value.
 int TrackHover(MControl& control, int& hover, CPoint pt);
 
 // Every control beside `control` under the same owner (a container's

@@ -262,25 +262,25 @@ int MEdit::OnControlKeyDown(UINT key, UINT repeat, UINT flags) {
 // Frames: normal, hover, editing, disabled.
 void MEdit::DrawControl(Canvas& dc, const CRect&) {
   const int shown = !m_enabled ? 3 : IsEditing() ? 2 : m_hover ? 1 : 0;
-  controls::DrawStateFrames(*this, dc, 4, shown, [this](Canvas& mem, int i) {
+  controls::DrawState(*this, dc, 4, shown, [this](Canvas& canvas, int i) {
     const CRect all(0, 0, m_rect.Width(), m_rect.Height());
     if (m_image) {
       const int frame = std::min(i, m_frames - 1);
-      MRender::DrawImageFrame(mem, m_image, all, frame * m_frame_width, 0, m_frame_width,
+      MRender::DrawImageFrame(canvas, m_image, all, frame * m_frame_width, 0, m_frame_width,
                               m_frame_height, kCorner);
     }
     if (m_icon) {
       CRect icon = IconRect();
       icon.OffsetRect(-m_rect.left, -m_rect.top);
       const int w = icon.Width(), frame = std::min(i, m_icon_frames - 1);
-      mem.DrawImage(*m_icon, icon, CRect(frame * w, 0, (frame + 1) * w, icon.Height()));
+      canvas.DrawImage(*m_icon, icon, CRect(frame * w, 0, (frame + 1) * w, icon.Height()));
     }
     CRect box = GetTextArea();
     box.OffsetRect(-m_rect.left, -m_rect.top);
     const TextFormat format{kAlignLeft, kAlignVCenter, false, true};
     if (m_title.empty())
-      mem.DrawText(m_hint, box, GetFontSpec(), kHintText, format);
+      canvas.DrawText(m_hint, box, GetFontSpec(), kHintText, format);
     else
-      mem.DrawText(Shown(), box, GetFontSpec(), i == 3 ? kHintText : m_text_color, format);
+      canvas.DrawText(Shown(), box, GetFontSpec(), i == 3 ? kHintText : m_text_color, format);
   });
 }

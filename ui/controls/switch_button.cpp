@@ -63,7 +63,7 @@ void CSwitchButton::Toggle() {
 // Frames: off, off hover, on, on hover, disabled off, disabled on.
 void CSwitchButton::DrawControl(Canvas& dc, const CRect&) {
   const int shown = m_enabled ? m_on * 2 + m_hover : 4 + m_on;
-  controls::DrawStateFrames(*this, dc, 6, shown, [this](Canvas& mem, int i) {
+  controls::DrawState(*this, dc, 6, shown, [this](Canvas& canvas, int i) {
     const bool on = i == 2 || i == 3 || i == 5;
     const bool disabled = i >= 4;
     const bool hover = i == 1 || i == 3;
@@ -74,12 +74,12 @@ void CSwitchButton::DrawControl(Canvas& dc, const CRect&) {
                        : on     ? (hover ? kTrackOnHover : kTrackOn)
                                 : (hover ? kTrackOffHover : kTrackOff);
     // A pill: two end circles joined by a rectangle (all opaque, so overlaps do not show).
-    mem.FillEllipse(CRect(0, y, h, y + h), track);
-    mem.FillEllipse(CRect(w - h, y, w, y + h), track);
-    mem.FillRect(CRect(h / 2, y, w - h / 2, y + h), track);
+    canvas.FillEllipse(CRect(0, y, h, y + h), track);
+    canvas.FillEllipse(CRect(w - h, y, w, y + h), track);
+    canvas.FillRect(CRect(h / 2, y, w - h / 2, y + h), track);
     const int knob = h - 4;
     const int left = on ? w - h + 2 : 2;
-    mem.FillEllipse(CRect(CPoint(left, y + 2), CSize(knob, knob)),
-                    disabled ? kKnobDisabled : kKnob);
+    canvas.FillEllipse(CRect(CPoint(left, y + 2), CSize(knob, knob)),
+                       disabled ? kKnobDisabled : kKnob);
   });
 }

@@ -1,5 +1,5 @@
 // MControl: the control tree, event routing down it, repaint requests up it,
-// and the state cache contract.
+// and the cache contract of a control that keeps one.
 #include "QorUI/control.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // MControl: a windowless control owning a rectangle of its window. Controls
 // form a tree (area children beneath, control children above), route mouse
-// and key events down the tree, report upward, and render into state caches.
+// and key events down the tree, report upward, and draw themselves (a control
+// that repaints often over a still scene keeps a cache of it).
 #pragma once
 
 #include <memory>
