@@ -269,6 +269,51 @@ TEST_F(ContainersTest, TabSelectionNotifiesOnceAndSwitchesPages) {
   EXPECT_EQ(host->Window(hwnd)->MoveDrags(), 1);
 }
 
+// A vertical strip's selected label is red, a normal one white: while the
+// newly selected tab fades in, its label passes through the colours between,
+// and the tab it left is white at once.
+TEST_F(ContainersTest, ANewlySelectedTabFadesInFromItsNormalLook) {
+  TestDialog dlg;
+  MTabCtrl* tabs = nullptr;
+  dlg.build = [&](TestDialog& d) {
+    tabs = static_cast<MTabCtrl*>(d.CreateControl("MTabCtrl", 40, CRect(0, 0, 80, 400)));
+  };
+  const HWND hwnd = Open(dlg);
+  tabs->SetTabType(TAB_TYPE_VERTICAL);
+  tabs->SetTabCtrlHeight(80);
+  tabs->SetFont(nullptr, 13, FontStyleBold);
+  for (int i = 0; i < 2; ++i) tabs->InsertItem(100 + i, "MMMM", "", nullptr);
+  tabs->EnableAnimateChangeTab(1);
+  tabs->SetSelectItem(0);
+  host->AdvanceTime(500);
+  host->Pump();
+  // The label's strongest pixel: its green falls from white's to red's.
+  auto label_green = [&](int item) {
+    const CRect r = tabs->GetItemInfo(item)->rect;
+    int least = 255;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const ARGB p = Screen(hwnd).GetPixel(x, y);
+        if (ArgbRed(p) > 200) least = std::min(least, static_cast<int>(ArgbGreen(p)));
+      }
+    return least;
+  };
+  ASSERT_LT(label_green(0), 60) << "selected: red";
+  tabs->SetSelectItem(1);
+  host->Pump();
+  const int first_step = label_green(1);
+  EXPECT_GT(first_step, 150) << "a tenth of the way: still nearly white";
+  EXPECT_GT(label_green(0), 200) << "the tab left behind is white at once";
+  host->AdvanceTime(150);
+  host->Pump();
+  const int halfway = label_green(1);
+  EXPECT_LT(halfway, first_step);
+  EXPECT_GT(halfway, 60);
+  host->AdvanceTime(300);
+  host->Pump();
+  EXPECT_LT(label_green(1), 60) << "the fade ends on the selected look";
+}
+
 TEST_F(ContainersTest, TabWidthsFollowTheMinimumRuleAndHiddenTabsTakeNoSpace) {
   struct Case {
     int tabs;

@@ -1,5 +1,5 @@
-// MTabCtrl: tab layout, selection with page switching, and the state caches
-// (rows for a horizontal strip, columns for a vertical one).
+// MTabCtrl: tab layout, selection with page switching, and each item drawn
+// in the look of its state (with a cross-fade into the selected one).
 #include "QorUI/tab_ctrl.h"
 
 #include <algorithm>
@@ -237,60 +237,53 @@ void MTabCtrl::DrawIcon(Canvas& dc, const TabItemInfo& item, const CRect& tab, i
   dc.DrawImage(*item.image, CRect(CPoint(x, top), src.Size()), src);
 }
 
-void MTabCtrl::RenderCache(Canvas& dc) {
-  const int w = m_rect.Width(), h = m_rect.Height();
-  const bool vertical = m_type == TAB_TYPE_VERTICAL;
-  const int states = vertical ? 4 : 3;
-  Canvas& mem = UpdateMemDC(dc, vertical ? w * states : w, vertical ? h : h * states);
-  for (int s = 0; s < states; ++s) {
-    const CPoint origin = vertical ? CPoint(s * w, 0) : CPoint(0, s * h);
-    mem.DrawCanvas(dc, m_rect, origin);
-    for (const TabItemInfo& item : m_items) {
-      if (!item.visible) continue;
-      CRect tab = item.rect;
-      tab.OffsetRect(origin.x - m_rect.left, origin.y - m_rect.top);
-      if (vertical) {
-        const int top = tab.top + (tab.Height() - item.frame_height - 25) / 2;
-        DrawIcon(mem, item, tab, s, top);
-        const int text_top =
-            tab.top + item.frame_height + (tab.Height() - item.frame_height - 20) / 2 + 3;
-        mem.DrawText(item.text, CRect(tab.left, text_top, tab.right, text_top + 20),
-                     FontSpec{m_font_face, 13, m_font_style}, s == 0 ? 0xFFFFFFFF : 0xFFFF0000,
-                     {kAlignCenter, kAlignVCenter, false, true});
-      } else {
-        DrawIcon(mem, item, tab, s == 1 ? 1 : 0, tab.top + 10);
-        if (!item.image)
-          mem.DrawText(item.text, tab, GetFontSpec(), s == 0 ? m_colors[2] : 0xFFFFFFFF,
-                       {kAlignCenter, kAlignVCenter, false, true});
-        if (m_mark && !item.mark_rect.IsRectEmpty()) {
-          const int mw = m_mark->Width() / 3;
-          CRect mark = item.mark_rect;
-          mark.OffsetRect(origin.x - m_rect.left, origin.y - m_rect.top);
-          mem.DrawImage(*m_mark, mark, CRect(s * mw, 0, (s + 1) * mw, m_mark->Height()));
-        }
-      }
-    }
+void MTabCtrl::DrawItem(Canvas& dc, const TabItemInfo& item, int state) const {
+  const CRect& tab = item.rect;
+  if (m_type == TAB_TYPE_VERTICAL) {
+    const int top = tab.top + (tab.Height() - item.frame_height - 25) / 2;
+    DrawIcon(dc, item, tab, state, top);
+    const int text_top =
+        tab.top + item.frame_height + (tab.Height() - item.frame_height - 20) / 2 + 3;
+    dc.DrawText(item.text, CRect(tab.left, text_top, tab.right, text_top + 20),
+                FontSpec{m_font_face, 13, m_font_style}, state == 0 ? 0xFFFFFFFF : 0xFFFF0000,
+                {kAlignCenter, kAlignVCenter, false, true});
+    return;
+  }
+  DrawIcon(dc, item, tab, state == 1 ? 1 : 0, tab.top + 10);
+  if (!item.image)
+    dc.DrawText(item.text, tab, GetFontSpec(), state == 0 ? m_colors[2] : 0xFFFFFFFF,
+                {kAlignCenter, kAlignVCenter, false, true});
+  if (m_mark && !item.mark_rect.IsRectEmpty()) {
+    const int mw = m_mark->Width() / 3;
+    dc.DrawImage(*m_mark, item.mark_rect, CRect(state * mw, 0, (state + 1) * mw, m_mark->Height()));
   }
 }
 
+// The selected look is drawn on a copy of what lies beneath the item and laid
+// over its normal look: a cross-fade of the two.
+void MTabCtrl::FadeIn(Canvas& dc, const TabItemInfo& item, BYTE alpha) const {
+  const CRect& tab = item.rect;
+  Canvas selected(tab.Width(), tab.Height());
+  selected.DrawCanvas(dc, tab, CPoint(0, 0));
+  selected.Translate(-tab.left, -tab.top);
+  DrawItem(selected, item, 2);
+  DrawItem(dc, item, 0);
+  dc.DrawCanvas(selected, CRect(CPoint(0, 0), tab.Size()), tab.TopLeft(), BlendMode::kOver, alpha);
+}
+
+// Each item draws the look of its state in place, clipped to its place.
 void MTabCtrl::DrawControl(Canvas& dc, const CRect&) {
-  const int w = m_rect.Width(), h = m_rect.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!GetUpdate()) RenderCache(dc);
-  const Canvas& mem = GetMemDC();
-  const bool vertical = m_type == TAB_TYPE_VERTICAL;
-  auto state_origin = [&](int s) { return vertical ? CPoint(s * w, 0) : CPoint(0, s * h); };
-  dc.DrawCanvas(mem, CRect(state_origin(0), CSize(w, h)), m_rect.TopLeft());
-  auto copy_tab = [&](int index, int state, BYTE alpha) {
-    const TabItemInfo* item = index >= 0 && index < GetItemCount() ? &m_items[index] : nullptr;
-    if (!item || !item->visible) return;
-    CRect src = item->rect;
-    src.OffsetRect(state_origin(state).x - m_rect.left, state_origin(state).y - m_rect.top);
-    dc.DrawCanvas(mem, src, item->rect.TopLeft(),
-                  alpha == 255 ? BlendMode::kCopy : BlendMode::kOver, alpha);
-  };
-  if (m_hover != m_selected) copy_tab(m_hover, 1, 255);
+  if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
   const bool animating = m_animate_change && m_animate_step < kAnimateSteps;
-  copy_tab(m_selected, 2,
-           animating ? static_cast<BYTE>(255 * (m_animate_step + 1) / kAnimateSteps) : 255);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const TabItemInfo& item = m_items[i];
+    if (!item.visible || item.rect.IsRectEmpty()) continue;
+    dc.Save();
+    dc.IntersectClip(item.rect);
+    if (i == m_selected && animating)
+      FadeIn(dc, item, static_cast<BYTE>(255 * (m_animate_step + 1) / kAnimateSteps));
+    else
+      DrawItem(dc, item, i == m_selected ? 2 : i == m_hover ? 1 : 0);
+    dc.Restore();
+  }
 }

@@ -83,7 +83,10 @@ class MTabCtrl : public MControlFont {
   // between `minimum` and `size` (just `size` without a minimum).
   int FitItemSize(int size, int minimum, int available) const;
   void ShowPages();
-  void RenderCache(Canvas& dc);
+  // The item in `state` (0 normal, 1 hover, 2 selected) at its place.
+  void DrawItem(Canvas& dc, const TabItemInfo& item, int state) const;
+  // The newly selected item shown `alpha` of the way from normal to selected.
+  void FadeIn(Canvas& dc, const TabItemInfo& item, BYTE alpha) const;
   void DrawIcon(Canvas& dc, const TabItemInfo& item, const CRect& tab, int frame, int top) const;
 
   std::vector<TabItemInfo> m_items;
