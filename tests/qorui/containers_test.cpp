@@ -283,9 +283,8 @@ TEST_F(ContainersTest, ANewlySelectedTabFadesInFromItsNormalLook) {
   tabs->SetTabCtrlHeight(80);
   tabs->SetFont(nullptr, 13, FontStyleBold);
   for (int i = 0; i < 2; ++i) tabs->InsertItem(100 + i, "MMMM", "", nullptr);
-  tabs->EnableAnimateChangeTab(1);
   tabs->SetSelectItem(0);
-  host->AdvanceTime(500);
+  tabs->EnableAnimateChangeTab(1);
   host->Pump();
   // The label's strongest pixel: its green falls from white's to red's.
   auto label_green = [&](int item) {
@@ -298,7 +297,7 @@ TEST_F(ContainersTest, ANewlySelectedTabFadesInFromItsNormalLook) {
       }
     return least;
   };
-  ASSERT_LT(label_green(0), 60) << "selected: red";
+  ASSERT_LT(label_green(0), 60) << "selected before the fade was turned on: red at once";
   tabs->SetSelectItem(1);
   host->Pump();
   const int first_step = label_green(1);

@@ -182,6 +182,12 @@ int MTabCtrl::SetSelectItem(int index) {
   return previous;
 }
 
+void MTabCtrl::EnableAnimateChangeTab(int on) {
+  m_animate_change = on;
+  m_animate_step = kAnimateSteps;
+  UpdateControl(0);
+}
+
 void MTabCtrl::SetUpdataRect(CRect rect) {
   m_update_rect = rect;
 }

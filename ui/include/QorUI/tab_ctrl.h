@@ -61,7 +61,8 @@ class MTabCtrl : public MControlFont {
     m_pad_bottom = bottom;
   }
   void SetTabType(TAB_TYPE type) { m_type = type; }
-  void EnableAnimateChangeTab(int on) { m_animate_change = on; }
+  // Later selections fade in; the tab selected now keeps its look.
+  void EnableAnimateChangeTab(int on);
   void SetSeparator(int size, const char* image_file);
   void SetMarkImage(const char* image_file, CSize size);
   void SetTabTooltip(int index, const std::string& text);
