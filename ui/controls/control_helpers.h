@@ -21,16 +21,16 @@ enum class EntryFrame { kNone, kOwn };
 TextEntryStyle EditorStyle(ARGB text_color, EntryFrame frame, UINT halign = kAlignLeft);
 
 // A control of one look draws straight onto the target, by `render(target)`
-// in control coordinates (0, 0, w, h), clipped to its rectangle. A copy of it
-// kept aside would cost a canvas of its size and a second pass at every
-// paint, and save nothing: the paint has drawn what lies beneath already, and
-// a clipped draw is no dearer than a clipped copy.
+// in control coordinates (0, 0, w, h); MControl::Draw has clipped the target
+// to the control's rectangle. A copy of it kept aside would cost a canvas of
+// its size and a second pass at every paint, and save nothing: the paint has
+// drawn what lies beneath already, and a clipped draw is no dearer than a
+// clipped copy.
 template <typename Render>
 void DrawInPlace(MControl& control, Canvas& dc, Render&& render) {
   const CRect& r = control.GetRect();
   if (r.Width() <= 0 || r.Height() <= 0) return;
   dc.Save();
-  dc.IntersectClip(r);
   dc.Translate(r.left, r.top);
   render(dc);
   dc.Restore();
